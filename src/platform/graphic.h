@@ -1,0 +1,37 @@
+// A picture of one kind (bitmap, icon, metafile, JPEG) as the picture holder keeps it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/canvas.h"
+
+namespace dubrel {
+
+class TGraphic {
+ public:
+  virtual ~TGraphic() = default;
+
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  bool Empty() const { return Width() == 0 || Height() == 0; }
+
+  // Draws at the picture's own size with its top-left pixel at (x, y). Not const: some
+  // kinds decode their pixels on first drawing, and a decoding error is thrown from here.
+  virtual void Draw(TCanvas& canvas, int x, int y) = 0;
+
+  // Bitmaps and JPEG images take over the holder's transparency; a transparent bitmap
+  // leaves its key-colour pixels undrawn. Other kinds ignore it.
+  virtual void SetTransparent(bool) {}
+
+  // Only a bitmap has a key colour of its own.
+  virtual bool IsBitmap() const { return false; }
+  virtual TColor KeyColor() const { return clWhite; }
+};
+
+// A reader takes a whole file's bytes and returns its graphic, or throws Exception with
+// its kind's message.
+using TGraphicReader = std::unique_ptr<TGraphic> (*)(std::span<const std::uint8_t> bytes);
+
+}  // namespace dubrel

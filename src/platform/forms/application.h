@@ -1,0 +1,78 @@
+// The application object: title, icon, executable name, the main form, the message loop
+// and the default error display.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace dubrel {
+
+class TCustomForm;
+class TIcon;
+
+class TApplication {
+ public:
+  // The one application of the process; Application() returns it while it lives.
+  explicit TApplication(IBackend& backend);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  IBackend& Backend() { return backend_; }
+
+  // Reads the screen's metrics for fonts and pictures.
+  void Initialize();
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+
+  // The program's icon: the built-in one until a file is loaded into it.
+  TIcon& Icon() { return *icon_; }
+  // Loads an icon file whatever its extension; on failure the icon in use stays.
+  void LoadIconFromFile(const std::string& path);
+
+  // The full path of the running executable.
+  std::string ExeName();
+
+  // Creates a form; the first one created becomes the main form. The factory's form is
+  // constructed, and its creation step run, before this returns.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    auto form = std::make_unique<Form>(*this);
+    reference = form.get();
+    AdoptForm(std::move(form));
+  }
+  TCustomForm* MainForm() const { return main_form_; }
+
+  // Shows the main form and runs the message loop until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // The default error display: drops EAbort, shows anything else in the error box.
+  void HandleException(const std::exception& error);
+  void ShowException(const std::exception& error);
+
+  // Forms report their windows so the program's icon and the error box's owner follow.
+  void FormWindowChanged();
+
+ private:
+  void AdoptForm(std::unique_ptr<TCustomForm> form);
+  void ApplyIconToWindows();
+  void Idle();
+
+  IBackend& backend_;
+  std::string title_;
+  std::unique_ptr<TIcon> icon_;
+  std::vector<std::unique_ptr<TCustomForm>> forms_;
+  TCustomForm* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+TApplication& Application();
+
+}  // namespace dubrel

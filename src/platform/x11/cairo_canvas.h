@@ -1,0 +1,21 @@
+// Canvases that draw with cairo: over a window's cairo context or over an image in memory.
+#pragma once
+
+#include <memory>
+
+#include "platform/canvas.h"
+
+typedef struct _cairo cairo_t;
+
+namespace dubrel {
+
+// A canvas over any cairo context. The canvas does not own cr: the caller keeps it alive
+// for the canvas's lifetime and destroys it afterwards. The canvas leaves cr's state as it
+// found it, apart from what unbalanced Save calls left behind.
+std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr);
+
+// A canvas over an image it owns, drawn in place (no copy); every pixel starts fully
+// transparent (0).
+std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height);
+
+}  // namespace dubrel

@@ -1,0 +1,21 @@
+// Move-only owners of cairo objects.
+#pragma once
+
+#include <memory>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
+
+namespace dubrel {
+
+struct TCairoDeleter {
+  void operator()(cairo_t* cr) const;
+  void operator()(cairo_surface_t* surface) const;
+  void operator()(cairo_pattern_t* pattern) const;
+};
+
+template <class T>
+using TCairoPtr = std::unique_ptr<T, TCairoDeleter>;
+
+}  // namespace dubrel

@@ -1,0 +1,34 @@
+// The configuration reader: named values of an INI file, read-only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "config/ini_contents.h"
+
+namespace dubrel {
+
+// Creating the reader only stores the path. The first read loads and parses the whole file
+// and keeps it while the reader lives, so a set-up that reads many sections stays linear.
+// A missing or unreadable file reads as an empty one. Nothing is ever written.
+// Parsing rules: TIniContents::Parse; encoding: DecodeIniBytes.
+class TIniFile {
+ public:
+  explicit TIniFile(std::string path);
+
+  const std::string& FileName() const { return path_; }
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& default_value) const;
+  // The default also stands for a text that DecodeInteger rejects.
+  int ReadInteger(const std::string& section, const std::string& key, int default_value) const;
+  bool SectionExists(const std::string& section) const;
+
+ private:
+  const TIniContents& Contents() const;
+
+  std::string path_;
+  mutable std::optional<TIniContents> contents_;
+};
+
+}  // namespace dubrel

@@ -1,0 +1,23 @@
+// Byte-level text helpers of the configuration reader: ASCII case folding, UTF-8 checks, cuts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dubrel {
+
+// Only A-Z are folded: names are matched byte for byte otherwise, whatever the locale.
+std::string AsciiLower(std::string_view text);
+bool AsciiEqualNoCase(std::string_view a, std::string_view b);
+
+// 0-15 for 0-9, a-f, A-F; -1 for anything else.
+int HexDigitValue(char c);
+
+bool IsValidUtf8(std::string_view text);
+
+// The first `limit` bytes of `text`. When the text is UTF-8 the cut moves back to the start
+// of a character that it would split, so no half character reaches the window system.
+std::string_view CutToBytes(std::string_view text, std::size_t limit);
+
+}  // namespace dubrel

@@ -1,0 +1,194 @@
+// The configuration reader's rules, over real files.
+#include "config/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "config/temp_ini.h"
+
+namespace dubrel {
+namespace {
+
+using namespace std::string_literals;
+using testing::TempIni;
+
+constexpr const char* kMissing = "<default>";
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  const char* key;
+  std::string expected;  // kMissing when the caller's default must come back
+};
+
+class ReadStringTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadStringTest, DeliversTheValue) {
+  const ReadCase& c = GetParam();
+  TempIni file(c.file);
+  TIniFile ini(file.Path());
+  EXPECT_EQ(ini.ReadString(c.section, c.key, kMissing), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadStringTest,
+    ::testing::Values(
+        ReadCase{"NamesInAnyCase", "[setup1]\ncaption=Hello\n", "SETUP1", "CAPTION", "Hello"},
+        ReadCase{"NoFinalLineEnd", "[MAIN]\nIMAGE=a.bmp", "main", "image", "a.bmp"},
+        ReadCase{"BlanksAroundNamesAndValue", "  [ MAIN ]  \n \t IMAGE \t= \t a b.bmp \t\n",
+                 "MAIN", "IMAGE", "a b.bmp"},
+        ReadCase{"SplitAtFirstEquals", "[S]\nEXE=a=b = c\n", "S", "EXE", "a=b = c"},
+        ReadCase{"DoubleQuotesKeepInnerBlanks", "[S]\nCAPTION=\"  Hi  \"\n", "S", "CAPTION",
+                 "  Hi  "},
+        ReadCase{"SingleQuotes", "[S]\nCAPTION= 'Hi' \n", "S", "CAPTION", "Hi"},
+        ReadCase{"OnlyOnePairOfQuotes", "[S]\nCAPTION=\"\"Hi\"\"\n", "S", "CAPTION", "\"Hi\""},
+        ReadCase{"MismatchedQuotesStay", "[S]\nCAPTION=\"Hi'\n", "S", "CAPTION", "\"Hi'"},
+        ReadCase{"LoneQuoteStays", "[S]\nCAPTION=\"\n", "S", "CAPTION", "\""},
+        ReadCase{"QuotesInsideStay", "[S]\nCAPTION=a\"b\"\n", "S", "CAPTION", "a\"b\""},
+        ReadCase{"EmptyValueIsEmptyText", "[S]\nCAPTION=\n", "S", "CAPTION", ""},
+        ReadCase{"EmptyQuotes", "[S]\nCAPTION=''\n", "S", "CAPTION", ""},
+        ReadCase{"MissingKey", "[S]\nCAPTION=x\n", "S", "EXE", kMissing},
+        ReadCase{"MissingSection", "[S]\nCAPTION=x\n", "T", "CAPTION", kMissing},
+        ReadCase{"KeyBelongsToItsSection", "[MAIN]\nTITLE=t\n[TITLE]\nTEXT=x\n", "TITLE",
+                 "TITLE", kMissing},
+        ReadCase{"TextBeforeFirstHeadingIgnored", "IMAGE=a\n[MAIN]\n", "MAIN", "IMAGE",
+                 kMissing},
+        ReadCase{"CommentLine", "[S]\n;CAPTION=x\n", "S", "CAPTION", kMissing},
+        ReadCase{"NoCommentsInsideValues", "[S]\nCAPTION=a ; b\n", "S", "CAPTION", "a ; b"},
+        ReadCase{"HeadingEndsAtBracket", "[S] trailing\nK=v\n", "S", "K", "v"},
+        ReadCase{"FirstKeyWins", "[S]\nK=1\nk=2\n", "S", "K", "1"},
+        ReadCase{"RepeatedHeadingKeepsFirstKey", "[S]\nK=1\n[T]\nX=0\n[s]\nK=2\n", "S", "K",
+                 "1"},
+        ReadCase{"RepeatedHeadingsMerge", "[S]\nK=1\n[T]\nX=0\n[s]\nJ=3\n", "S", "J", "3"},
+        ReadCase{"CrLf", "[S]\r\nK=v\r\nJ=w\r\n", "S", "J", "w"},
+        ReadCase{"LineWithoutEqualsIgnored", "[S]\nno key here\nK=v\n", "S", "K", "v"},
+        ReadCase{"NulEndsTheLine", "[S]\nK=ab\0cd\nJ=w\n"s, "S", "K", "ab"},
+        ReadCase{"LineAfterNul", "[S]\nK=ab\0cd\nJ=w\n"s, "S", "J", "w"},
+        ReadCase{"EmptyFile", "", "S", "K", kMissing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ExistsCase {
+  const char* name;
+  const char* file;
+  const char* section;
+  bool exists;
+};
+
+class SectionExistsTest : public ::testing::TestWithParam<ExistsCase> {};
+
+TEST_P(SectionExistsTest, NeedsAKeyUnderTheHeading) {
+  const ExistsCase& c = GetParam();
+  TempIni file(c.file);
+  EXPECT_EQ(TIniFile(file.Path()).SectionExists(c.section), c.exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SectionExistsTest,
+    ::testing::Values(
+        ExistsCase{"WithKey", "[SETUP1]\nCAPTION=a\n", "SETUP1", true},
+        ExistsCase{"AnyCase", "[setup1]\ncaption=a\n", "SETUP1", true},
+        ExistsCase{"EmptyValueCounts", "[SETUP1]\nEXE=\n", "SETUP1", true},
+        ExistsCase{"BareHeading", "[SETUP1]\n[SETUP2]\nCAPTION=a\n", "SETUP1", false},
+        ExistsCase{"AfterBareHeading", "[SETUP1]\n[SETUP2]\nCAPTION=a\n", "SETUP2", true},
+        ExistsCase{"OnlyCommentsAndJunk", "[SETUP1]\n; note\njunk\n\n=nameless\n", "SETUP1",
+                   false},
+        ExistsCase{"NotInFile", "[SETUP1]\nCAPTION=a\n", "SETUP3", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFileTest, MissingOrUnreadableFileMeansEverythingMissing) {
+  TempIni file("");
+  std::filesystem::path folder_as_file = file.Folder();
+  for (std::string path : {(file.Folder() / "absent.ini").string(), folder_as_file.string()}) {
+    TIniFile ini(path);
+    EXPECT_EQ(ini.FileName(), path);
+    EXPECT_EQ(ini.ReadString("MAIN", "IMAGE", "d"), "d");
+    EXPECT_EQ(ini.ReadInteger("TITLE", "SHADOW-DEPTH", 1), 1);
+    EXPECT_FALSE(ini.SectionExists("MAIN"));
+    EXPECT_FALSE(ini.SectionExists("SETUP1"));
+  }
+}
+
+TEST(IniFileTest, ReadsTheFileAtTheFirstReadAndKeepsIt) {
+  TempIni file("[S]\nK=before\n");
+  TIniFile ini(file.Path());
+  std::ofstream(file.Path(), std::ios::trunc) << "[S]\nK=first read\n";
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "first read");
+  std::ofstream(file.Path(), std::ios::trunc) << "[S]\nK=later\n";
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "first read");
+}
+
+TEST(IniFileTest, NeverWritesTheFile) {
+  const std::string bytes = "[S]\r\nK=v\r\n";
+  TempIni file(bytes);
+  {
+    TIniFile ini(file.Path());
+    ini.ReadString("S", "K", "");
+    ini.ReadString("S", "NEW", "x");
+  }
+  std::ifstream in(file.Path(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+}
+
+TEST(IniFileTest, ReadIntegerDecodesOrGivesTheDefault) {
+  TempIni file("[S]\nN= 42 \nQ=\" 0x10\"\nZ=0\nBAD=12px\nE=\n");
+  TIniFile ini(file.Path());
+  EXPECT_EQ(ini.ReadInteger("S", "N", 7), 42);
+  EXPECT_EQ(ini.ReadInteger("S", "Q", 7), 16);  // quotes removed, the space then skipped
+  EXPECT_EQ(ini.ReadInteger("S", "Z", 1), 0);
+  EXPECT_EQ(ini.ReadInteger("S", "BAD", 1), 1);
+  EXPECT_EQ(ini.ReadInteger("S", "E", 1), 1);
+  EXPECT_EQ(ini.ReadInteger("S", "MISSING", -3), -3);
+}
+
+TEST(IniFileTest, LongValuesAreCutTo2047Bytes) {
+  const std::string long_value(3000, 'v');
+  TempIni file("[S]\nK=" + long_value + "\nQ=\"" + long_value + "\"\nNEXT=ok\n");
+  TIniFile ini(file.Path());
+  EXPECT_EQ(ini.ReadString("S", "K", ""), std::string(2047, 'v'));
+  EXPECT_EQ(ini.ReadString("S", "Q", ""), std::string(2047, 'v'));
+  EXPECT_EQ(ini.ReadString("S", "NEXT", ""), "ok");
+}
+
+TEST(IniFileTest, CutNeverSplitsAUtf8Character) {
+  const std::string value = std::string(2045, 'v') + "中文";  // 中 takes bytes 2046-2048
+  TempIni file("[S]\nK=" + value + "\n");
+  EXPECT_EQ(TIniFile(file.Path()).ReadString("S", "K", ""), std::string(2045, 'v'));
+}
+
+TEST(IniFileTest, ValueOfSeveralMegabytes) {
+  TempIni file("[S]\nK=" + std::string(8 << 20, 'x') + "\nNEXT=ok\n");
+  TIniFile ini(file.Path());
+  EXPECT_EQ(ini.ReadString("S", "K", "").size(), 2047u);
+  EXPECT_EQ(ini.ReadString("S", "NEXT", ""), "ok");
+}
+
+TEST(IniFileTest, HundredThousandSectionsAreAllFound) {
+  std::string text;
+  // Written last to first: the numbering, not the order in the file, decides.
+  for (int n = 100000; n >= 1; --n) {
+    text += "[SETUP" + std::to_string(n) + "]\nCAPTION=entry " + std::to_string(n) + "\n";
+  }
+  TempIni file(text);
+  TIniFile ini(file.Path());
+  int n = 1;
+  while (ini.SectionExists("SETUP" + std::to_string(n))) ++n;
+  EXPECT_EQ(n, 100001);
+  EXPECT_EQ(ini.ReadString("SETUP77777", "CAPTION", ""), "entry 77777");
+}
+
+TEST(IniFileTest, BinaryContentDoesNotHideLaterSections) {
+  std::string text;
+  for (int byte = 0; byte < 256; ++byte) text += char(byte);
+  text += "\n[S]\nK=v\n";
+  TempIni file(text);
+  EXPECT_EQ(TIniFile(file.Path()).ReadString("S", "K", ""), "v");
+}
+
+}  // namespace
+}  // namespace dubrel

@@ -1,0 +1,29 @@
+// Shell requests and the action errors they raise.
+#include "actions/shell_open.h"
+
+#include "platform/exception.h"
+#include "platform/forms/application.h"
+#include "platform/last_error.h"
+
+namespace dubrel {
+
+bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters) {
+  IShell& shell = Application().Backend().Shell();
+  if (shell.Open(verb, file, parameters, /*silent=*/false)) return true;
+  // Nothing may run between the refused request and this: the message is its last error.
+  RaiseApiError("ShellExecute");
+}
+
+void RaiseApiError(const std::string& api) {
+  throw Exception(api + ": " + SystemErrorText());
+}
+
+std::string SystemErrorText() { return LastErrorText(); }
+
+std::string ExecutableFolder(const std::string& exe_path) {
+  // A byte search is exact: "/" is never part of a multibyte character in UTF-8 or GB18030.
+  const auto slash = exe_path.rfind('/');
+  return slash == std::string::npos ? std::string() : exe_path.substr(0, slash + 1);
+}
+
+}  // namespace dubrel

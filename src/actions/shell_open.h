@@ -1,0 +1,22 @@
+// The one way the launcher asks the desktop to open something, and the error it raises.
+#pragma once
+
+#include <string>
+
+namespace dubrel {
+
+// Asks the shell to carry out the verb on the file. Returns true, or raises an Exception
+// "ShellExecute: <system text>" when the shell refuses.
+bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters);
+
+// Raises an Exception "<api>: <system text>" for the last error, which must be the one the
+// failed call left.
+[[noreturn]] void RaiseApiError(const std::string& api);
+
+// The text the system holds for the calling thread's last error, or empty text.
+std::string SystemErrorText();
+
+// The folder of the executable, ending with its "/".
+std::string ExecutableFolder(const std::string& exe_path);
+
+}  // namespace dubrel

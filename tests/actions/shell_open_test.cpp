@@ -1,0 +1,142 @@
+// Shell requests, the action errors they raise, and the executable's folder.
+#include "actions/shell_open.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+#include "platform/forms/application.h"
+#include "platform/last_error.h"
+#include "support/fake_backend.h"
+
+namespace dubrel {
+namespace {
+
+using testing::FakeBackend;
+using testing::TShellRequest;
+
+// Every platform call but the shell's logs itself and leaves a last error of its own, as a
+// real call may: a message made after such a call would show EBADF's text.
+class ClobberingBackend : public FakeBackend {
+ public:
+  TScreenInfo Screen() override { return Clobber("Screen"), FakeBackend::Screen(); }
+  ITextMeasurer& TextMeasurer() override {
+    return Clobber("TextMeasurer"), FakeBackend::TextMeasurer();
+  }
+  std::string ExecutablePath() override {
+    return Clobber("ExecutablePath"), FakeBackend::ExecutablePath();
+  }
+  bool HasPendingMessages() override {
+    return Clobber("HasPendingMessages"), FakeBackend::HasPendingMessages();
+  }
+  void ShowErrorBox(const std::string& text, const std::string& caption,
+                    IWindow* owner) override {
+    FakeBackend::ShowErrorBox(text, caption, owner);
+    SetLastErrno(EBADF);
+  }
+
+ private:
+  void Clobber(const char* call) {
+    calls.push_back(call);
+    SetLastErrno(EBADF);
+  }
+};
+
+class ShellOpenTest : public ::testing::Test {
+ protected:
+  ShellOpenTest() { backend_.shell.SetCallLog(&backend_.calls); }
+
+  // The message ShellOpen raises, or "" when it returns.
+  std::string FailureOf(const std::string& file) {
+    try {
+      EXPECT_TRUE(ShellOpen("open", file, ""));
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+    return "";
+  }
+
+  ClobberingBackend backend_;
+  TApplication application_{backend_};
+};
+
+TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
+  const TShellRequest requests[] = {
+      {"open", "setup.exe", "", false},
+      {"open", "", "", false},
+      {"", "", "", false},
+      {"open", "  install.exe /quiet ", "", false},
+      {"Open", "~/$HOME/*.txt", "-a \"b c\"", false},
+      {"open", "\xb0\xb2\xd7\xb0.exe", "", false},  // GB18030 bytes pass as they are
+  };
+  for (const TShellRequest& request : requests) {
+    EXPECT_TRUE(ShellOpen(request.verb, request.file, request.parameters));
+  }
+  EXPECT_EQ(backend_.shell.Requests(), std::vector<TShellRequest>(std::begin(requests),
+                                                                  std::end(requests)));
+}
+
+TEST_F(ShellOpenTest, SuccessRaisesNothingWhateverTheLastError) {
+  SetLastErrno(ENOENT);
+  EXPECT_EQ(FailureOf("readme.txt"), "");
+}
+
+TEST_F(ShellOpenTest, RefusalRaisesTheLastErrorsText) {
+  struct Case {
+    int code;
+    std::string message;
+    std::string expected;
+  } cases[] = {
+      {ENOENT, "", "ShellExecute: No such file or directory"},
+      {EACCES, "", "ShellExecute: Permission denied"},
+      {ENOEXEC, "", "ShellExecute: Exec format error"},
+      {0, "No application is registered as handling this file",
+       "ShellExecute: No application is registered as handling this file"},
+      {0, "", "ShellExecute: "},
+  };
+  for (const Case& c : cases) {
+    if (c.message.empty()) {
+      backend_.shell.FailWithErrno(c.code);
+    } else {
+      backend_.shell.FailWithMessage(c.message);
+    }
+    EXPECT_EQ(FailureOf("missing.exe"), c.expected);
+  }
+}
+
+TEST_F(ShellOpenTest, NothingRunsBetweenTheRefusalAndReadingItsError) {
+  backend_.shell.FailWithErrno(ENOENT);
+  EXPECT_EQ(FailureOf("missing.exe"), "ShellExecute: No such file or directory");
+  EXPECT_EQ(backend_.calls, std::vector<std::string>{"Shell.Open"});
+}
+
+TEST_F(ShellOpenTest, TheSameRequestFailsAgainAndIsAskedAgain) {
+  backend_.shell.FailWithMessage("refused");
+  EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
+  EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
+  EXPECT_EQ(backend_.shell.Requests().size(), 2u);
+}
+
+TEST(RaiseApiError, NamesTheOperationAndTheLastError) {
+  SetLastErrno(EPERM);
+  try {
+    RaiseApiError("CreateProcess");
+    FAIL() << "RaiseApiError returned";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "CreateProcess: Operation not permitted");
+  }
+}
+
+TEST(ExecutableFolder, IsTheTextUpToAndWithTheLastSlash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/opt/menu/dubrel", "/opt/menu/"},
+      {"/dubrel", "/"},
+      {"/media/cd rom/v1.2/dubrel", "/media/cd rom/v1.2/"},
+      {"/opt/\xb0\xb2\xd7\xb0/\xd2\xfd\xb5\xbc", "/opt/\xb0\xb2\xd7\xb0/"},
+      {"dubrel", ""},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(ExecutableFolder(path), folder) << path;
+}
+
+}  // namespace
+}  // namespace dubrel

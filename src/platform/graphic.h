@@ -25,6 +25,11 @@ class TGraphic {
   // leaves its key-colour pixels undrawn. Other kinds ignore it.
   virtual void SetTransparent(bool) {}
 
+  // The pixels this graphic leaves when composed over its key colour (a bitmap) or over
+  // anything (an opaque picture), when it draws exactly its own pixels 1:1; nullptr when
+  // it must be drawn to find out. May decode, and throw as Draw does.
+  virtual const TImageData* ComposedPixels() { return nullptr; }
+
   // Only a bitmap has a key colour of its own.
   virtual bool IsBitmap() const { return false; }
   virtual TColor KeyColor() const { return clWhite; }

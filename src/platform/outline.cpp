@@ -1,6 +1,7 @@
 // Outline storage: the mask and the run rectangles built side by side.
 #include "platform/outline.h"
 
+
 namespace dubrel {
 
 TOutline::TOutline(int width, int height)
@@ -13,15 +14,15 @@ bool TOutline::Contains(int x, int y) const {
   return mask_[std::size_t(y) * std::size_t(Stride()) + std::size_t(x / 8)] >> (x % 8) & 1;
 }
 
-void TOutline::AddRun(int y, int left, int right) {
-  ++run_count_;
-  if (!rects_valid_) return;
+bool TOutline::AddRect(int y, int left, int right) {
+  if (!rects_valid_) return false;
   if (rects_.size() >= kMaxRects) {
     rects_valid_ = false;
     rects_ = {};
-    return;
+    return false;
   }
   rects_.push_back({left, y, right, y + 1});
+  return true;
 }
 
 }  // namespace dubrel

@@ -23,11 +23,11 @@ class TOutline {
   const std::vector<std::uint8_t>& Mask() const { return mask_; }
   bool Contains(int x, int y) const;
 
-  // Adds the run [left, right) of row y; runs of a row arrive left to right, rows top down.
-  void AddRun(int y, int left, int right);
+  // Records the run as a rectangle too; runs of a row arrive left to right, rows top down.
+  // Returns false, dropping the rectangles, once there are too many to be worth keeping.
+  bool AddRect(int y, int left, int right);
   bool HasRects() const { return rects_valid_; }
   const std::vector<TRect>& Rects() const { return rects_; }
-  std::size_t RunCount() const { return run_count_; }
 
   // Beyond this many runs only the mask is kept.
   static constexpr std::size_t kMaxRects = 32000;
@@ -38,7 +38,6 @@ class TOutline {
   std::vector<std::uint8_t> mask_;
   std::vector<TRect> rects_;
   bool rects_valid_ = true;
-  std::size_t run_count_ = 0;
 };
 
 }  // namespace dubrel

@@ -2,7 +2,6 @@
 // and the default error display.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +47,9 @@ class TApplication {
   }
   TCustomForm* MainForm() const { return main_form_; }
 
-  // Shows the main form and runs the message loop until Terminate.
+  // Shows the main form and runs the message loop until the quit message.
   void Run();
+  // Posts the quit message: the loop ends when it takes it.
   void Terminate();
   bool Terminated() const { return terminated_; }
 

@@ -1,0 +1,91 @@
+// One pass over the pixels into a bit mask, then the runs read off the mask by words.
+#include "ui/outline_builder.h"
+
+#include <bit>
+#include <cstring>
+
+namespace dubrel {
+
+namespace {
+
+// Packs eight pixels at a time so the comparison loop has no branches to mispredict on
+// ragged pictures.
+bool MaskRow(const std::uint32_t* pixels, int width, std::uint32_t key, std::uint8_t* mask) {
+  std::uint8_t seen = 0;
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint8_t bits = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      bits |= std::uint8_t((PixelRgb(pixels[x + bit]) != key) << bit);
+    }
+    mask[x / 8] = bits;
+    seen |= bits;
+  }
+  if (x < width) {
+    std::uint8_t bits = 0;
+    for (int bit = 0; x + bit < width; ++bit) {
+      bits |= std::uint8_t((PixelRgb(pixels[x + bit]) != key) << bit);
+    }
+    mask[x / 8] = bits;
+    seen |= bits;
+  }
+  return seen != 0;
+}
+
+std::uint64_t MaskWord(const std::uint8_t* mask, int stride, int word) {
+  std::uint64_t value = 0;
+  int offset = word * 8;
+  std::memcpy(&value, mask + offset, std::size_t(std::min(8, stride - offset)));
+  if constexpr (std::endian::native == std::endian::big) value = std::byteswap(value);
+  return value;
+}
+
+// Appends the row's runs as rectangles; false once the outline stopped keeping them.
+bool AddRowRects(TOutline& outline, int y, const std::uint8_t* mask) {
+  int stride = outline.Stride();
+  int words = (stride + 7) / 8;
+  int run_start = -1;
+  for (int word = 0; word < words; ++word) {
+    std::uint64_t bits = MaskWord(mask, stride, word);
+    int base = word * 64;
+    int position = 0;
+    while (position < 64) {
+      std::uint64_t rest = bits >> position;
+      if (run_start < 0) {
+        if (rest == 0) break;
+        position += std::countr_zero(rest);
+        run_start = base + position;
+      } else {
+        std::uint64_t gaps = ~rest;
+        if (position > 0) gaps &= ~std::uint64_t(0) >> position;
+        if (gaps == 0) break;
+        position += std::countr_zero(gaps);
+        if (!outline.AddRect(y, run_start, base + position)) return false;
+        run_start = -1;
+      }
+    }
+  }
+  if (run_start >= 0) return outline.AddRect(y, run_start, outline.Width());
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image) {
+  if (image.Empty()) return nullptr;
+  const int width = image.Width(), height = image.Height();
+  const std::uint32_t key = PixelRgb(image.Pixel(0, height - 1));
+  auto outline = std::make_unique<TOutline>(width, height);
+  bool any = false;
+  bool keeping_rects = true;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* mask = outline->MaskRow(y);
+    if (!MaskRow(image.Row(y), width, key, mask)) continue;
+    any = true;
+    if (keeping_rects) keeping_rects = AddRowRects(*outline, y, mask);
+  }
+  if (!any) return nullptr;
+  return outline;
+}
+
+}  // namespace dubrel

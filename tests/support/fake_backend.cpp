@@ -1,0 +1,104 @@
+// The recording fake backend.
+#include "support/fake_backend.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace dubrel::testing {
+
+void RecordingCanvas::DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
+                                    TColor color) {
+  CanvasOp op{"Label", Bounds(x, y, 0, 0), color, text.text, text.underline_at};
+  op.font_name = font.Name();
+  op.font_height = font.Height();
+  op.font_style = font.Style();
+  ops.push_back(op);
+}
+
+std::vector<CanvasOp> RecordingCanvas::Labels() const {
+  std::vector<CanvasOp> labels;
+  std::copy_if(ops.begin(), ops.end(), std::back_inserter(labels),
+               [](const CanvasOp& op) { return op.kind == "Label"; });
+  return labels;
+}
+
+void MemoryCanvas::FillRect(const TRect& rect, TColor color) {
+  TRect area = rect.Intersection(clip_);
+  std::uint32_t pixel = OpaquePixel(ColorToRgb(color));
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::fill(image_.Row(y) + area.left, image_.Row(y) + area.right, pixel);
+  }
+}
+
+void MemoryCanvas::DrawImage(const TImageData& image, int x, int y) {
+  TRect area = Bounds(x, y, image.Width(), image.Height()).Intersection(clip_);
+  for (int row = area.top; row < area.bottom; ++row) {
+    for (int column = area.left; column < area.right; ++column) {
+      std::uint32_t source = image.Pixel(column - x, row - y);
+      std::uint32_t alpha = source >> 24;
+      if (alpha == 255) {
+        image_.SetPixel(column, row, source);
+      } else if (alpha != 0) {
+        std::uint32_t target = image_.Pixel(column, row);
+        auto blend = [&](int shift) {
+          std::uint32_t s = source >> shift & 0xFF, t = target >> shift & 0xFF;
+          return (s + t * (255 - alpha) / 255) << shift;
+        };
+        image_.SetPixel(column, row, blend(24) | blend(16) | blend(8) | blend(0));
+      }
+    }
+  }
+}
+
+int FakeTextMeasurer::CellHeight(const TFont& font) {
+  int height = std::abs(font.Height());
+  return height == 0 ? 13 : height + height / 4;
+}
+
+TSize FakeTextMeasurer::MeasureLabelText(const TLabelText& text, const TFont& font) {
+  return {int(text.text.size()) * 8, CellHeight(font)};
+}
+
+void FakeWindow::SetShape(const TOutline* outline) {
+  shape.reset();
+  if (outline) shape.emplace(*outline);
+}
+
+RecordingCanvas FakeWindow::PaintAll() {
+  RecordingCanvas canvas;
+  events.Paint(canvas, Bounds(0, 0, bounds.Width(), bounds.Height()));
+  return canvas;
+}
+
+FakeBackend::FakeBackend() = default;
+
+std::unique_ptr<IWindow> FakeBackend::CreateWindow(IWindowEvents& events) {
+  calls.push_back("CreateWindow");
+  auto window = std::make_unique<FakeWindow>(events);
+  windows.push_back(window.get());
+  return window;
+}
+
+void FakeBackend::HandleMessage() {
+  if (messages.empty()) {
+    quit = true;
+    return;
+  }
+  auto message = std::move(messages.front());
+  messages.pop_front();
+  message();
+}
+
+std::unique_ptr<TImageCanvas> FakeBackend::CreateImageCanvas(int width, int height) {
+  calls.push_back("CreateImageCanvas");
+  return std::make_unique<MemoryCanvas>(width, height);
+}
+
+void FakeBackend::ShowErrorBox(const std::string& text, const std::string& caption,
+                               IWindow* owner) {
+  calls.push_back("ShowErrorBox");
+  error_boxes.push_back({text, caption, owner});
+  if (on_error_box) on_error_box(error_boxes.back());
+}
+
+}  // namespace dubrel::testing

@@ -1,0 +1,179 @@
+// A recording fake of the backend for unit tests: windows that remember what was asked of
+// them, a scripted message queue, a deterministic text measurer and recording canvases.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "support/fake_shell.h"
+
+namespace dubrel::testing {
+
+// One drawing call, flattened for easy comparison.
+struct CanvasOp {
+  std::string kind;  // "FillRect", "DrawImage", "Label", "Save", "Restore", "Clip", ...
+  TRect rect;        // FillRect, Clip; DrawImage: position and size
+  TColor color = 0;  // FillRect, Label
+  std::string text;  // Label
+  int underline_at = -1;
+  std::string font_name;
+  int font_height = 0;
+  TFontStyles font_style = 0;
+};
+
+class RecordingCanvas : public TCanvas {
+ public:
+  std::vector<CanvasOp> ops;
+
+  void Save() override { ops.push_back({"Save"}); }
+  void Restore() override { ops.push_back({"Restore"}); }
+  void ClipRect(const TRect& rect) override { ops.push_back({"Clip", rect}); }
+  void ClipPath(const TPath&, TFillRule) override { ops.push_back({"ClipPath"}); }
+  void FillRect(const TRect& rect, TColor color) override {
+    ops.push_back({"FillRect", rect, color});
+  }
+  void DrawImage(const TImageData& image, int x, int y) override {
+    ops.push_back({"DrawImage", Bounds(x, y, image.Width(), image.Height())});
+  }
+  void DrawImageScaled(const TImageData&, const TRect&, double, double, double,
+                       double) override {
+    ops.push_back({"DrawImageScaled"});
+  }
+  void FillPath(const TPath&, const TBrush&, TFillRule) override { ops.push_back({"FillPath"}); }
+  void StrokePath(const TPath&, const TPen&) override { ops.push_back({"StrokePath"}); }
+  TTextExtent MeasureText(std::string_view text, const TTextFont& font) override {
+    return {double(text.size()) * font.em_height / 2, font.em_height * 0.8, font.em_height * 0.2};
+  }
+  void DrawText(TPointF, double, std::string_view text, const TTextFont&, TColor color) override {
+    CanvasOp op{"DrawText"};
+    op.text = std::string(text);
+    op.color = color;
+    ops.push_back(op);
+  }
+  void DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
+                     TColor color) override;
+
+  // Only the label passes, in order.
+  std::vector<CanvasOp> Labels() const;
+};
+
+// Composes into memory: fills and 1:1 images, which is all pictures other than metafiles
+// need.
+class MemoryCanvas : public TImageCanvas {
+ public:
+  MemoryCanvas(int width, int height) : image_(width, height, 0) {}
+  const TImageData& Pixels() override { return image_; }
+
+  void Save() override { clips_.push_back(clip_); }
+  void Restore() override {
+    clip_ = clips_.back();
+    clips_.pop_back();
+  }
+  void ClipRect(const TRect& rect) override { clip_ = clip_.Intersection(rect); }
+  void ClipPath(const TPath&, TFillRule) override {}
+  void FillRect(const TRect& rect, TColor color) override;
+  void DrawImage(const TImageData& image, int x, int y) override;
+  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override {}
+  void FillPath(const TPath&, const TBrush&, TFillRule) override {}
+  void StrokePath(const TPath&, const TPen&) override {}
+  TTextExtent MeasureText(std::string_view, const TTextFont&) override { return {}; }
+  void DrawText(TPointF, double, std::string_view, const TTextFont&, TColor) override {}
+  void DrawLabelText(int, int, const TLabelText&, const TFont&, TColor) override {}
+
+ private:
+  TImageData image_;
+  TRect clip_{0, 0, image_.Width(), image_.Height()};
+  std::vector<TRect> clips_;
+};
+
+// Eight pixels per byte of text; the cell is the font's pixel height plus a quarter, or
+// 13 pixels for the default height.
+class FakeTextMeasurer : public ITextMeasurer {
+ public:
+  TSize MeasureLabelText(const TLabelText& text, const TFont& font) override;
+  static int CellHeight(const TFont& font);
+};
+
+class FakeWindow : public IWindow {
+ public:
+  explicit FakeWindow(IWindowEvents& events) : events(events) {}
+
+  IWindowEvents& events;
+  std::string title;
+  TRect bounds;
+  bool borderless = false;
+  bool visible = false;
+  int show_calls = 0;
+  std::optional<TOutline> shape;  // a copy of the outline last applied
+  std::vector<TRect> invalidated;
+  TCursor cursor = TCursor::Arrow;
+  bool captured = false;
+  std::vector<TMouseButton> moves;
+  std::size_t icon_images = 0;
+
+  void SetTitle(const std::string& t) override { title = t; }
+  void SetBounds(const TRect& b) override { bounds = b; }
+  TRect Bounds() const override { return bounds; }
+  void SetBorderless(bool b) override { borderless = b; }
+  void Show() override {
+    visible = true;
+    ++show_calls;
+  }
+  void Hide() override { visible = false; }
+  bool Visible() const override { return visible; }
+  void SetShape(const TOutline* outline) override;
+  void Invalidate(const TRect& area) override { invalidated.push_back(area); }
+  void SetCursor(TCursor c) override { cursor = c; }
+  void SetCapture(bool c) override { captured = c; }
+  void MoveWithPointer(TMouseButton button) override { moves.push_back(button); }
+  void SetIcon(const std::vector<const TImageData*>& images) override {
+    icon_images = images.size();
+  }
+
+  // Paints the whole window into a recording canvas.
+  RecordingCanvas PaintAll();
+};
+
+struct ErrorBoxCall {
+  std::string text;
+  std::string caption;
+  IWindow* owner;
+};
+
+class FakeBackend : public IBackend {
+ public:
+  FakeBackend();
+
+  std::vector<FakeWindow*> windows;  // owned by their forms
+  std::deque<std::function<void()>> messages;  // when empty the loop ends
+  bool quit = false;
+  TScreenInfo screen{{0, 0, 1024, 768}, 24, 96};
+  FakeTextMeasurer measurer;
+  FakeShell shell;
+  std::vector<ErrorBoxCall> error_boxes;
+  std::function<void(const ErrorBoxCall&)> on_error_box;
+  std::string executable_path = "/opt/menu/dubrel";
+  // Every call, in order, for tests of sequences ("ShowErrorBox", "CreateImageCanvas", ...).
+  std::vector<std::string> calls;
+
+  FakeWindow& LastWindow() { return *windows.back(); }
+
+  std::unique_ptr<IWindow> CreateWindow(IWindowEvents& events) override;
+  bool HasPendingMessages() override { return !messages.empty(); }
+  void HandleMessage() override;
+  void PostQuit() override { quit = true; }
+  bool QuitPosted() const override { return quit; }
+  TScreenInfo Screen() override { return screen; }
+  ITextMeasurer& TextMeasurer() override { return measurer; }
+  std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) override;
+  void ShowErrorBox(const std::string& text, const std::string& caption, IWindow* owner) override;
+  IShell& Shell() override { return shell; }
+  std::string ExecutablePath() override { return executable_path; }
+};
+
+}  // namespace dubrel::testing

@@ -11,7 +11,7 @@ namespace dubrel {
 
 // A canvas over any cairo context. The canvas does not own cr: the caller keeps it alive
 // for the canvas's lifetime and destroys it afterwards. The canvas leaves cr's state as it
-// found it, apart from what unbalanced Save calls left behind.
+// found it: saves still open when it is destroyed are restored.
 std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr);
 
 // A canvas over an image it owns, drawn in place (no copy); every pixel starts fully

@@ -1,20 +1,20 @@
-// Label text laid out by Pango: one layout routine behind both measuring and drawing.
+// Text laid out by Pango: one layout routine behind both measuring and drawing labels, and
+// the text of drawing records.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/x11/pango_handles.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoLayout PangoLayout;
 
 namespace dubrel {
 
-// The one Pango context that all our text is laid out in: resolution ScreenPixelsPerInch(),
-// integral metrics, a Latin language so that font metrics do not mix in a CJK fallback.
+// The Pango context that all our text is laid out in: resolution ScreenPixelsPerInch(),
+// integral (hinted) metrics, our font aliases loaded. Owned by the program.
 PangoContext* SharedPangoContext();
 
 // One line of label text under the text rules: no wrapping, tab stops every eight average
@@ -35,6 +35,20 @@ class TPangoLabelLine {
   TPangoPtr<PangoLayout> layout_;
   int ascent_ = 0;
   TSize size_;
+};
+
+// One line of a drawing record's text, placed by the start of its baseline.
+class TPangoTextRun {
+ public:
+  TPangoTextRun(std::string_view utf8, const TTextFont& font);
+
+  TTextExtent Extent() const { return extent_; }
+  // Rotated counter-clockwise by angle (radians) about the origin.
+  void Draw(cairo_t* cr, TPointF origin, double angle, TColor color) const;
+
+ private:
+  TPangoPtr<PangoLayout> layout_;
+  TTextExtent extent_;
 };
 
 std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer();

@@ -1,10 +1,11 @@
 // The application object and its message loop.
 #include "platform/forms/application.h"
 
+#include "platform/bitmap/builtin_icons.h"
 #include "platform/bitmap/icon_reader.h"
 #include "platform/exception.h"
 #include "platform/forms/custom_form.h"
-#include "platform/pictures/picture_file.h"
+#include "platform/picture_file.h"
 #include "platform/screen.h"
 
 namespace dubrel {
@@ -39,7 +40,7 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::LoadIconFromFile(const std::string& path) {
-  std::unique_ptr<TIcon> icon = ReadIcon(ReadPictureFile(path));
+  std::unique_ptr<TIcon> icon = ReadIconFile(ReadPictureFile(path));
   icon->ChosenImage();  // decoding errors must leave the icon in use as it was
   icon_ = std::move(icon);
   ApplyIconToWindows();

@@ -9,15 +9,11 @@
 #include "platform/exception.h"
 #include "platform/jpeg/jpeg_image.h"
 #include "platform/metafile/metafile.h"
-#include "platform/pictures/picture_file.h"
+#include "platform/picture_file.h"
 
 namespace dubrel {
 
 namespace {
-
-std::unique_ptr<TGraphic> ReadIconGraphic(std::span<const std::uint8_t> bytes) {
-  return ReadIcon(bytes);
-}
 
 struct TPictureKind {
   const char* extension;
@@ -29,7 +25,7 @@ struct TPictureKind {
 constexpr std::array<TPictureKind, 6> kPictureKinds{{
     {"wmf", "Metafiles", ReadMetafile},
     {"emf", "Enhanced Metafiles", ReadMetafile},
-    {"ico", "Icons", ReadIconGraphic},
+    {"ico", "Icons", ReadIcon},
     {"bmp", "Bitmaps", ReadBitmap},
     {"jpeg", "JPEG Image File", ReadJpeg},
     {"jpg", "JPEG Image File", ReadJpeg},

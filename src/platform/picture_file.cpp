@@ -1,5 +1,5 @@
 // Whole-file reads for pictures and icons.
-#include "platform/pictures/picture_file.h"
+#include "platform/picture_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

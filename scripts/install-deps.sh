@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the launcher need, on Debian or Ubuntu.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config python3
+  libx11-dev libxext-dev libxcursor-dev libxrandr-dev libxtst-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb openbox xdotool x11-utils
+  fonts-dejavu-core fonts-liberation fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei
+)
+# The JPEG library with interface 62: Debian names it libjpeg62-turbo-dev.
+if apt-cache show libjpeg62-turbo-dev >/dev/null 2>&1; then
+  packages+=(libjpeg62-turbo-dev)
+else
+  packages+=(libjpeg62-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

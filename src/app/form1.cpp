@@ -1,0 +1,163 @@
+// The launcher window's designed layout and its set-up.
+#include "app/form1.h"
+
+#include "actions/shell_open.h"
+#include "config/color_text.h"
+#include "config/font_keys.h"
+#include "config/ini_file.h"
+#include "platform/forms/application.h"
+
+namespace dubrel {
+
+namespace {
+
+constexpr const char* kKaiFace = "楷体_GB2312";
+
+// The designed look of the Browse and Exit entries, before the set-up restyles them.
+void DesignLinkLabel(TRzURLLabel& label, int top, const std::string& caption) {
+  label.SetBounds(500, top, 45, 22);
+  label.SetCaption(caption);
+  label.Font().SetCharset(TFontCharset::GB2312);
+  label.Font().SetColor(clDefault);
+  label.Font().SetHeight(-21);
+  label.Font().SetName(kKaiFace);
+  label.Font().SetStyle(0);
+  label.SetTransparent(true);
+  label.SetFlyByColor(clGray);
+  label.SetFlyByEnabled(true);
+  label.SetShadowDepth(1);
+  label.SetTextStyle(tsShadow);
+  label.SetUnvisitedColor(clDefault);
+  label.Loaded();
+}
+
+}  // namespace
+
+TForm1::TForm1(TApplication& application) : TCustomForm(application) {
+  SetBounds(192, 107, 605, 474);
+  SetCaption("Form1");
+  SetColor(clBtnFace);
+  Font().SetCharset(TFontCharset::Default);
+  Font().SetColor(clWindowText);
+  Font().SetHeight(-11);
+  Font().SetName(TFont::kDefaultName);
+  Font().SetStyle(0);
+  SetPosition(TPosition::ScreenCenter);
+
+  RzFormShape1 = &CreateControl<TRzFormShape>();
+  RzFormShape1->SetParent(this);
+
+  rzlblClose = &CreateControl<TRzURLLabel>();
+  rzlblClose->SetParent(this);
+  DesignLinkLabel(*rzlblClose, 376, "退出");
+  rzlblClose->OnClick = [this](TObject& sender) { rzlblCloseClick(sender); };
+
+  rzlblBrowse = &CreateControl<TRzURLLabel>();
+  rzlblBrowse->SetParent(this);
+  DesignLinkLabel(*rzlblBrowse, 344, "浏览");
+  rzlblBrowse->OnClick = [this](TObject& sender) { rzlblBrowseClick(sender); };
+
+  rzlblTitle = &CreateControl<TRzLabel>();
+  rzlblTitle->SetParent(this);
+  rzlblTitle->SetBounds(192, 112, 201, 38);
+  rzlblTitle->SetCaption("rzlblTitle");
+  rzlblTitle->SetColor(clBtnFace);
+  rzlblTitle->Font().SetCharset(TFontCharset::GB2312);
+  rzlblTitle->Font().SetColor(clTeal);
+  rzlblTitle->Font().SetHeight(-37);
+  rzlblTitle->Font().SetName(kKaiFace);
+  rzlblTitle->Font().SetStyle(fsBold);
+  rzlblTitle->SetTransparent(true);
+  rzlblTitle->SetShadowColor(clBlack);
+  rzlblTitle->SetShadowDepth(1);
+  rzlblTitle->SetTextStyle(tsShadow);
+  rzlblTitle->Loaded();
+}
+
+void TForm1::ReadFont(const std::string& section) { dubrel::ReadFont(*ini_, section, *working_font_); }
+
+TColor TForm1::ReadColor(const std::string& section, const std::string& key) {
+  return dubrel::ReadColor(*ini_, section, key);
+}
+
+void TForm1::FormCreate() {
+  std::string exe = Application().ExeName();
+  TIniFile ini(exe.substr(0, exe.rfind('/') + 1) + "dubrel.ini");
+  TFont working_font;
+  // The reader and the font live for this call only, however it ends.
+  ini_ = &ini;
+  working_font_ = &working_font;
+  struct ClearOnExit {
+    TForm1& form;
+    ~ClearOnExit() {
+      form.ini_ = nullptr;
+      form.working_font_ = nullptr;
+    }
+  } clear_on_exit{*this};
+
+  RzFormShape1->Picture().LoadFromFile(ini.ReadString("MAIN", "IMAGE", ""));
+  SetClientWidth(ini.ReadInteger("MAIN", "WIDTH", 0));
+  SetClientHeight(ini.ReadInteger("MAIN", "HEIGHT", 0));
+  Application().LoadIconFromFile(ini.ReadString("MAIN", "ICON", ""));
+  Application().SetTitle(ini.ReadString("MAIN", "TITLE", ""));
+
+  ReadFont("TITLE");
+  rzlblTitle->SetCaption(ini.ReadString("TITLE", "TEXT", ""));
+  rzlblTitle->SetLeft(ini.ReadInteger("TITLE", "LEFT", 0));
+  rzlblTitle->SetTop(ini.ReadInteger("TITLE", "TOP", 0));
+  rzlblTitle->SetTextStyle(ini.ReadInteger("TITLE", "STYLE", 0));
+  rzlblTitle->SetShadowColor(ReadColor("TITLE", "SHADOW-COLOR"));
+  rzlblTitle->SetShadowDepth(ini.ReadInteger("TITLE", "SHADOW-DEPTH", 1));
+  rzlblTitle->Font().Assign(working_font);
+
+  ReadFont("BROWSE");
+  ApplyLinkLabelSection(*rzlblBrowse, "BROWSE");
+  ReadFont("EXIT");
+  ApplyLinkLabelSection(*rzlblClose, "EXIT");
+
+  for (int n = 1;; ++n) {
+    std::string section = "SETUP" + std::to_string(n);
+    if (!ini.SectionExists(section)) break;
+    CreateSetupLabel(section);
+  }
+}
+
+void TForm1::ApplyLinkLabelSection(TRzURLLabel& label, const std::string& section) {
+  label.SetLeft(ini_->ReadInteger(section, "LEFT", 0));
+  label.SetTop(ini_->ReadInteger(section, "TOP", 0));
+  label.SetTextStyle(ini_->ReadInteger(section, "STYLE", 0));
+  label.SetShadowColor(ReadColor(section, "SHADOW-COLOR"));
+  label.SetShadowDepth(ini_->ReadInteger(section, "SHADOW-DEPTH", 1));
+  label.SetFlyByColor(ReadColor(section, "FLY-COLOR"));
+  label.Font().Assign(*working_font_);
+}
+
+void TForm1::CreateSetupLabel(const std::string& section) {
+  ReadFont(section);
+  TRzURLLabel& label = CreateControl<TRzURLLabel>();
+  label.SetParent(this);
+  label.SetCaption(ini_->ReadString(section, "CAPTION", ""));
+  label.SetHint(ini_->ReadString(section, "EXE", ""));
+  label.SetLeft(ini_->ReadInteger(section, "LEFT", 0));
+  label.SetTop(ini_->ReadInteger(section, "TOP", 0));
+  label.SetTextStyle(ini_->ReadInteger(section, "STYLE", 0));
+  label.SetShadowColor(ReadColor(section, "SHADOW-COLOR"));
+  label.SetShadowDepth(ini_->ReadInteger(section, "SHADOW-DEPTH", 1));
+  label.Font().Assign(*working_font_);
+  label.SetFlyByColor(ReadColor(section, "FLY-COLOR"));
+  label.SetFlyByEnabled(true);
+  label.SetTransparent(true);
+  label.OnClick = [this](TObject& sender) { SetupLabelClick(sender); };
+}
+
+void TForm1::rzlblBrowseClick(TObject&) {
+  ShellOpen("open", ExecutableFolder(Application().ExeName()), "");
+}
+
+void TForm1::rzlblCloseClick(TObject&) { Close(); }
+
+void TForm1::SetupLabelClick(TObject& sender) {
+  ShellOpen("open", static_cast<TControl&>(sender).Hint(), "");
+}
+
+}  // namespace dubrel

@@ -1,0 +1,43 @@
+// The launcher window: its designed parts, the set-up from dubrel.ini and the handlers
+// behind the labels.
+#pragma once
+
+#include <string>
+
+#include "platform/forms/custom_form.h"
+#include "ui/rz_form_shape.h"
+#include "ui/rz_label.h"
+#include "ui/rz_url_label.h"
+
+namespace dubrel {
+
+class TIniFile;
+
+class TForm1 : public TCustomForm {
+ public:
+  explicit TForm1(TApplication& application);
+
+  TRzFormShape* RzFormShape1;
+  TRzURLLabel* rzlblClose;
+  TRzURLLabel* rzlblBrowse;
+  TRzLabel* rzlblTitle;
+
+  void rzlblBrowseClick(TObject& sender);
+  void rzlblCloseClick(TObject& sender);
+  void SetupLabelClick(TObject& sender);
+
+ protected:
+  void FormCreate() override;
+
+ private:
+  void ReadFont(const std::string& section);
+  TColor ReadColor(const std::string& section, const std::string& key);
+  void ApplyLinkLabelSection(TRzURLLabel& label, const std::string& section);
+  void CreateSetupLabel(const std::string& section);
+
+  // Alive only while the set-up runs.
+  const TIniFile* ini_ = nullptr;
+  TFont* working_font_ = nullptr;
+};
+
+}  // namespace dubrel

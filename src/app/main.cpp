@@ -1,0 +1,26 @@
+// Entry point: the application with its start-up title, the launcher window, the loop.
+#include <clocale>
+#include <cstdio>
+#include <exception>
+
+#include "app/form1.h"
+#include "platform/backend.h"
+#include "platform/forms/application.h"
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  try {
+    std::unique_ptr<dubrel::IBackend> backend = dubrel::CreateBackend();
+    dubrel::TApplication application(*backend);
+    application.Initialize();
+    application.SetTitle("安装引导");
+    dubrel::TForm1* form1 = nullptr;
+    application.CreateForm(form1);
+    application.Run();
+  } catch (const std::exception& error) {
+    // Only a window system that cannot be reached gets here.
+    std::fprintf(stderr, "dubrel: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,123 @@
+// Scratch folders, the launcher process and the recording desktop handler.
+#include "launcher_run.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace dubrel::e2e {
+
+namespace fs = std::filesystem;
+
+LauncherRun::LauncherRun() {
+  std::string pattern = (fs::temp_directory_path() / "dubrel-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  folder_ = pattern;
+  fs::copy_file(DUBREL_EXE, folder_ / "dubrel");
+}
+
+LauncherRun::~LauncherRun() {
+  if (pid_ > 0 && Running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+void LauncherRun::WriteFile(const std::string& name, const std::string& contents,
+                            bool executable) {
+  fs::path path = folder_ / name;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << contents;
+  if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+void LauncherRun::CopyFile(const fs::path& from, const std::string& name) {
+  fs::create_directories((folder_ / name).parent_path());
+  fs::copy_file(from, folder_ / name, fs::copy_options::overwrite_existing);
+}
+
+void LauncherRun::Start(const std::string& display, const std::vector<std::string>& extra_env,
+                        const std::optional<fs::path>& working_dir) {
+  std::vector<std::string> env_storage;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    if (entry.rfind("DISPLAY=", 0) != 0) env_storage.push_back(entry);
+  }
+  env_storage.push_back("DISPLAY=" + display);
+  env_storage.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+  for (const auto& e : extra_env) env_storage.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env_storage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::string exe = (folder_ / "dubrel").string();
+  char* argv[] = {exe.data(), nullptr};
+  fs::path cwd = working_dir.value_or(folder_);
+  // posix_spawn has no portable chdir action here, so change and restore around it.
+  fs::path previous = fs::current_path();
+  fs::current_path(cwd);
+  int rc = posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data());
+  fs::current_path(previous);
+  if (rc != 0) throw std::runtime_error("cannot start dubrel");
+}
+
+std::optional<int> LauncherRun::WaitForExit(int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+bool LauncherRun::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+std::vector<std::string> LauncherRun::HandlerEnvironment() {
+  fs::path log = folder_ / "opened.log";
+  WriteFile("xdg/bin/record-open",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() +
+                "'; done\nprintf 'cwd=%s\\n' \"$(pwd)\" >> '" + log.string() + "'\n",
+            true);
+  WriteFile("xdg/data/applications/record-open.desktop",
+            "[Desktop Entry]\nType=Application\nName=Record open\nExec=" +
+                (folder_ / "xdg/bin/record-open").string() +
+                " %U\nMimeType=text/plain;inode/directory;x-scheme-handler/https;"
+                "x-scheme-handler/http;\n");
+  std::string defaults;
+  for (const char* type : {"text/plain", "inode/directory", "x-scheme-handler/https",
+                           "x-scheme-handler/http"}) {
+    defaults += std::string(type) + "=record-open.desktop\n";
+  }
+  WriteFile("xdg/config/mimeapps.list", "[Default Applications]\n" + defaults);
+  return {"XDG_DATA_HOME=" + (folder_ / "xdg/data").string(),
+          "XDG_DATA_DIRS=" + (folder_ / "xdg/data").string() + ":/usr/share",
+          "XDG_CONFIG_HOME=" + (folder_ / "xdg/config").string(),
+          "XDG_CONFIG_DIRS=" + (folder_ / "xdg/config").string()};
+}
+
+std::vector<std::string> LauncherRun::OpenedLines() {
+  std::ifstream in(folder_ / "opened.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace dubrel::e2e

@@ -1,10 +1,11 @@
 // Every JPEG of the third-party corpus: what loading and the first drawing make of it.
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
-
-#include <cstdio>
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -34,6 +35,8 @@ struct TCorpusCase {
   int height = 0;
   int error = 0;  // the library's message number
 };
+
+void PrintTo(const TCorpusCase& c, std::ostream* os) { *os << c.path; }
 
 constexpr TOutcome kLoads = TOutcome::Loads;
 

@@ -106,6 +106,8 @@ void TJPEGImage::Decode() {
         for (JDIMENSION i = 0; i < wanted; ++i)
           rows[i] = reinterpret_cast<JSAMPROW>(pixels_.Row(first + int(i)));
         const int got = int(jpeg_read_scanlines(&info, rows, wanted));
+        // Only a suspending source returns no rows, and ours never suspends; never spin.
+        if (got == 0) ERREXIT(&info, JERR_CANT_SUSPEND);
         for (int y = first; y < first + got; ++y) {
           if (quantize)
             IndexRowToPixels(pixels_.Row(y), width_, palette);

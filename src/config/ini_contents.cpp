@@ -7,11 +7,12 @@ namespace dubrel {
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::string_view Unquote(std::string_view value) {
@@ -22,48 +23,63 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
+std::size_t LineEnd(std::string_view text, std::size_t start) {
+  std::size_t end = start;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+  return end;
+}
+
 }  // namespace
 
-TIniContents TIniContents::Parse(std::string_view text) {
+TIniContents TIniContents::Parse(std::string owned_text) {
   TIniContents contents;
-  // The lower-case name of the section the lines belong to; none before the first heading.
-  std::string current;
-  bool in_section = false;
+  contents.text_ = std::make_unique<const std::string>(std::move(owned_text));
+  std::string_view text = *contents.text_;
+  // The lower-case name of the heading the lines stand under; none before the first heading.
+  std::optional<std::string> heading;
+  // Where that heading's keys go, once it has one: a bare heading never makes a section.
+  constexpr std::size_t kNotYet = std::size_t(-1);
+  std::size_t section = kNotYet;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = LineEnd(text, start);
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     line = TrimBlanks(line.substr(0, line.find('\0')));
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       std::string_view name = line.substr(1);
-      name = TrimBlanks(name.substr(0, name.find(']')));
-      current = AsciiLower(name);
-      in_section = true;
+      heading = AsciiLower(TrimBlanks(name.substr(0, name.find(']'))));
+      section = kNotYet;
       continue;
     }
     std::size_t equals = line.find('=');
-    if (!in_section || equals == std::string_view::npos) continue;
+    if (!heading || equals == std::string_view::npos) continue;
     std::string_view key = TrimBlanks(line.substr(0, equals));
     if (key.empty()) continue;
+    if (section == kNotYet) {
+      auto [it, added] = contents.section_index_.try_emplace(*heading, contents.sections_.size());
+      if (added) contents.sections_.emplace_back();
+      section = it->second;
+    }
     std::string_view value = Unquote(TrimBlanks(line.substr(equals + 1)));
-    // Sections come into being with their first key, so a bare heading never exists.
-    contents.sections_[current].try_emplace(AsciiLower(key), CutToBytes(value, kMaxValueBytes));
+    contents.sections_[section].push_back({key, CutToBytes(value, kMaxValueBytes)});
   }
   return contents;
 }
 
-const std::string* TIniContents::Find(std::string_view section, std::string_view key) const {
-  auto found_section = sections_.find(AsciiLower(section));
-  if (found_section == sections_.end()) return nullptr;
-  auto found_key = found_section->second.find(AsciiLower(key));
-  return found_key == found_section->second.end() ? nullptr : &found_key->second;
+std::optional<std::string_view> TIniContents::Find(std::string_view section,
+                                                   std::string_view key) const {
+  auto found = section_index_.find(AsciiLower(section));
+  if (found == section_index_.end()) return std::nullopt;
+  for (const TKey& entry : sections_[found->second]) {
+    if (AsciiEqualNoCase(entry.name, key)) return entry.value;
+  }
+  return std::nullopt;
 }
 
 bool TIniContents::HasSection(std::string_view section) const {
-  return sections_.contains(AsciiLower(section));
+  return section_index_.contains(AsciiLower(section));
 }
 
 }  // namespace dubrel

@@ -2,9 +2,12 @@
 // to ASCII letter case.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace dubrel {
 
@@ -24,17 +27,27 @@ class TIniContents {
   //   single or double quotes around the value, then the value is cut to kMaxValueBytes.
   // - A heading that occurs again continues the first section of that name, and the first
   //   occurrence of a key wins, as the system's reader does.
-  static TIniContents Parse(std::string_view text);
+  static TIniContents Parse(std::string text);
 
-  // The value of the key, or nullptr when the section or the key is missing.
-  const std::string* Find(std::string_view section, std::string_view key) const;
+  // The value of the key, or nullopt when the section or the key is missing.
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
 
   // True when at least one key stands under a heading of that name.
   bool HasSection(std::string_view section) const;
 
  private:
-  using TKeys = std::unordered_map<std::string, std::string>;  // by lower-case key name
-  std::unordered_map<std::string, TKeys> sections_;            // by lower-case section name
+  // Views into text_, which never moves: a large file costs no allocation per key.
+  struct TKey {
+    std::string_view name;
+    std::string_view value;
+  };
+  // Keys in file order, so the first of a name is found first. A section holds a handful of
+  // keys and the set-up reads each one once, so a scan costs less than a table per section.
+  using TKeys = std::vector<TKey>;
+
+  std::unique_ptr<const std::string> text_;
+  std::vector<TKeys> sections_;
+  std::unordered_map<std::string, std::size_t> section_index_;  // by lower-case name
 };
 
 }  // namespace dubrel

@@ -1,8 +1,8 @@
 // The configuration reader over a file, loaded on its first read.
 #include "config/ini_file.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "config/ini_encoding.h"
 #include "config/integer_text.h"
@@ -15,10 +15,13 @@ namespace {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!bytes) return {};
-  return std::move(bytes).str();
+  std::string bytes;
+  std::error_code error;
+  if (auto size = std::filesystem::file_size(path, error); !error) bytes.reserve(size);
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, in.gcount());
+  if (in.bad()) return {};
+  return bytes;
 }
 
 }  // namespace
@@ -34,8 +37,8 @@ const TIniContents& TIniFile::Contents() const {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& default_value) const {
-  const std::string* value = Contents().Find(section, key);
-  return value ? *value : default_value;
+  std::optional<std::string_view> value = Contents().Find(section, key);
+  return value ? std::string(*value) : default_value;
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,

@@ -1,0 +1,87 @@
+// In-memory bitmap and icon files for the reader tests.
+#include "bitmap/dib_builder.h"
+
+namespace dubrel::testing {
+
+void PutU16(TBytes& out, std::uint32_t value) {
+  out.push_back(std::uint8_t(value));
+  out.push_back(std::uint8_t(value >> 8));
+}
+
+void PutU32(TBytes& out, std::uint32_t value) {
+  PutU16(out, value & 0xFFFF);
+  PutU16(out, value >> 16);
+}
+
+TBytes InfoBytes(const TDibSpec& spec) {
+  TBytes out;
+  PutU32(out, spec.header_size);
+  if (spec.header_size == 12) {
+    PutU16(out, std::uint32_t(spec.width));
+    PutU16(out, std::uint32_t(spec.height));
+    PutU16(out, spec.planes);
+    PutU16(out, spec.bits_per_pixel);
+  } else {
+    PutU32(out, std::uint32_t(spec.width));
+    PutU32(out, std::uint32_t(spec.height));
+    PutU16(out, spec.planes);
+    PutU16(out, spec.bits_per_pixel);
+    if (spec.header_size >= 40) {
+      PutU32(out, spec.compression);
+      PutU32(out, 0);     // image size
+      PutU32(out, 2835);  // pixels per metre
+      PutU32(out, 2835);
+      PutU32(out, spec.colors_used);
+      PutU32(out, 0);
+    }
+  }
+  std::size_t masks_written = 0;
+  if (spec.header_size > 40) {
+    for (; masks_written < spec.masks.size() && out.size() < spec.header_size; ++masks_written) {
+      PutU32(out, spec.masks[masks_written]);
+    }
+  }
+  out.resize(spec.header_size, 0);
+  for (; masks_written < spec.masks.size(); ++masks_written) PutU32(out, spec.masks[masks_written]);
+  for (std::uint32_t rgb : spec.palette) {
+    out.push_back(std::uint8_t(rgb));
+    out.push_back(std::uint8_t(rgb >> 8));
+    out.push_back(std::uint8_t(rgb >> 16));
+    if (spec.header_size != 12) out.push_back(0);
+  }
+  return out;
+}
+
+TBytes BmpFile(const TDibSpec& spec, std::optional<std::uint32_t> off_bits) {
+  const TBytes info = InfoBytes(spec);
+  TBytes out = {'B', 'M'};
+  PutU32(out, std::uint32_t(14 + info.size() + spec.bits.size()));
+  PutU32(out, 0);
+  PutU32(out, off_bits.value_or(std::uint32_t(14 + info.size())));
+  out.insert(out.end(), info.begin(), info.end());
+  out.insert(out.end(), spec.bits.begin(), spec.bits.end());
+  return out;
+}
+
+TBytes IconFile(const std::vector<TIconSpec>& images, std::uint16_t type) {
+  TBytes out;
+  PutU16(out, 0);
+  PutU16(out, type);
+  PutU16(out, std::uint32_t(images.size()));
+  std::uint32_t at = std::uint32_t(6 + 16 * images.size());
+  for (const TIconSpec& image : images) {
+    out.push_back(std::uint8_t(image.width));
+    out.push_back(std::uint8_t(image.height));
+    out.push_back(std::uint8_t(image.color_count));
+    out.push_back(0);
+    PutU16(out, 1);
+    PutU16(out, 32);
+    PutU32(out, image.size.value_or(std::uint32_t(image.data.size())));
+    PutU32(out, image.offset.value_or(at));
+    at += std::uint32_t(image.data.size());
+  }
+  for (const TIconSpec& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
+  return out;
+}
+
+}  // namespace dubrel::testing

@@ -1,0 +1,43 @@
+// Builds bitmap headers, bitmap files and icon files in memory for the reader tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dubrel::testing {
+
+using TBytes = std::vector<std::uint8_t>;
+
+struct TDibSpec {
+  std::uint32_t header_size = 40;  // 12 writes the OS/2 1.x form, with colour triples
+  std::int32_t width = 1;
+  std::int32_t height = 1;
+  std::uint16_t planes = 1;
+  std::uint16_t bits_per_pixel = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t colors_used = 0;
+  std::vector<std::uint32_t> masks;    // after a 40-byte header, inside longer ones
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB
+  TBytes bits;
+};
+
+// The information header, its masks and its colour table.
+TBytes InfoBytes(const TDibSpec& spec);
+// A whole .bmp file; off_bits defaults to the end of the colour table.
+TBytes BmpFile(const TDibSpec& spec, std::optional<std::uint32_t> off_bits = std::nullopt);
+
+struct TIconSpec {
+  int width = 0;  // as the directory says it (256 is written as 0)
+  int height = 0;
+  int color_count = 0;
+  TBytes data;
+  std::optional<std::uint32_t> offset;  // where the directory points; default: the data
+  std::optional<std::uint32_t> size;
+};
+TBytes IconFile(const std::vector<TIconSpec>& images, std::uint16_t type = 1);
+
+void PutU16(TBytes& out, std::uint32_t value);
+void PutU32(TBytes& out, std::uint32_t value);
+
+}  // namespace dubrel::testing

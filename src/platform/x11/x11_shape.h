@@ -1,0 +1,20 @@
+// Cuts a window to an outline, for drawing and input alike.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstddef>
+
+#include "platform/outline.h"
+
+namespace dubrel {
+
+// One XShapeCombineRectangles request takes at most this many rectangles: one more hangs
+// the client, more still gives BadLength.
+constexpr std::size_t kMaxShapeRectangles = 32765;
+
+// nullptr removes the cut. An outline that still has its runs goes as rectangles, any other
+// as a one-bit mask that the server turns into the shape.
+void ApplyShape(Display* display, Window window, const TOutline* outline);
+
+}  // namespace dubrel

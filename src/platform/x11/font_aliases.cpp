@@ -5,55 +5,52 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <string>
+#include <vector>
+
 namespace dubrel {
 
 namespace {
 
+struct TAliasGroup {
+  std::vector<const char*> faces;
+  std::vector<const char*> prefer;  // in order of likeness
+  const char* generic;
+};
+
+const std::vector<TAliasGroup>& AliasGroups() {
+  static const std::vector<TAliasGroup> groups = {
+      {{"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Verdana"},
+       {"DejaVu Sans", "Liberation Sans"}, "sans-serif"},
+      {{"Arial"}, {"Liberation Sans", "DejaVu Sans"}, "sans-serif"},
+      {{"Times New Roman", "MS Serif"}, {"Liberation Serif", "DejaVu Serif"}, "serif"},
+      {{"Courier New"}, {"Liberation Mono", "DejaVu Sans Mono"}, "monospace"},
+      {{"楷体_GB2312", "楷体", "KaiTi", "KaiTi_GB2312"}, {"AR PL UKai CN", "AR PL UMing CN"},
+       "serif"},
+      {{"宋体", "新宋体", "SimSun", "NSimSun"}, {"AR PL UMing CN", "AR PL UKai CN"}, "serif"},
+      {{"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"}, {"WenQuanYi Zen Hei", "AR PL UMing CN"},
+       "sans-serif"},
+  };
+  return groups;
+}
+
 // Strong bindings, so that the face a menu names wins over the locale's language when
-// fontconfig ranks fonts; the fallbacks follow in order of likeness.
-constexpr const char kAliases[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <alias binding="strong">
-    <family>MS Sans Serif</family><family>MS Shell Dlg</family><family>MS Shell Dlg 2</family>
-    <family>Tahoma</family><family>Verdana</family>
-    <prefer><family>DejaVu Sans</family><family>Liberation Sans</family></prefer>
-    <default><family>sans-serif</family></default>
-  </alias>
-  <alias binding="strong">
-    <family>Arial</family>
-    <prefer><family>Liberation Sans</family><family>DejaVu Sans</family></prefer>
-    <default><family>sans-serif</family></default>
-  </alias>
-  <alias binding="strong">
-    <family>Times New Roman</family><family>MS Serif</family>
-    <prefer><family>Liberation Serif</family><family>DejaVu Serif</family></prefer>
-    <default><family>serif</family></default>
-  </alias>
-  <alias binding="strong">
-    <family>Courier New</family>
-    <prefer><family>Liberation Mono</family><family>DejaVu Sans Mono</family></prefer>
-    <default><family>monospace</family></default>
-  </alias>
-  <alias binding="strong">
-    <family>楷体_GB2312</family><family>楷体</family><family>KaiTi</family>
-    <family>KaiTi_GB2312</family>
-    <prefer><family>AR PL UKai CN</family><family>AR PL UMing CN</family></prefer>
-    <default><family>serif</family></default>
-  </alias>
-  <alias binding="strong">
-    <family>宋体</family><family>新宋体</family><family>SimSun</family><family>NSimSun</family>
-    <prefer><family>AR PL UMing CN</family><family>AR PL UKai CN</family></prefer>
-    <default><family>serif</family></default>
-  </alias>
-  <alias binding="strong">
-    <family>黑体</family><family>SimHei</family><family>微软雅黑</family>
-    <family>Microsoft YaHei</family>
-    <prefer><family>WenQuanYi Zen Hei</family><family>AR PL UMing CN</family></prefer>
-    <default><family>sans-serif</family></default>
-  </alias>
-</fontconfig>
-)";
+// fontconfig ranks fonts. Fontconfig takes one family per alias.
+std::string AliasesXml() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+  for (const TAliasGroup& group : AliasGroups()) {
+    for (const char* face : group.faces) {
+      xml += "  <alias binding=\"strong\"><family>";
+      xml += face;
+      xml += "</family><prefer>";
+      for (const char* family : group.prefer) xml += std::string("<family>") + family + "</family>";
+      xml += "</prefer><default><family>";
+      xml += group.generic;
+      xml += "</family></default></alias>\n";
+    }
+  }
+  return xml + "</fontconfig>\n";
+}
 
 }  // namespace
 
@@ -61,8 +58,9 @@ void LoadFontAliases() {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
+  std::string xml = AliasesXml();
   FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
-                                 reinterpret_cast<const FcChar8*>(kAliases), FcFalse);
+                                 reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse);
   // Pango caches its font matches; it must forget any made before the aliases existed.
   PangoFontMap* font_map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(font_map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(font_map));

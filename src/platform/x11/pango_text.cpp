@@ -24,6 +24,8 @@ struct TLabelFontInfo {
   int ascent = 0;     // pixels
   int descent = 0;    // pixels
   int tab_width = 0;  // Pango units
+  int underline_top = 0;  // pixels below the top of the cell
+  int underline_height = 1;
 };
 
 using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int>;
@@ -51,8 +53,9 @@ TPangoPtr<PangoFontMetrics> Metrics(const PangoFontDescription* description) {
   return TPangoPtr<PangoFontMetrics>(pango_font_get_metrics(font.get(), nullptr));
 }
 
-int CellUnits(PangoFontMetrics* metrics) {
-  return pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+int CellPixels(PangoFontMetrics* metrics) {
+  return PANGO_PIXELS(pango_font_metrics_get_ascent(metrics)) +
+         PANGO_PIXELS(pango_font_metrics_get_descent(metrics));
 }
 
 // A negative height is the character height (the em), a positive one the cell height, 0
@@ -60,11 +63,20 @@ int CellUnits(PangoFontMetrics* metrics) {
 double EmPixels(const std::string& face, int height, int weight, bool italic) {
   if (height < 0) return -double(height);
   if (height == 0) return MulDiv(8, ScreenPixelsPerInch(), 72);
+  auto cell_at = [&](double em) {
+    auto metrics = Metrics(Description(face, em, weight, italic).get());
+    return metrics ? CellPixels(metrics.get()) : 0;
+  };
   constexpr double kReference = 1024;  // large enough for hinting not to skew the ratio
-  auto metrics = Metrics(Description(face, kReference, weight, italic).get());
-  int cell = metrics ? CellUnits(metrics.get()) : 0;
-  if (cell <= 0) return height;
-  return height * kReference * PANGO_SCALE / cell;
+  int reference_cell = cell_at(kReference);
+  if (reference_cell <= 0) return height;
+  // The proportional size, then the largest size nearby (in quarter pixels) whose hinted
+  // cell fits.
+  constexpr double kStep = 0.25;
+  double em = std::max(1.0, std::round(height * kReference / reference_cell / kStep) * kStep);
+  while (em > 1 && cell_at(em) > height) em -= kStep;
+  while (em < height && cell_at(em + kStep) <= height) em += kStep;
+  return em;
 }
 
 const TLabelFontInfo& LabelFontInfo(const TFont& font) {
@@ -84,6 +96,13 @@ const TLabelFontInfo& LabelFontInfo(const TFont& font) {
     info.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()));
     info.descent = PANGO_PIXELS(pango_font_metrics_get_descent(metrics.get()));
     char_width = pango_font_metrics_get_approximate_char_width(metrics.get());
+    // Whole pixels, and inside the cell so that a label's clip never hides it.
+    info.underline_height = std::clamp(
+        PANGO_PIXELS(pango_font_metrics_get_underline_thickness(metrics.get())), 1,
+        std::max(1, info.descent));
+    int below_baseline = PANGO_PIXELS(-pango_font_metrics_get_underline_position(metrics.get()));
+    info.underline_top = info.ascent + std::clamp(below_baseline, 0,
+                                                  info.descent - info.underline_height);
   }
   // Whole pixels, as the average character width of a Windows font is.
   info.tab_width = 8 * std::max(1, PANGO_PIXELS(char_width)) * PANGO_SCALE;
@@ -159,21 +178,27 @@ TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font) {
   pango_tab_array_set_tab(tabs.get(), 0, PANGO_TAB_LEFT, info.tab_width);
   pango_layout_set_tabs(layout_.get(), tabs.get());
 
-  auto attributes = LineAttributes(font.Style() & fsUnderline, font.Style() & fsStrikeOut);
-  if (underline_at >= 0 && std::size_t(underline_at) < utf8.size()) {
-    const char* start = utf8.data() + underline_at;
-    std::size_t end = g_utf8_find_next_char(start, utf8.data() + utf8.size()) - utf8.data();
-    if (end > utf8.size() || end <= std::size_t(underline_at)) end = utf8.size();
-    AddAttribute(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE),
-                 std::size_t(underline_at), end);
-  }
-  pango_layout_set_attributes(layout_.get(), attributes.get());
+  pango_layout_set_attributes(layout_.get(), LineAttributes(false, font.Style() & fsStrikeOut).get());
 
   PangoRectangle logical;
   pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout_.get(), 0), nullptr,
                                       &logical);
   ascent_ = info.ascent;
   size_ = {logical.x + logical.width, info.ascent + info.descent};
+
+  // Underlines are drawn here rather than by Pango, on whole pixel rows: Pango's land
+  // between rows and come out as two faint lines.
+  underline_ = {0, info.underline_top, 0, info.underline_top + info.underline_height};
+  if (font.Style() & fsUnderline) {
+    underline_.right = size_.width;
+  } else if (underline_at >= 0 && std::size_t(underline_at) < utf8.size()) {
+    PangoRectangle character;
+    pango_layout_index_to_pos(layout_.get(), underline_at, &character);
+    int from = PANGO_PIXELS(character.x);
+    int to = PANGO_PIXELS(character.x + character.width);
+    underline_.left = std::min(from, to);
+    underline_.right = std::max(from, to);
+  }
 }
 
 void TPangoLabelLine::Draw(cairo_t* cr, int x, int y, TColor color) const {
@@ -183,6 +208,11 @@ void TPangoLabelLine::Draw(cairo_t* cr, int x, int y, TColor color) const {
   // the characters may make the line taller than the cell that was measured.
   cairo_move_to(cr, x, y + ascent_);
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
+  if (underline_.right > underline_.left) {
+    cairo_rectangle(cr, x + underline_.left, y + underline_.top, underline_.Width(),
+                    underline_.Height());
+    cairo_fill(cr);
+  }
   cairo_restore(cr);
 }
 

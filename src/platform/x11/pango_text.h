@@ -35,6 +35,7 @@ class TPangoLabelLine {
   TPangoPtr<PangoLayout> layout_;
   int ascent_ = 0;
   TSize size_;
+  TRect underline_;  // relative to the top-left of the cell; empty for none
 };
 
 // One line of a drawing record's text, placed by the start of its baseline.

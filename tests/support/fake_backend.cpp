@@ -8,7 +8,9 @@ namespace dubrel::testing {
 
 void RecordingCanvas::DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
                                     TColor color) {
-  CanvasOp op{"Label", Bounds(x, y, 0, 0), color, text.text, text.underline_at};
+  CanvasOp op = MakeOp("Label", Bounds(x, y, 0, 0), color);
+  op.text = text.text;
+  op.underline_at = text.underline_at;
   op.font_name = font.Name();
   op.font_height = font.Height();
   op.font_style = font.Style();
@@ -66,7 +68,7 @@ void FakeWindow::SetShape(const TOutline* outline) {
 
 RecordingCanvas FakeWindow::PaintAll() {
   RecordingCanvas canvas;
-  events.Paint(canvas, Bounds(0, 0, bounds.Width(), bounds.Height()));
+  events.Paint(canvas, dubrel::Bounds(0, 0, bounds.Width(), bounds.Height()));
   return canvas;
 }
 

@@ -26,31 +26,39 @@ struct CanvasOp {
   TFontStyles font_style = 0;
 };
 
+inline CanvasOp MakeOp(std::string kind, TRect rect = {}, TColor color = 0) {
+  CanvasOp op;
+  op.kind = std::move(kind);
+  op.rect = rect;
+  op.color = color;
+  return op;
+}
+
 class RecordingCanvas : public TCanvas {
  public:
   std::vector<CanvasOp> ops;
 
-  void Save() override { ops.push_back({"Save"}); }
-  void Restore() override { ops.push_back({"Restore"}); }
-  void ClipRect(const TRect& rect) override { ops.push_back({"Clip", rect}); }
-  void ClipPath(const TPath&, TFillRule) override { ops.push_back({"ClipPath"}); }
+  void Save() override { ops.push_back(MakeOp("Save")); }
+  void Restore() override { ops.push_back(MakeOp("Restore")); }
+  void ClipRect(const TRect& rect) override { ops.push_back(MakeOp("Clip", rect)); }
+  void ClipPath(const TPath&, TFillRule) override { ops.push_back(MakeOp("ClipPath")); }
   void FillRect(const TRect& rect, TColor color) override {
-    ops.push_back({"FillRect", rect, color});
+    ops.push_back(MakeOp("FillRect", rect, color));
   }
   void DrawImage(const TImageData& image, int x, int y) override {
-    ops.push_back({"DrawImage", Bounds(x, y, image.Width(), image.Height())});
+    ops.push_back(MakeOp("DrawImage", Bounds(x, y, image.Width(), image.Height())));
   }
   void DrawImageScaled(const TImageData&, const TRect&, double, double, double,
                        double) override {
-    ops.push_back({"DrawImageScaled"});
+    ops.push_back(MakeOp("DrawImageScaled"));
   }
-  void FillPath(const TPath&, const TBrush&, TFillRule) override { ops.push_back({"FillPath"}); }
-  void StrokePath(const TPath&, const TPen&) override { ops.push_back({"StrokePath"}); }
+  void FillPath(const TPath&, const TBrush&, TFillRule) override { ops.push_back(MakeOp("FillPath")); }
+  void StrokePath(const TPath&, const TPen&) override { ops.push_back(MakeOp("StrokePath")); }
   TTextExtent MeasureText(std::string_view text, const TTextFont& font) override {
     return {double(text.size()) * font.em_height / 2, font.em_height * 0.8, font.em_height * 0.2};
   }
   void DrawText(TPointF, double, std::string_view text, const TTextFont&, TColor color) override {
-    CanvasOp op{"DrawText"};
+    CanvasOp op = MakeOp("DrawText");
     op.text = std::string(text);
     op.color = color;
     ops.push_back(op);

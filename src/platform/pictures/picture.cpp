@@ -53,7 +53,10 @@ void TPicture::LoadFromFile(const std::string& path) {
   if (kind == kPictureKinds.rend()) {
     throw Exception("Unknown picture file extension (." + extension + ")");
   }
-  std::unique_ptr<TGraphic> graphic = kind->reader(ReadPictureFile(path));
+  SetGraphic(kind->reader(ReadPictureFile(path)));
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
   graphic_ = std::move(graphic);
   if (OnChange) OnChange();
 }

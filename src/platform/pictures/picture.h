@@ -18,6 +18,9 @@ class TPicture {
   int Width() const { return graphic_ ? graphic_->Width() : 0; }
   int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
+  // Replaces the graphic; the holder owns it from here on.
+  void SetGraphic(std::unique_ptr<TGraphic> graphic);
+
   // Chooses the kind by extension, reads the whole file with its reader and replaces the
   // graphic. On any error the previous graphic stays.
   void LoadFromFile(const std::string& path);

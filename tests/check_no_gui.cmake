@@ -1,0 +1,13 @@
+# Fails when any of PROGRAMS is linked against an X11, cairo, Pango, GLib or GIO library.
+foreach(program ${PROGRAMS})
+  execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE libraries RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "ldd failed on ${program}")
+  endif()
+  string(REGEX MATCHALL "lib(X11|Xext|xcb|cairo|pango[a-z0-9]*|glib|gio|gobject)[-.][^ ]*" gui "${libraries}")
+  if(gui)
+    message(FATAL_ERROR "${program} links GUI libraries: ${gui}")
+  endif()
+endforeach()
+list(LENGTH PROGRAMS count)
+message(STATUS "${count} core test programs link no GUI library")

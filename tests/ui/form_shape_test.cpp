@@ -1,0 +1,188 @@
+// The surface: construction, the outline step at the first showing, and the drag.
+#include "ui/rz_form_shape.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bitmap/bitmap_reader.h"
+#include "platform/exception.h"
+#include "platform/forms/application.h"
+#include "platform/forms/custom_form.h"
+#include "support/fake_backend.h"
+
+namespace dubrel {
+namespace {
+
+using testing::FakeBackend;
+
+class ShapedForm : public TCustomForm {
+ public:
+  explicit ShapedForm(TApplication& application) : TCustomForm(application) {
+    SetBounds(0, 0, 8, 4);
+    SetPosition(TPosition::ScreenCenter);
+    shape = &CreateControl<TRzFormShape>();
+    shape->SetParent(this);
+  }
+  TRzFormShape* shape;
+};
+
+// Draws a filled square in the middle of a 6 by 4 picture, or fails as a broken JPEG
+// would on its first drawing.
+class SquareGraphic : public TGraphic {
+ public:
+  bool fail = false;
+  int draws = 0;
+  int Width() const override { return 6; }
+  int Height() const override { return 4; }
+  void Draw(TCanvas& canvas, int x, int y) override {
+    ++draws;
+    if (fail) throw Exception("JPEG error #37");
+    canvas.FillRect(Bounds(x + 2, y + 1, 2, 2), clBlack);
+  }
+};
+
+struct ShapeFixture : ::testing::Test {
+  FakeBackend backend;
+  TApplication application{backend};
+  ShapedForm* form = nullptr;
+  ShapeFixture() { application.CreateForm(form); }
+  testing::FakeWindow& Window() { return backend.LastWindow(); }
+};
+
+// A 24-bit bitmap file of the given rows, the first one on top.
+std::vector<std::uint8_t> BitmapFile(const std::vector<std::vector<std::uint32_t>>& rows) {
+  int width = int(rows[0].size()), height = int(rows.size());
+  int stride = (width * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> file(54 + std::size_t(stride) * std::size_t(height), 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, std::uint32_t(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, std::uint32_t(width));
+  put32(22, std::uint32_t(height));
+  file[26] = 1;
+  file[28] = 24;
+  for (int y = 0; y < height; ++y) {
+    std::size_t row = 54 + std::size_t(height - 1 - y) * std::size_t(stride);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t rgb = rows[y][x];
+      file[row + std::size_t(x) * 3] = std::uint8_t(rgb);
+      file[row + std::size_t(x) * 3 + 1] = std::uint8_t(rgb >> 8);
+      file[row + std::size_t(x) * 3 + 2] = std::uint8_t(rgb >> 16);
+    }
+  }
+  return file;
+}
+
+TEST_F(ShapeFixture, ConstructionMakesTheWindowBorderlessAndFillsIt) {
+  EXPECT_TRUE(form->Borderless());
+  EXPECT_TRUE(Window().borderless);
+  EXPECT_EQ(form->shape->Align(), TAlign::Client);
+  EXPECT_TRUE(form->shape->Transparent());
+  EXPECT_TRUE(form->shape->AllowFormDrag());
+  form->SetClientWidth(30);
+  EXPECT_EQ(form->shape->BoundsRect(), Bounds(0, 0, 30, 4));
+}
+
+TEST_F(ShapeFixture, BitmapHolesAreCutOutOfTheWindowAtTheFirstShowing) {
+  const std::uint32_t m = 0xFF00FF, b = 0x2050A0, w = 0xFFFFFF;
+  form->shape->Picture().SetGraphic(
+      ReadBitmap(BitmapFile({{m, b, b, b, m}, {b, m, w, m, b}, {m, b, b, b, b}})));
+  EXPECT_FALSE(Window().shape.has_value());  // nothing before the showing
+  form->Show();
+  ASSERT_TRUE(Window().shape.has_value());
+  EXPECT_EQ(Window().shape->Rects(),
+            (std::vector<TRect>{{1, 0, 4, 1}, {0, 1, 1, 2}, {2, 1, 3, 2}, {4, 1, 5, 2},
+                                {1, 2, 5, 3}}));
+  EXPECT_TRUE(Window().visible);
+  EXPECT_EQ(Window().bounds, Bounds(508, 382, 8, 4));  // centred after the outline
+}
+
+TEST_F(ShapeFixture, AOneBitBitmapKeysOnWhiteButOutlinesOnItsBottomLeftColour) {
+  // Black bottom-left: the window is the picture's white pixels.
+  const std::uint32_t k = 0x000000, w = 0xFFFFFF;
+  std::vector<std::uint8_t> file = BitmapFile({{w, k}, {k, w}});
+  // Turn the 24-bit file into a 1-bit one with a black-and-white palette.
+  std::vector<std::uint8_t> mono(62 + 8, 0);
+  std::copy(file.begin(), file.begin() + 54, mono.begin());
+  mono[2] = std::uint8_t(mono.size());
+  mono[10] = 62;
+  mono[28] = 1;
+  mono[54 + 4] = mono[54 + 5] = mono[54 + 6] = 0xFF;  // palette: black, white
+  mono[62] = 0x40;      // bottom row: black, white
+  mono[62 + 4] = 0x80;  // top row: white, black
+  auto bitmap = ReadBitmap(mono);
+  ASSERT_EQ(bitmap->KeyColor(), clWhite);
+  form->shape->Picture().SetGraphic(std::move(bitmap));
+  form->Show();
+  ASSERT_TRUE(Window().shape.has_value());
+  EXPECT_EQ(Window().shape->Rects(), (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
+}
+
+TEST_F(ShapeFixture, OtherGraphicsAreComposedOnWhite) {
+  auto square = std::make_unique<SquareGraphic>();
+  form->shape->Picture().SetGraphic(std::move(square));
+  form->Show();
+  ASSERT_TRUE(Window().shape.has_value());
+  EXPECT_EQ(Window().shape->Rects(), (std::vector<TRect>{{2, 1, 4, 2}, {2, 2, 4, 3}}));
+}
+
+TEST_F(ShapeFixture, NoPictureOrOneColourLeavesTheWholeWindow) {
+  form->Show();
+  EXPECT_FALSE(Window().shape.has_value());
+  EXPECT_TRUE(Window().visible);
+  EXPECT_TRUE(backend.error_boxes.empty());
+}
+
+TEST_F(ShapeFixture, AFailingOutlineStepIsReportedOnceAndNeverRetried) {
+  auto owned = std::make_unique<SquareGraphic>();
+  SquareGraphic* square = owned.get();
+  square->fail = true;
+  form->shape->Picture().SetGraphic(std::move(owned));
+  int raised = 0;
+  form->shape->OnFormShow = [&](TObject&) { ++raised; };
+
+  form->Show();
+  ASSERT_EQ(backend.error_boxes.size(), 1u);
+  EXPECT_EQ(backend.error_boxes[0].text, "JPEG error #37.");
+  EXPECT_EQ(raised, 0);
+  EXPECT_FALSE(Window().shape.has_value());
+  EXPECT_TRUE(Window().visible);
+  EXPECT_EQ(Window().bounds, Bounds(508, 382, 8, 4));
+
+  form->OnShow(*form);  // a later showing
+  EXPECT_EQ(square->draws, 1);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(backend.error_boxes.size(), 1u);
+}
+
+TEST_F(ShapeFixture, EveryButtonPressedOnThePictureMovesTheWindow) {
+  for (TMouseButton button : {TMouseButton::Left, TMouseButton::Right, TMouseButton::Middle}) {
+    Window().events.MouseDown(button, 0, {3, 2});
+    Window().events.MouseUp(button, 0, {3, 2});
+  }
+  EXPECT_EQ(Window().moves, (std::vector<TMouseButton>{TMouseButton::Left, TMouseButton::Right,
+                                                       TMouseButton::Middle}));
+  form->shape->SetAllowFormDrag(false);
+  Window().events.MouseDown(TMouseButton::Left, 0, {3, 2});
+  EXPECT_EQ(Window().moves.size(), 3u);
+}
+
+TEST_F(ShapeFixture, PaintsThePictureAtTheTopLeftAtItsOwnSize) {
+  form->shape->Picture().SetGraphic(std::make_unique<SquareGraphic>());
+  testing::RecordingCanvas canvas = Window().PaintAll();
+  std::vector<testing::CanvasOp> fills;
+  for (const auto& op : canvas.ops) {
+    if (op.kind == "FillRect") fills.push_back(op);
+  }
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[0].rect, Bounds(0, 0, 8, 4));  // the window's colour first
+  EXPECT_EQ(fills[0].color, clBtnFace);
+  EXPECT_EQ(fills[1].rect, Bounds(2, 1, 2, 2));
+}
+
+}  // namespace
+}  // namespace dubrel

@@ -1,0 +1,220 @@
+// Bitmap files: header errors, where the pixels are found, the key colour and drawing with
+// and without it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bitmap/dib_builder.h"
+#include "bitmap/test_canvas.h"
+#include "platform/bitmap/bitmap_reader.h"
+#include "platform/exception.h"
+
+namespace dubrel {
+namespace {
+
+using testing::TBytes;
+using testing::TDibSpec;
+
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
+
+std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+TBitmap& AsBitmap(const std::unique_ptr<TGraphic>& graphic) {
+  return dynamic_cast<TBitmap&>(*graphic);
+}
+
+std::string ReadError(const TBytes& bytes) {
+  try {
+    ReadBitmap(bytes);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "loaded";
+}
+
+// A 24-bit 2 by 2 bitmap, bottom up: red, blue over grey, red... see the rows below.
+TDibSpec TwoByTwo() {
+  TDibSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,  // bottom: grey, red
+               0, 0, 0xFF, 0xFF, 0, 0, 0, 0};       // top: red, blue
+  return spec;
+}
+
+TEST(BitmapFileTest, AnEmptyFileIsAnEmptyBitmap) {
+  std::unique_ptr<TGraphic> bitmap = ReadBitmap({});
+  EXPECT_TRUE(bitmap->IsBitmap());
+  EXPECT_EQ(bitmap->Width(), 0);
+  EXPECT_EQ(bitmap->Height(), 0);
+  testing::ImageOnlyCanvas canvas(2, 2, Px(kGrey));
+  bitmap->SetTransparent(true);
+  bitmap->Draw(canvas, 0, 0);
+  EXPECT_EQ(canvas.Target().Pixel(0, 0), Px(kGrey));
+}
+
+TEST(BitmapFileTest, ShortOrForeignFilesFailWithTheirMessages) {
+  const TBytes valid = testing::BmpFile(TwoByTwo());
+  auto cut = [&](std::size_t size) { return TBytes(valid.begin(), valid.begin() + size); };
+  TBytes text(40, 'x');
+  TBytes array_file = valid;
+  array_file[1] = 'A';
+  TBytes odd_header = testing::BmpFile([] {
+    TDibSpec spec = TwoByTwo();
+    spec.header_size = 66;
+    return spec;
+  }());
+  TBytes planes = valid;
+  planes[26] = 2;
+
+  struct Case {
+    const char* name;
+    TBytes bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"5 bytes", cut(5), "Stream read error"},
+      {"13 bytes", cut(13), "Stream read error"},
+      {"a text file", text, "Bitmap image is not valid"},
+      {"a bitmap array", array_file, "Bitmap image is not valid"},
+      {"no room for the header size", cut(16), "Stream read error"},
+      {"information header cut short", cut(14 + 30), "Stream read error"},
+      {"unknown header size", odd_header, "Bitmap image is not valid"},
+      {"two planes", planes, "Bitmap image is not valid"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadError(c.bytes), c.message) << c.name;
+  }
+}
+
+// One 8-bit row of two pixels, indices 1 and 2, with a table of four colours.
+TDibSpec EightBitRow() {
+  TDibSpec spec;
+  spec.bits_per_pixel = 8;
+  spec.width = 2;
+  spec.colors_used = 4;
+  spec.palette = {0, kRed, kBlue, kGrey};
+  spec.bits = {1, 2, 0, 0};
+  return spec;
+}
+
+TEST(BitmapFileTest, PixelsStartAtTheOffsetWhenItIsSane) {
+  TDibSpec spec = EightBitRow();
+  const std::uint32_t table_end = 14 + 40 + 16;
+  spec.bits.insert(spec.bits.begin(), {3, 3, 3, 3});  // unused bytes before the pixels
+  const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(spec, table_end + 4));
+  EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(0, 0), Px(kRed));
+  EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(1, 0), Px(kBlue));
+}
+
+TEST(BitmapFileTest, AnInsaneOffsetGivesWayToTheEndOfTheColourTable) {
+  struct Case {
+    const char* name;
+    TDibSpec spec;
+    std::uint32_t off_bits;
+  };
+  const Case cases[] = {
+      {"into the file header", EightBitRow(), 2},
+      {"into the information header", EightBitRow(), 30},
+      {"past the end of the file", EightBitRow(), 5000},
+      {"into a colour table whose size is written", EightBitRow(), 14 + 40 + 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(c.spec, c.off_bits));
+    EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(0, 0), Px(kRed));
+    EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(1, 0), Px(kBlue));
+  }
+}
+
+TEST(BitmapFileTest, AnOffsetInsideAnImpliedTableCutsTheTableShort) {
+  TDibSpec spec = EightBitRow();
+  spec.header_size = 12;  // 256 colours implied, two written
+  spec.palette = {0, kRed};
+  spec.bits = {1, 2, 0, 0};
+  const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(spec));
+  EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(0, 0), Px(kRed));
+  EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(1, 0), Px(0));
+}
+
+TEST(BitmapKeyColorTest, IsTheBottomLeftPixelOrWhiteForTwoColours) {
+  EXPECT_EQ(ReadBitmap(testing::BmpFile(TwoByTwo()))->KeyColor(), RgbToColor(0x80, 0x80, 0x80));
+
+  TDibSpec top_down = TwoByTwo();
+  top_down.height = -2;  // the first row written is now the top one
+  EXPECT_EQ(ReadBitmap(testing::BmpFile(top_down))->KeyColor(), RgbToColor(0xFF, 0, 0));
+
+  TDibSpec two_colours;
+  two_colours.bits_per_pixel = 1;
+  two_colours.width = 2;
+  two_colours.palette = {0x000000, kRed};
+  two_colours.bits = {0x00, 0, 0, 0};  // black everywhere
+  EXPECT_EQ(ReadBitmap(testing::BmpFile(two_colours))->KeyColor(), clWhite);
+
+  TDibSpec four_bit = two_colours;
+  four_bit.bits_per_pixel = 4;
+  four_bit.bits = {0x11, 0, 0, 0};
+  EXPECT_EQ(ReadBitmap(testing::BmpFile(four_bit))->KeyColor(), RgbToColor(0xFF, 0, 0));
+}
+
+// Red at the bottom left is the key; it appears once more at the top left.
+TDibSpec KeyedPicture() {
+  TDibSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.bits = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0,   // bottom: red, blue
+               0, 0, 0xFF, 0, 0xFF, 0, 0, 0};  // top: red, green
+  return spec;
+}
+
+TEST(BitmapDrawTest, TransparentDrawingLeavesKeyPixelsUntouched) {
+  std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(KeyedPicture()));
+  bitmap->SetTransparent(true);
+  testing::ImageOnlyCanvas canvas(3, 3, Px(kGrey));
+  bitmap->Draw(canvas, 1, 1);
+  const TImageData& out = canvas.Target();
+  EXPECT_EQ(out.Pixel(1, 1), Px(kGrey));  // key colour, top left of the picture
+  EXPECT_EQ(out.Pixel(2, 1), Px(0x00FF00));
+  EXPECT_EQ(out.Pixel(1, 2), Px(kGrey));  // the key pixel itself
+  EXPECT_EQ(out.Pixel(2, 2), Px(kBlue));
+  EXPECT_EQ(out.Pixel(0, 0), Px(kGrey));
+}
+
+TEST(BitmapDrawTest, OpaqueDrawingAndThePixelsKeepTheKeyColour) {
+  std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(KeyedPicture()));
+  TBitmap& plain = AsBitmap(bitmap);
+  plain.SetTransparent(true);
+  testing::ImageOnlyCanvas first(2, 2, Px(kGrey));
+  plain.Draw(first, 0, 0);
+  EXPECT_EQ(plain.Image().Pixel(0, 0), Px(kRed));
+  EXPECT_EQ(plain.Image().Pixel(0, 1), Px(kRed));
+
+  plain.SetTransparent(false);
+  testing::ImageOnlyCanvas opaque(2, 2, Px(kGrey));
+  plain.Draw(opaque, 0, 0);
+  EXPECT_EQ(opaque.Target().Pixel(0, 0), Px(kRed));
+  EXPECT_EQ(opaque.Target().Pixel(0, 1), Px(kRed));
+
+  plain.SetTransparent(true);
+  testing::ImageOnlyCanvas again(2, 2, Px(kGrey));
+  plain.Draw(again, 0, 0);
+  EXPECT_EQ(again.Target().Pixel(0, 0), Px(kGrey));
+  EXPECT_EQ(again.Target().Pixel(1, 1), Px(kBlue));
+}
+
+TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {
+  TDibSpec spec;
+  spec.bits_per_pixel = 1;
+  spec.width = 2;
+  spec.palette = {0x000000, 0xFFFFFF};
+  spec.bits = {0x40, 0, 0, 0};  // black, white
+  std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(spec));
+  bitmap->SetTransparent(true);
+  testing::ImageOnlyCanvas canvas(2, 1, Px(kGrey));
+  bitmap->Draw(canvas, 0, 0);
+  EXPECT_EQ(canvas.Target().Pixel(0, 0), Px(0));
+  EXPECT_EQ(canvas.Target().Pixel(1, 0), Px(kGrey));
+}
+
+}  // namespace
+}  // namespace dubrel

@@ -39,7 +39,9 @@ TPangoPtr<PangoFontDescription> Description(const std::string& face, double pixe
   TPangoPtr<PangoFontDescription> description(pango_font_description_new());
   pango_font_description_set_family(description.get(), face.c_str());
   pango_font_description_set_absolute_size(description.get(), std::max(1.0, pixels) * PANGO_SCALE);
-  pango_font_description_set_weight(description.get(), PangoWeight(std::clamp(weight, 100, 1000)));
+  // Weight 0 asks for the default weight.
+  pango_font_description_set_weight(
+      description.get(), PangoWeight(weight <= 0 ? 400 : std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(description.get(),
                                    italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return description;
@@ -101,8 +103,9 @@ const TLabelFontInfo& LabelFontInfo(const TFont& font) {
         PANGO_PIXELS(pango_font_metrics_get_underline_thickness(metrics.get())), 1,
         std::max(1, info.descent));
     int below_baseline = PANGO_PIXELS(-pango_font_metrics_get_underline_position(metrics.get()));
-    info.underline_top = info.ascent + std::clamp(below_baseline, 0,
-                                                  info.descent - info.underline_height);
+    info.underline_top =
+        info.ascent +
+        std::clamp(below_baseline, 0, std::max(0, info.descent - info.underline_height));
   }
   // Whole pixels, as the average character width of a Windows font is.
   info.tab_width = 8 * std::max(1, PANGO_PIXELS(char_width)) * PANGO_SCALE;
@@ -192,6 +195,7 @@ TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font) {
   if (font.Style() & fsUnderline) {
     underline_.right = size_.width;
   } else if (underline_at >= 0 && std::size_t(underline_at) < utf8.size()) {
+    while (underline_at > 0 && (utf8[underline_at] & 0xC0) == 0x80) --underline_at;
     PangoRectangle character;
     pango_layout_index_to_pos(layout_.get(), underline_at, &character);
     int from = PANGO_PIXELS(character.x);

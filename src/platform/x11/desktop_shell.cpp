@@ -80,9 +80,9 @@ bool HasUriScheme(std::string_view target) {
   return true;
 }
 
-// GIO finishes some work of a launch (with a session bus) in callbacks on the default main
-// context, which nothing else iterates in this program: left alone they pile up, about a
-// kilobyte per launch as measured.
+// With a session bus, GIO completes each launch in a callback on the default main context,
+// which nothing else iterates in this program: left alone they pile up, one to a few
+// kilobytes per launch as measured.
 void DispatchGLibCallbacks() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }

@@ -1,0 +1,170 @@
+// Measuring, drawing, fly-by and clicks of the styled label.
+#include "ui/rz_label.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "platform/forms/application.h"
+#include "platform/forms/custom_form.h"
+#include "ui/label_text.h"
+
+namespace dubrel {
+
+namespace {
+
+// Sums that come from configured depths and positions can leave int's range; both are
+// clamped rather than wrapped.
+int ClampedSum(int a, int b, int low) {
+  return int(std::clamp<std::int64_t>(std::int64_t(a) + b, low, INT_MAX));
+}
+
+}  // namespace
+
+TRzLabel::TRzLabel(TCustomForm& owner) : TControl(owner), color_(owner.Color()) {
+  font_.OnChange = [this] { FontChanged(); };
+  AdjustBounds();
+}
+
+void TRzLabel::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TRzLabel::SetAutoSize(bool auto_size) {
+  if (auto_size == auto_size_) return;
+  auto_size_ = auto_size;
+  AdjustBounds();
+}
+
+void TRzLabel::SetTransparent(bool transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = transparent;
+  Invalidate();
+}
+
+void TRzLabel::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Invalidate();
+}
+
+void TRzLabel::SetTextStyle(int text_style) {
+  auto low_byte = TTextStyle(text_style & 0xFF);
+  if (low_byte == text_style_) return;
+  text_style_ = low_byte;
+  Invalidate();
+}
+
+void TRzLabel::SetShadowColor(TColor color) {
+  if (color == shadow_color_) return;
+  shadow_color_ = color;
+  Invalidate();
+}
+
+void TRzLabel::SetHighlightColor(TColor color) {
+  if (color == highlight_color_) return;
+  highlight_color_ = color;
+  Invalidate();
+}
+
+void TRzLabel::SetShadowDepth(int depth) {
+  if (depth == shadow_depth_) return;
+  shadow_depth_ = depth;
+  Invalidate();
+}
+
+void TRzLabel::SetFlyByEnabled(bool enabled) {
+  if (enabled == fly_by_enabled_) return;
+  fly_by_enabled_ = enabled;
+  Invalidate();
+}
+
+void TRzLabel::SetFlyByColor(TColor color) {
+  if (color == fly_by_color_) return;
+  fly_by_color_ = color;
+  Invalidate();
+}
+
+void TRzLabel::Loaded() { AdjustBounds(); }
+
+void TRzLabel::FontChanged() {
+  AdjustBounds();
+  Invalidate();
+}
+
+void TRzLabel::AdjustBounds() {
+  if (!auto_size_) return;
+  // An empty caption, or one that is only a prefix, keeps the height of a line.
+  std::string measured = caption_.empty() || caption_ == "&" ? caption_ + " " : caption_;
+  TSize size = Owner().Application().Backend().TextMeasurer().MeasureLabelText(
+      ParseMnemonics(measured), font_);
+  // A negative depth shrinks the label below its text, though never below nothing.
+  int depth = text_style_ == tsShadow ? shadow_depth_ : 0;
+  SetBounds(Left(), Top(), ClampedSum(size.width, depth, 0), ClampedSum(size.height, depth, 0));
+}
+
+void TRzLabel::Paint(TCanvas& canvas) {
+  if (!transparent_) canvas.FillRect(BoundsRect(), color_);
+  TLabelText text = ParseMnemonics(caption_);
+  if (text.text.empty()) return;
+  switch (text_style_) {
+    case tsRaised:
+      DrawPass(canvas, text, 1, shadow_color_);
+      DrawPass(canvas, text, -1, highlight_color_);
+      break;
+    case tsRecessed:
+      DrawPass(canvas, text, 1, highlight_color_);
+      DrawPass(canvas, text, -1, shadow_color_);
+      break;
+    case tsShadow:
+      DrawPass(canvas, text, shadow_depth_, shadow_color_);
+      break;
+    default:
+      break;
+  }
+  // Fly-by and visiting change the font colour itself, so only this pass shows them.
+  DrawPass(canvas, text, 0, font_.Color());
+}
+
+void TRzLabel::DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TColor color) {
+  canvas.DrawLabelText(ClampedSum(Left(), offset, INT_MIN), ClampedSum(Top(), offset, INT_MIN),
+                       text, font_, color);
+}
+
+void TRzLabel::MouseEnter() {
+  if (!fly_by_enabled_) return;
+  if (!remembered_color_) remembered_color_ = font_.Color();
+  font_.SetColor(fly_by_color_);
+}
+
+void TRzLabel::MouseLeave() {
+  // Left without having been entered under fly-by: the colour is the label's own.
+  std::optional<TColor> remembered = remembered_color_;
+  remembered_color_.reset();
+  if (fly_by_enabled_ && remembered) font_.SetColor(*remembered);
+}
+
+void TRzLabel::MouseDown(TMouseButton button, TShiftState shift, TPoint at) {
+  // The second press of a double click is ignored, so a double click is one click.
+  if (button != TMouseButton::Left || shift & ssDouble || !BoundsRect().Contains(at)) return;
+  pressed_ = true;
+  if (Parent()) Parent()->SetCaptureControl(this);
+}
+
+void TRzLabel::MouseUp(TMouseButton button, TShiftState, TPoint at) {
+  if (button != TMouseButton::Left || !pressed_) return;
+  pressed_ = false;
+  if (Parent() && Parent()->CaptureControl() == this) Parent()->SetCaptureControl(nullptr);
+  if (BoundsRect().Contains(at)) Click();
+}
+
+void TRzLabel::CaptureCancelled() { pressed_ = false; }
+
+void TRzLabel::Click() {
+  if (OnClick) OnClick(*this);
+}
+
+}  // namespace dubrel

@@ -8,8 +8,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "jpeg/pixel_canvas.h"
 #include "jpeg/reference_decode.h"
@@ -132,15 +132,13 @@ const TCorpusCase kCases[] = {
     {"broken/jpeg/afl_id_001411.jpg", TOutcome::RejectedAtHeader, 0, 0, JERR_IMAGE_TOO_BIG},
     {"broken/jpeg/afl_id_001427.jpg", TOutcome::RejectedAtDecode, 32, 32, JERR_DAC_INDEX},
     {"broken/jpeg/afl_id_004141.jpg", TOutcome::RejectedAtDecode, 32, 39728, JERR_NO_QUANT_TABLE},
-    {"broken/jpeg/afl_id_005758.jpg", TOutcome::RejectedAtDecode, 32, 277,
-     JERR_CONVERSION_NOTIMPL},
+    {"broken/jpeg/afl_id_005758.jpg", TOutcome::RejectedAtDecode, 32, 277, JERR_CONVERSION_NOTIMPL},
     {"broken/jpeg/derive-huffman-codes-overflow.jpg", TOutcome::RejectedAtHeader, 0, 0,
      JERR_BAD_HUFF_TABLE},
     {"broken/jpeg/invalid-dimensions.jpg", TOutcome::RejectedAtHeader, 0, 0, JERR_EMPTY_IMAGE},
     {"broken/jpeg/invalid-prediction-shift.jpg", TOutcome::RejectedAtHeader, 0, 0,
      JERR_SOF_UNSUPPORTED},
-    {"broken/jpeg/jpeg_lossless_sel1.jpg", TOutcome::RejectedAtHeader, 0, 0,
-     JERR_SOF_UNSUPPORTED},
+    {"broken/jpeg/jpeg_lossless_sel1.jpg", TOutcome::RejectedAtHeader, 0, 0, JERR_SOF_UNSUPPORTED},
     {"broken/jpeg/jpg-size-6x6.jpg", TOutcome::RejectedAtHeader, 0, 0, JERR_NO_SOI},
     {"broken/jpeg/max_size.jpg", TOutcome::RejectedAtHeader, 0, 0, JERR_IMAGE_TOO_BIG},
     {"broken/jpeg/missing-frame-image-1410.jpg", TOutcome::RejectedAtHeader, 0, 0, JERR_NO_IMAGE},
@@ -182,7 +180,8 @@ void ExpectReferencePixels(const TImageData& drawn, const TReferenceDecode& refe
   int wrong = 0;
   for (int y = 0; y < drawn.Height(); ++y) {
     for (int x = 0; x < drawn.Width(); ++x) {
-      const std::uint32_t expected = y < reference.rows ? reference.pixels.Pixel(x, y) : kBackground;
+      const std::uint32_t expected =
+          y < reference.rows ? reference.pixels.Pixel(x, y) : kBackground;
       if (drawn.Pixel(x, y) != expected && wrong++ < 5)
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << drawn.Pixel(x, y)
                       << ", expected " << expected;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "jpeg/jpeg_writer.h"
 #include "jpeg/pixel_canvas.h"
@@ -31,10 +31,11 @@ TRgb QuadrantAt(int x, int y) { return kQuadrants[(y / 8) * 2 + x / 8]; }
 Bytes QuadrantsJpeg(bool progressive = false) {
   return WriteJpeg({.width = 16,
                     .height = 16,
-                    .sample = [](int x, int y) {
-                      const TRgb c = QuadrantAt(x, y);
-                      return std::vector<std::uint8_t>{c.red, c.green, c.blue};
-                    },
+                    .sample =
+                        [](int x, int y) {
+                          const TRgb c = QuadrantAt(x, y);
+                          return std::vector<std::uint8_t>{c.red, c.green, c.blue};
+                        },
                     .progressive = progressive});
 }
 
@@ -82,14 +83,26 @@ TEST_F(JpegImage, ReadsTheHeaderAtLoad) {
   } cases[] = {
       {QuadrantsJpeg(), TJpegColorSpace::YCbCr, false},
       {QuadrantsJpeg(true), TJpegColorSpace::YCbCr, true},
-      {WriteJpeg({.width = 24, .height = 8, .input = TJpegInput::Gray,
+      {WriteJpeg({.width = 24,
+                  .height = 8,
+                  .input = TJpegInput::Gray,
                   .sample = [](int, int) { return std::vector<std::uint8_t>{99}; }}),
        TJpegColorSpace::Grayscale, false},
-      {WriteJpeg({.width = 24, .height = 8, .input = TJpegInput::Cmyk,
-                  .sample = [](int, int) { return std::vector<std::uint8_t>{1, 2, 3, 4}; }}),
+      {WriteJpeg({.width = 24,
+                  .height = 8,
+                  .input = TJpegInput::Cmyk,
+                  .sample =
+                      [](int, int) {
+                        return std::vector<std::uint8_t>{1, 2, 3, 4};
+                      }}),
        TJpegColorSpace::CMYK, false},
-      {WriteJpeg({.width = 24, .height = 8, .input = TJpegInput::Cmyk,
-                  .sample = [](int, int) { return std::vector<std::uint8_t>{1, 2, 3, 4}; },
+      {WriteJpeg({.width = 24,
+                  .height = 8,
+                  .input = TJpegInput::Cmyk,
+                  .sample =
+                      [](int, int) {
+                        return std::vector<std::uint8_t>{1, 2, 3, 4};
+                      },
                   .ycck = true}),
        TJpegColorSpace::YCCK, false},
   };
@@ -116,10 +129,10 @@ TEST_F(JpegImage, DrawsEveryPixelOpaqueWhereItIsPlaced) {
 }
 
 TEST_F(JpegImage, GrayscaleComesOutAsEqualRedGreenAndBlue) {
-  TJPEGImage image(WriteJpeg({.width = 16, .height = 8, .input = TJpegInput::Gray,
-                              .sample = [](int x, int) {
-                                return std::vector<std::uint8_t>{std::uint8_t(x < 8 ? 40 : 210)};
-                              }}));
+  TJPEGImage image(
+      WriteJpeg({.width = 16, .height = 8, .input = TJpegInput::Gray, .sample = [](int x, int) {
+                   return std::vector<std::uint8_t>{std::uint8_t(x < 8 ? 40 : 210)};
+                 }}));
   const TImageData pixels = DrawOnce(image);
   EXPECT_TRUE(PixelNear(pixels.Pixel(3, 4), {40, 40, 40}, 0));
   EXPECT_TRUE(PixelNear(pixels.Pixel(12, 4), {210, 210, 210}, 0));
@@ -147,11 +160,11 @@ Bytes CmykBlocks(const std::vector<std::vector<std::uint8_t>>& blocks, bool ycck
 TEST_F(JpegImage, ConvertsFourInkFilesToRgb) {
   // With an Adobe marker the inks are stored inverted (255 = no ink), as Adobe writes them.
   const std::vector<std::vector<std::uint8_t>> inverted = {
-      {255, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 0},
-      {255, 255, 255, 128}, {255, 128, 0, 255}};
-  const std::vector<std::vector<std::uint8_t>> plain = {
-      {0, 255, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 0, 255},
-      {0, 0, 0, 127}, {0, 127, 255, 0}};
+      {255, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255},
+      {255, 255, 255, 0}, {255, 255, 255, 128}, {255, 128, 0, 255}};
+  const std::vector<std::vector<std::uint8_t>> plain = {{0, 255, 0, 0},     {0, 0, 0, 0},
+                                                        {255, 255, 255, 0}, {0, 0, 0, 255},
+                                                        {0, 0, 0, 127},     {0, 127, 255, 0}};
   const std::vector<TRgb> expected = {{255, 0, 255}, {255, 255, 255}, {0, 0, 0},
                                       {0, 0, 0},     {128, 128, 128}, {255, 128, 0}};
   struct {
@@ -248,8 +261,10 @@ Bytes WithSize(Bytes jpeg, int width, int height) {
 }
 
 TEST_F(JpegImage, RefusesPicturesBeyondTheLargestWeHoldAtLoad) {
-  const Bytes small = WriteJpeg({.width = 8, .height = 8, .input = TJpegInput::Gray,
-                                 .sample = [](int, int) { return std::vector<std::uint8_t>{7}; }});
+  const Bytes small =
+      WriteJpeg({.width = 8, .height = 8, .input = TJpegInput::Gray, .sample = [](int, int) {
+                   return std::vector<std::uint8_t>{7};
+                 }});
   const TJPEGImage largest(WithSize(small, 8192, 8192));
   EXPECT_EQ(largest.Width(), 8192);
   for (auto [width, height] : {std::pair{8193, 8192}, std::pair{65500, 2000}}) {
@@ -270,11 +285,11 @@ std::set<std::uint32_t> Colours(const TImageData& pixels) {
 }
 
 TEST_F(JpegImage, QuantisesToAtMost236ColoursOnScreensOfEightBitsOrFewer) {
-  const Bytes gradient = WriteJpeg({.width = 64, .height = 64, .sample = [](int x, int y) {
-                                      return std::vector<std::uint8_t>{
-                                          std::uint8_t(x * 4), std::uint8_t(y * 4),
-                                          std::uint8_t(128 + (x - y))};
-                                    }});
+  const Bytes gradient =
+      WriteJpeg({.width = 64, .height = 64, .sample = [](int x, int y) {
+                   return std::vector<std::uint8_t>{std::uint8_t(x * 4), std::uint8_t(y * 4),
+                                                    std::uint8_t(128 + (x - y))};
+                 }});
   TJPEGImage full(gradient);
   EXPECT_GT(Colours(DrawOnce(full)).size(), 1000u);
 

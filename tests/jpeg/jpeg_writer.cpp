@@ -97,8 +97,7 @@ std::vector<std::uint8_t> RepeatLastScan(const std::vector<std::uint8_t>& jpeg, 
 std::vector<std::uint8_t> InsertBeforeEnd(const std::vector<std::uint8_t>& jpeg,
                                           const std::vector<std::uint8_t>& segment) {
   std::vector<std::uint8_t> result = jpeg;
-  result.insert(result.begin() + std::ptrdiff_t(EndOfImage(jpeg)), segment.begin(),
-                segment.end());
+  result.insert(result.begin() + std::ptrdiff_t(EndOfImage(jpeg)), segment.begin(), segment.end());
   return result;
 }
 

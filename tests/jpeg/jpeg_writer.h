@@ -15,8 +15,8 @@ struct TJpegRecipe {
   TJpegInput input = TJpegInput::Rgb;
   // The samples of pixel (x, y): three for RGB, one for gray, four (C, M, Y, K) for CMYK.
   std::function<std::vector<std::uint8_t>(int x, int y)> sample;
-  bool ycck = false;          // CMYK input stored as YCCK
-  bool adobe_marker = true;   // CMYK and YCCK only: write the Adobe marker
+  bool ycck = false;         // CMYK input stored as YCCK
+  bool adobe_marker = true;  // CMYK and YCCK only: write the Adobe marker
   bool progressive = false;
   int quality = 100;
 };

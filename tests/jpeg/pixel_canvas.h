@@ -22,8 +22,7 @@ class TPixelCanvas : public TCanvas {
   void ClipRect(const TRect&) override;
   void ClipPath(const TPath&, TFillRule) override;
   void FillRect(const TRect&, TColor) override;
-  void DrawImageScaled(const TImageData&, const TRect&, double, double, double,
-                       double) override;
+  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override;
   void FillPath(const TPath&, const TBrush&, TFillRule) override;
   void StrokePath(const TPath&, const TPen&) override;
   TTextExtent MeasureText(std::string_view, const TTextFont&) override;

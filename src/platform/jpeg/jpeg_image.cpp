@@ -44,9 +44,9 @@ bool IsCmyk(const jpeg_decompress_struct& info) {
 void ReadPalette(const jpeg_decompress_struct& info, bool cmyk, TJpegPalette& palette) {
   const JSAMPARRAY map = info.colormap;
   for (int i = 0; i < info.actual_number_of_colors; ++i) {
-    palette[i] = cmyk ? CmykToPixel(map[0][i], map[1][i], map[2][i], map[3][i],
-                                    info.saw_Adobe_marker)
-                      : OpaquePixel(map[0][i], map[1][i], map[2][i]);
+    palette[i] =
+        cmyk ? CmykToPixel(map[0][i], map[1][i], map[2][i], map[3][i], info.saw_Adobe_marker)
+             : OpaquePixel(map[0][i], map[1][i], map[2][i]);
   }
 }
 
@@ -69,8 +69,8 @@ TJPEGImage::TJPEGImage(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes
 
 void TJPEGImage::Draw(TCanvas& canvas, int x, int y) {
   if (Empty()) return;
-  if (!decoded_) {
-    decoded_ = true;
+  if (!decode_tried_) {
+    decode_tried_ = true;
     Decode();
   }
   canvas.DrawImage(pixels_, x, y);

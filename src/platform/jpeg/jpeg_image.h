@@ -37,7 +37,7 @@ class TJPEGImage : public TGraphic {
   int height_ = 0;
   TJpegColorSpace color_space_ = TJpegColorSpace::Unknown;
   bool progressive_ = false;
-  bool decoded_ = false;  // set before decoding starts, so a failed decoding is not retried
+  bool decode_tried_ = false;  // set before decoding starts, so a failed decoding is not retried
   TImageData pixels_;
 };
 

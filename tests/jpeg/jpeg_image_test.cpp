@@ -147,6 +147,27 @@ TEST_F(JpegImage, EmptyFileIsAnEmptyPictureThatDrawsNothing) {
   EXPECT_EQ(canvas.DrawImageCalls(), 0);
 }
 
+// The decoder sees the end of a short file as an end-of-image marker, so a file too short
+// for its header fails with the decoder's own message for what it then misses.
+TEST_F(JpegImage, FileTooShortForItsHeaderFailsWithTheDecodersMessage) {
+  struct {
+    Bytes jpeg;
+    int error;
+  } cases[] = {
+      {{0xFF}, JERR_NO_SOI},
+      {{0xFF, 0xD8}, JERR_NO_IMAGE},
+      {{0xFF, 0xD8, 0xFF, 0xC0, 0x00}, JERR_BAD_LENGTH},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadJpeg(c.jpeg);
+      ADD_FAILURE() << c.jpeg.size() << " bytes loaded";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), JpegError(c.error)) << c.jpeg.size() << " bytes";
+    }
+  }
+}
+
 // A four-ink file with one 8 by 8 block per sample.
 Bytes CmykBlocks(const std::vector<std::vector<std::uint8_t>>& blocks, bool ycck, bool adobe) {
   return WriteJpeg({.width = int(blocks.size()) * 8,
@@ -248,7 +269,7 @@ TEST_F(JpegImage, RefusesProgressiveFilesWithMoreScansThanAnyEncoderWrites) {
 // The file with the frame header's size replaced.
 Bytes WithSize(Bytes jpeg, int width, int height) {
   for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
       jpeg[i + 5] = std::uint8_t(height >> 8);
       jpeg[i + 6] = std::uint8_t(height);
       jpeg[i + 7] = std::uint8_t(width >> 8);
@@ -274,6 +295,27 @@ TEST_F(JpegImage, RefusesPicturesBeyondTheLargestWeHoldAtLoad) {
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), JpegError(JERR_IMAGE_TOO_BIG));
     }
+  }
+}
+
+TEST_F(JpegImage, LimitsTheDecodersMemory) {
+  // A few hundred bytes claiming a progressive four-ink picture of the largest size: its
+  // coefficients alone would take 512 MB, which the decoder refuses to allocate.
+  const Bytes small = WriteJpeg({.width = 8,
+                                 .height = 8,
+                                 .input = TJpegInput::Cmyk,
+                                 .sample =
+                                     [](int, int) {
+                                       return std::vector<std::uint8_t>{1, 2, 3, 4};
+                                     },
+                                 .progressive = true});
+  TJPEGImage image(WithSize(small, 8192, 8192));
+  TPixelCanvas canvas(1, 1, kBackground);
+  try {
+    image.Draw(canvas, 0, 0);
+    FAIL() << "drew";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), JpegError(JERR_NO_BACKING_STORE));
   }
 }
 

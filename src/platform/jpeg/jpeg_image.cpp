@@ -73,32 +73,36 @@ void TJPEGImage::Draw(TCanvas& canvas, int x, int y) {
     decode_tried_ = true;
     Decode();
   }
-  canvas.DrawImage(pixels_, x, y);
+  if (!pixels_.Empty()) canvas.DrawImage(pixels_, x, y);
 }
 
 void TJPEGImage::Decode() {
   const std::vector<std::uint8_t> bytes = std::exchange(bytes_, {});
+  const bool quantize = ScreenBitsPerPixel() <= 8;
+  TJpegDecompressor decompressor(bytes);
+  jpeg_decompress_struct& info = decompressor.Info();
+  bool cmyk = false;
+  // A progressive file is read whole here, before we hold any pixels.
+  decompressor.Run([&] {
+    jpeg_read_header(&info, TRUE);
+    cmyk = IsCmyk(info);
+    info.out_color_space = cmyk ? JCS_CMYK : quantize ? JCS_RGB : kPixelColorSpace;
+    if (quantize) {
+      info.quantize_colors = TRUE;
+      info.desired_number_of_colors = kQuantizedColors;
+    }
+    jpeg_start_decompress(&info);
+  });
   try {
     pixels_ = TImageData(width_, height_);  // transparent until the decoder fills a row
   } catch (const std::bad_alloc&) {
     RaiseJpegError(JERR_OUT_OF_MEMORY);
   }
-  const bool quantize = ScreenBitsPerPixel() <= 8;
-  TJpegDecompressor decompressor(bytes);
-  jpeg_decompress_struct& info = decompressor.Info();
   TJpegPalette palette{};
+  if (quantize) ReadPalette(info, cmyk, palette);
   int finished_rows = 0;  // rows fully turned into pixels
   try {
     decompressor.Run([&] {
-      jpeg_read_header(&info, TRUE);
-      const bool cmyk = IsCmyk(info);
-      info.out_color_space = cmyk ? JCS_CMYK : quantize ? JCS_RGB : kPixelColorSpace;
-      if (quantize) {
-        info.quantize_colors = TRUE;
-        info.desired_number_of_colors = kQuantizedColors;
-      }
-      jpeg_start_decompress(&info);
-      if (quantize) ReadPalette(info, cmyk, palette);
       JSAMPROW rows[kRowsPerRead];
       while (info.output_scanline < info.output_height) {
         const int first = int(info.output_scanline);

@@ -25,7 +25,7 @@ class TJPEGImage : public TGraphic {
   bool ProgressiveEncoding() const { return progressive_; }
 
   // The first drawing decodes. If the decoder fails, that drawing throws "JPEG error #N" and
-  // draws nothing; the rows decoded before the error stay, the rest stays transparent, and
+  // draws nothing; the rows decoded before the error stay, the rest is transparent, and
   // every later drawing shows that without decoding again.
   void Draw(TCanvas& canvas, int x, int y) override;
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -21,7 +20,8 @@ namespace {
 constexpr int kQuantizedColors = 236;
 constexpr JDIMENSION kRowsPerRead = 16;
 
-// Our pixel words in memory order, so that the library writes them straight into the image.
+// Our pixel words in memory order (24-bit colour, alpha byte 0xFF), so that the library
+// writes them straight into the image.
 constexpr J_COLOR_SPACE kPixelColorSpace =
     std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
@@ -82,6 +82,8 @@ void TJPEGImage::Decode() {
   TJpegDecompressor decompressor(bytes);
   jpeg_decompress_struct& info = decompressor.Info();
   bool cmyk = false;
+  // Everything but the output colours stays at the library's defaults: full scale, block
+  // smoothing, the accurate integer transform, fancy upsampling, Floyd-Steinberg dithering.
   // A progressive file is read whole here, before we hold any pixels.
   decompressor.Run([&] {
     jpeg_read_header(&info, TRUE);

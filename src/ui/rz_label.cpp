@@ -136,7 +136,7 @@ void TRzLabel::DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TCo
 
 void TRzLabel::MouseEnter() {
   if (!fly_by_enabled_) return;
-  if (!remembered_color_) remembered_color_ = font_.Color();
+  remembered_color_ = font_.Color();
   font_.SetColor(fly_by_color_);
 }
 

@@ -1,0 +1,75 @@
+// A form on the fake backend for label tests, and pointer steps that run the idle
+// bookkeeping after each event as the message loop does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/forms/application.h"
+#include "platform/forms/custom_form.h"
+#include "support/fake_backend.h"
+#include "ui/rz_label.h"
+#include "ui/rz_url_label.h"
+
+namespace dubrel::label_tests {
+
+using testing::FakeBackend;
+using testing::FakeWindow;
+
+class LabelForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+inline TPoint Centre(const TControl& control) {
+  return {control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
+}
+
+struct LabelFixture : ::testing::Test {
+  FakeBackend backend;
+  TApplication application{backend};
+  LabelForm* form = nullptr;
+
+  LabelFixture() {
+    application.CreateForm(form);
+    form->SetBounds(0, 0, 400, 300);
+  }
+
+  template <class Label>
+  Label& Place(const std::string& caption, int left, int top) {
+    Label& label = form->CreateControl<Label>();
+    label.SetParent(form);
+    label.SetLeft(left);
+    label.SetTop(top);
+    label.SetCaption(caption);
+    return label;
+  }
+
+  FakeWindow& Window() { return backend.LastWindow(); }
+  IWindowEvents& Events() { return Window().events; }
+
+  void MoveTo(TPoint at) {
+    Events().MouseMove(0, at);
+    form->CheckMouseControl();
+  }
+  void Press(TPoint at, TMouseButton button = TMouseButton::Left, TShiftState shift = 0) {
+    Events().MouseDown(button, shift, at);
+    form->CheckMouseControl();
+  }
+  void Release(TPoint at, TMouseButton button = TMouseButton::Left) {
+    Events().MouseUp(button, 0, at);
+    form->CheckMouseControl();
+  }
+  void LeaveWindow() {
+    Events().MouseLeave();
+    form->CheckMouseControl();
+  }
+  void ClickAt(TPoint at) {
+    MoveTo(at);
+    Press(at);
+    Release(at);
+  }
+};
+
+}  // namespace dubrel::label_tests

@@ -125,6 +125,40 @@ void StopCommand(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+pid_t StartOpenbox(Display* display) {
+  const pid_t openbox = StartCommand({"openbox", "--sm-disable"});
+  if (openbox < 0) return -1;
+  // Openbox announces itself before it handles requests, and a window mapped in between is
+  // never managed: map a probe until the window manager frames it.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = StructureNotifyMask;
+  const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
+                                     &attributes);
+  bool managed = false;
+  for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+    XMapWindow(display, probe);
+    XFlush(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+      XEvent event;
+      if (XCheckTypedWindowEvent(display, probe, ReparentNotify, &event)) {
+        managed = true;
+      } else {
+        usleep(10000);
+      }
+    }
+    if (!managed) XUnmapWindow(display, probe);
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  if (!managed) {
+    StopCommand(openbox);
+    return -1;
+  }
+  return openbox;
+}
+
 void DisplayTest::SetUp() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {

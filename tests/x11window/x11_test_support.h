@@ -62,6 +62,9 @@ int RunCommand(const std::vector<std::string>& argv);
 pid_t StartCommand(const std::vector<std::string>& argv);
 void StopCommand(pid_t pid);
 
+// Starts openbox and waits until it manages windows; its process id, or -1.
+pid_t StartOpenbox(Display* display);
+
 // Tests that need no server of their own run on $DISPLAY and skip without one.
 class DisplayTest : public ::testing::Test {
  protected:

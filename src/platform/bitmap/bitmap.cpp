@@ -1,9 +1,19 @@
 // The bitmap graphic: drawing with or without its key colour.
 #include "platform/bitmap/bitmap_reader.h"
 
-#include <algorithm>
-
 namespace dubrel {
+
+namespace {
+
+// Written as a select rather than std::replace so that the compiler vectorises it: this
+// runs over every pixel of pictures up to 4K.
+void ReplacePixels(TImageData& image, std::uint32_t from, std::uint32_t to) {
+  std::uint32_t* pixels = image.Data();
+  const std::size_t count = std::size_t(image.Width()) * std::size_t(image.Height());
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = pixels[i] == from ? to : pixels[i];
+}
+
+}  // namespace
 
 TBitmap::TBitmap(TImageData image, bool monochrome) : image_(std::move(image)) {
   if (!monochrome && !image_.Empty()) {
@@ -29,17 +39,13 @@ const TImageData& TBitmap::Image() const {
 
 void TBitmap::ClearKeyPixels() const {
   if (key_cleared_) return;
-  const std::uint32_t key = OpaquePixel(ColorToRgb(key_color_));
-  std::uint32_t* pixels = image_.Data();
-  std::replace(pixels, pixels + std::size_t(image_.Width()) * image_.Height(), key, 0u);
+  ReplacePixels(image_, OpaquePixel(ColorToRgb(key_color_)), 0);
   key_cleared_ = true;
 }
 
 void TBitmap::RestoreKeyPixels() const {
   if (!key_cleared_) return;
-  const std::uint32_t key = OpaquePixel(ColorToRgb(key_color_));
-  std::uint32_t* pixels = image_.Data();
-  std::replace(pixels, pixels + std::size_t(image_.Width()) * image_.Height(), 0u, key);
+  ReplacePixels(image_, 0, OpaquePixel(ColorToRgb(key_color_)));
   key_cleared_ = false;
 }
 

@@ -1,0 +1,61 @@
+// Fuzzes the bitmap reader: any bytes as a .bmp file, decoded and drawn both ways, and as
+// a bare information header with pixel data.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/bitmap/bitmap_reader.h"
+#include "platform/bitmap/dib.h"
+#include "platform/exception.h"
+
+namespace {
+
+// Touches the corners of what is drawn, so that a wrong size shows as a bad access.
+class TouchingCanvas : public dubrel::TCanvas {
+ public:
+  std::uint32_t sum = 0;
+  void DrawImage(const dubrel::TImageData& image, int, int) override {
+    if (image.Empty()) return;
+    sum += image.Pixel(0, 0) + image.Pixel(image.Width() - 1, image.Height() - 1);
+  }
+  void Save() override {}
+  void Restore() override {}
+  void ClipRect(const dubrel::TRect&) override {}
+  void ClipPath(const dubrel::TPath&, dubrel::TFillRule) override {}
+  void FillRect(const dubrel::TRect&, dubrel::TColor) override {}
+  void DrawImageScaled(const dubrel::TImageData&, const dubrel::TRect&, double, double, double,
+                       double) override {}
+  void FillPath(const dubrel::TPath&, const dubrel::TBrush&, dubrel::TFillRule) override {}
+  void StrokePath(const dubrel::TPath&, const dubrel::TPen&) override {}
+  dubrel::TTextExtent MeasureText(std::string_view, const dubrel::TTextFont&) override {
+    return {};
+  }
+  void DrawText(dubrel::TPointF, double, std::string_view, const dubrel::TTextFont&,
+                dubrel::TColor) override {}
+  void DrawLabelText(int, int, const dubrel::TLabelText&, const dubrel::TFont&,
+                     dubrel::TColor) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  TouchingCanvas canvas;
+  try {
+    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(bytes);
+    bitmap->SetTransparent(true);
+    bitmap->Draw(canvas, 0, 0);
+    bitmap->SetTransparent(false);
+    bitmap->Draw(canvas, 0, 0);
+    canvas.sum += bitmap->KeyColor();
+  } catch (const dubrel::Exception&) {
+  }
+  try {
+    // What follows a file header, split in two, as drawing records hand it over.
+    const std::span<const std::uint8_t> info = bytes.subspan(std::min<std::size_t>(size, 14));
+    canvas.DrawImage(dubrel::DecodeDib(info, info.subspan(info.size() / 2)), 0, 0);
+  } catch (const dubrel::Exception&) {
+  }
+  return 0;
+}

@@ -18,6 +18,7 @@ constexpr std::size_t kEntrySize = 16;
 }  // namespace
 
 TIcon::TIcon(std::vector<std::uint8_t> file) : file_(std::move(file)) {
+  if (file_.size() < kHeaderSize) return;
   const std::size_t count = ReadU16(file_.data() + 4);
   if (file_.size() < kHeaderSize + count * kEntrySize) return;
   for (std::size_t i = 0; i < count; ++i) {

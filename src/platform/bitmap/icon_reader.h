@@ -14,8 +14,8 @@ namespace dubrel {
 
 class TIcon : public TGraphic {
  public:
-  // An icon file's bytes, whose 6-byte header has been checked. A directory that does not
-  // fit in the file leaves the icon without images.
+  // An icon file's bytes, its type already checked. A directory that does not fit in the
+  // file leaves the icon without images.
   explicit TIcon(std::vector<std::uint8_t> file);
   // Images made in memory, as the built-in icons are.
   explicit TIcon(std::vector<TImageData> images);

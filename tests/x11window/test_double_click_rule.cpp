@@ -17,14 +17,10 @@ struct SecondPress {
 
 TEST(DoubleClickRule, SecondPressAgainstTheFirst) {
   const SecondPress cases[] = {
-      {"quick and close", 1, 200, 1, -1, true},
-      {"at the time limit", 1, 500, 0, 0, true},
-      {"one millisecond late", 1, 501, 0, 0, false},
-      {"at the distance limit", 1, 100, 4, -4, true},
-      {"too far right", 1, 100, 5, 0, false},
-      {"too far up", 1, 100, 0, -5, false},
-      {"another button", 3, 100, 0, 0, false},
-      {"middle button twice", 2, 100, 0, 0, true},
+      {"quick and close", 1, 200, 1, -1, true},      {"at the time limit", 1, 500, 0, 0, true},
+      {"one millisecond late", 1, 501, 0, 0, false}, {"at the distance limit", 1, 100, 4, -4, true},
+      {"too far right", 1, 100, 5, 0, false},        {"too far up", 1, 100, 0, -5, false},
+      {"another button", 3, 100, 0, 0, false},       {"middle button twice", 2, 100, 0, 0, true},
   };
   for (const SecondPress& c : cases) {
     TDoubleClickRule rule;

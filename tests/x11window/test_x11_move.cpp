@@ -43,7 +43,9 @@ class X11MoveTest : public PrivateServerTest {
   // Presses at `from`, drags by (dx, dy) in two steps and releases, with the pointer's
   // events coming from another program while this one is inside MoveWithPointer.
   void Drag(const char* button, TPoint from, int dx, int dy) {
-    const auto at = [](int x, int y) { return std::vector<std::string>{std::to_string(x), std::to_string(y)}; };
+    const auto at = [](int x, int y) {
+      return std::vector<std::string>{std::to_string(x), std::to_string(y)};
+    };
     std::vector<std::string> argv = {"xdotool", "mousemove"};
     for (const std::string& s : at(from.x, from.y)) argv.push_back(s);
     argv.insert(argv.end(), {"sleep", "0.1", "mousedown", button, "sleep", "0.2", "mousemove"});
@@ -54,7 +56,8 @@ class X11MoveTest : public PrivateServerTest {
     const int before = moves_done;
     const pid_t xdotool = StartCommand(argv);
     ASSERT_GT(xdotool, 0);
-    const bool moved = PumpUntil(*backend, [&] { return moves_done > before; }, 10000);
+    const bool moved = PumpUntil(
+        *backend, [&] { return moves_done > before; }, 10000);
     int status = 0;
     waitpid(xdotool, &status, 0);
     ASSERT_TRUE(moved) << "no press arrived";

@@ -50,7 +50,8 @@ std::vector<bool> ShapePixels(Display* display, Window window, int kind, TSize s
 std::vector<bool> ExpectedPixels(const TOutline& outline, TSize size) {
   std::vector<bool> covered(std::size_t(size.width * size.height), false);
   for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) covered[std::size_t(y * size.width + x)] = outline.Contains(x, y);
+    for (int x = 0; x < size.width; ++x)
+      covered[std::size_t(y * size.width + x)] = outline.Contains(x, y);
   }
   return covered;
 }
@@ -94,7 +95,8 @@ TEST_F(X11ShapeTest, RunsAsRectanglesWithHolesAndTheRightEdge) {
 
 TEST_F(X11ShapeTest, TooManyRunsGoAsAMask) {
   // 301 wide: mask rows that are no multiple of four bytes.
-  const TOutline checkerboard = MakeOutline(301, 240, [](int x, int y) { return (x + y) % 2 == 0; });
+  const TOutline checkerboard =
+      MakeOutline(301, 240, [](int x, int y) { return (x + y) % 2 == 0; });
   ASSERT_FALSE(checkerboard.HasRects());
   ExpectShape(checkerboard, {301, 240}, "checkerboard");
   ExpectShape(checkerboard, {320, 250}, "checkerboard in a larger window");

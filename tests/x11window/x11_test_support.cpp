@@ -43,8 +43,8 @@ int StartXvfb(pid_t& pid) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
@@ -132,9 +132,9 @@ pid_t StartOpenbox(Display* display) {
   // never managed: map a probe until the window manager frames it.
   XSetWindowAttributes attributes{};
   attributes.event_mask = StructureNotifyMask;
-  const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0,
-                                     CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
-                                     &attributes);
+  const Window probe =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWEventMask, &attributes);
   bool managed = false;
   for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
     XMapWindow(display, probe);

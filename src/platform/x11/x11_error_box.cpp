@@ -161,8 +161,9 @@ void X11ErrorBox::Run() {
 }
 
 void X11ErrorBox::HandleNextEvent() {
-  if (XPending(display_) == 0) {
-    while (backend_.PaintQueued()) backend_.PaintNext();
+  if (backend_.PaintQueued() && XPending(display_) == 0) {
+    backend_.PaintNext();
+    return;
   }
   XEvent event;
   XNextEvent(display_, &event);

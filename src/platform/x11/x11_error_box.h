@@ -26,8 +26,8 @@ class X11ErrorBox {
   Window Handle() const { return window_.Get(); }
   bool Closed() const { return closed_; }
 
-  // Waits for one event and handles it: the box's own, paints of every window; input for
-  // other windows is dropped. Pending paints run first when nothing is queued.
+  // Paints a window with pending damage when no event is queued; otherwise waits for one
+  // event and handles it: the box's own, and all but input for the program's other windows.
   void HandleNextEvent();
   // Until Return, Enter, Space, Escape, OK or the window manager closes the box.
   void Run();

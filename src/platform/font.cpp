@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace dubrel {
 
@@ -12,6 +13,8 @@ int MulDiv(int a, int b, int c) {
   std::int64_t half = std::llabs(c) / 2;
   bool negative = (product < 0) != (c < 0);
   std::int64_t magnitude = (std::llabs(product) + half) / std::llabs(c);
+  // Like the classic one, a result that does not fit says so with -1.
+  if (magnitude > std::numeric_limits<int>::max()) return -1;
   return int(negative ? -magnitude : magnitude);
 }
 

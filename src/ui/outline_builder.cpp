@@ -1,8 +1,8 @@
 // One pass over the pixels into a bit mask, then the runs read off the mask by words.
 #include "ui/outline_builder.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace dubrel {
 
@@ -32,11 +32,12 @@ bool MaskRow(const std::uint32_t* pixels, int width, std::uint32_t key, std::uin
   return seen != 0;
 }
 
+// Sixty-four mask bits, pixel x % 64 in bit x % 64 whatever the machine's byte order.
 std::uint64_t MaskWord(const std::uint8_t* mask, int stride, int word) {
   std::uint64_t value = 0;
   int offset = word * 8;
-  std::memcpy(&value, mask + offset, std::size_t(std::min(8, stride - offset)));
-  if constexpr (std::endian::native == std::endian::big) value = std::byteswap(value);
+  int bytes = std::min(8, stride - offset);
+  for (int i = 0; i < bytes; ++i) value |= std::uint64_t(mask[offset + i]) << (8 * i);
   return value;
 }
 

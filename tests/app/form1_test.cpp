@@ -1,0 +1,228 @@
+// The launcher window's set-up from dubrel.ini: its order, its stop at the first failing
+// step, and the handlers behind the labels.
+#include "app/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/forms/application.h"
+#include "support/fake_backend.h"
+
+namespace dubrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeBackend;
+using testing::TShellRequest;
+
+// A 2 by 2 24-bit bitmap of one colour: the picture step succeeds and, having no outline,
+// the whole window stays clickable.
+const char kTinyBitmap[] =
+    "BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0"
+    "\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+    "\x10\x20\x30\x10\x20\x30\0\0\x10\x20\x30\x10\x20\x30\0\0";
+
+class Form1Test : public ::testing::Test {
+ protected:
+  Form1Test() {
+    std::string pattern = (fs::temp_directory_path() / "dubrel-form1-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    backend.executable_path = (folder_ / "dubrel").string();
+    std::ofstream(folder_ / "back.bmp", std::ios::binary)
+        .write(kTinyBitmap, sizeof kTinyBitmap - 1);
+  }
+  ~Form1Test() override { fs::remove_all(folder_); }
+
+  void WriteIni(const std::string& text) { std::ofstream(folder_ / "dubrel.ini") << text; }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  // The main section with a picture that loads and an icon (the built-in one is not a
+  // file, so a test that needs the icon step to pass names a real icon file).
+  std::string Main(const std::string& more = "") const {
+    return "[MAIN]\nIMAGE=" + Path("back.bmp") + "\nWIDTH=620\nHEIGHT=440\nICON=" + Path("icon.ico") +
+           "\n" + more;
+  }
+  void WriteIcon() {
+    // One 1 by 1 32-bit image: directory, information header, one pixel, one mask row.
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22,
+                                      0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0};
+    icon.resize(22 + 40, 0);
+    icon.insert(icon.end(), {0x30, 0x20, 0x10, 0xFF, 0, 0, 0, 0});
+    std::ofstream(folder_ / "icon.ico", std::ios::binary)
+        .write(reinterpret_cast<const char*>(icon.data()), std::streamsize(icon.size()));
+  }
+  TForm1& Create() {
+    application.SetTitle("安装引导");
+    application.CreateForm(form);
+    return *form;
+  }
+  std::vector<TRzURLLabel*> SetupLabels() const {
+    std::vector<TRzURLLabel*> labels;
+    const auto& controls = form->Controls();
+    for (std::size_t i = 4; i < controls.size(); ++i) {
+      labels.push_back(dynamic_cast<TRzURLLabel*>(controls[i]));
+    }
+    return labels;
+  }
+  void ClickAt(TPoint at) {
+    IWindowEvents& events = backend.LastWindow().events;
+    events.MouseMove(0, at);
+    events.MouseDown(TMouseButton::Left, ssLeft, at);
+    events.MouseUp(TMouseButton::Left, 0, at);
+  }
+  static TPoint Inside(const TControl& control) {
+    return {control.Left() + 1, control.Top() + 1};
+  }
+
+  fs::path folder_;
+  FakeBackend backend;
+  TApplication application{backend};
+  TForm1* form = nullptr;
+};
+
+TEST_F(Form1Test, WithoutAFileThePictureStepFailsAndTheDesignedWindowRemains) {
+  TForm1& window = Create();
+  ASSERT_EQ(backend.error_boxes.size(), 1u);
+  EXPECT_EQ(backend.error_boxes[0].text, "Unknown picture file extension (.)");  // ')' < '.'
+  EXPECT_EQ(backend.error_boxes[0].caption, "安装引导");
+  EXPECT_EQ(window.ClientWidth(), 605);
+  EXPECT_EQ(window.ClientHeight(), 474);
+  EXPECT_TRUE(window.Borderless());
+  EXPECT_EQ(window.Color(), clBtnFace);
+  EXPECT_EQ(window.rzlblTitle->Caption(), "rzlblTitle");
+  EXPECT_EQ(window.rzlblBrowse->Caption(), "浏览");
+  EXPECT_EQ(window.rzlblClose->Caption(), "退出");
+  EXPECT_EQ(window.Controls().size(), 4u);
+  EXPECT_EQ(application.Title(), "安装引导");
+  EXPECT_EQ(window.Controls()[0], window.RzFormShape1);
+  EXPECT_EQ(window.Controls()[1], window.rzlblClose);
+  EXPECT_EQ(window.Controls()[2], window.rzlblBrowse);
+  EXPECT_EQ(window.Controls()[3], window.rzlblTitle);
+}
+
+TEST_F(Form1Test, AFailingIconKeepsTheStartUpTitleWithTheSizeApplied) {
+  WriteIni(Main("TITLE=Menu\n") + "[TITLE]\nTEXT=Hello\n[SETUP1]\nCAPTION=One\n");
+  TForm1& window = Create();
+  ASSERT_EQ(backend.error_boxes.size(), 1u);
+  EXPECT_EQ(backend.error_boxes[0].text,
+            "Cannot open file \"" + Path("icon.ico") + "\". No such file or directory.");
+  EXPECT_EQ(backend.error_boxes[0].caption, "安装引导");
+  EXPECT_EQ(window.ClientWidth(), 620);
+  EXPECT_EQ(window.ClientHeight(), 440);
+  EXPECT_EQ(window.RzFormShape1->Picture().Width(), 2);
+  EXPECT_EQ(application.Title(), "安装引导");
+  EXPECT_EQ(window.rzlblTitle->Caption(), "rzlblTitle");
+  EXPECT_EQ(window.Controls().size(), 4u);
+}
+
+TEST_F(Form1Test, AppliesEverySectionInOrderWithTheFaceCarriedOver) {
+  WriteIcon();
+  WriteIni(Main("TITLE=Setup Menu\n") +
+           "[TITLE]\nTEXT=Welcome\nLEFT=10\nTOP=-5\nSTYLE=259\nSHADOW-COLOR=102030\n"
+           "FONT-NAME=Arial\nFONT-SIZE=20\nFONT-STYLE=bi\nFONT-COLOR=FF0000\n"
+           "[BROWSE]\nLEFT=400\nTOP=380\nFLY-COLOR=00FF00\nSHADOW-DEPTH=0\n"
+           "[EXIT]\nLEFT=500\nTOP=380\nFONT-NAME=Default\n"
+           "[SETUP2]\nCAPTION=Second\nEXE=two.sh\nTOP=60\nFONT-NAME=楷体_GB2312\n"
+           "[SETUP1]\nCAPTION=First\nEXE=setup one.exe\nTOP=30\nFLY-COLOR=0000FF\nFONT-SIZE=12\n"
+           "[SETUP3]\nCAPTION=Third\n"
+           "[SETUP5]\nCAPTION=Never\n");
+  TForm1& window = Create();
+  EXPECT_TRUE(backend.error_boxes.empty());
+  EXPECT_EQ(application.Title(), "Setup Menu");
+  EXPECT_EQ(backend.LastWindow().title, "Setup Menu");
+
+  TRzLabel& title = *window.rzlblTitle;
+  EXPECT_EQ(title.Caption(), "Welcome");
+  EXPECT_EQ(title.Left(), 10);
+  EXPECT_EQ(title.Top(), -5);
+  EXPECT_EQ(title.TextStyle(), tsShadow);
+  EXPECT_EQ(title.ShadowColor(), RgbToColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(title.ShadowDepth(), 1);
+  EXPECT_EQ(title.Font().Name(), "Arial");
+  EXPECT_EQ(title.Font().Height(), -27);
+  EXPECT_EQ(title.Font().Style(), TFontStyles(fsBold | fsItalic));
+  EXPECT_EQ(title.Font().Color(), RgbToColor(255, 0, 0));
+  EXPECT_EQ(title.Font().Charset(), TFontCharset::Default);
+  EXPECT_FALSE(title.FlyByEnabled());
+
+  TRzURLLabel& browse = *window.rzlblBrowse;
+  EXPECT_EQ(browse.Caption(), "浏览");
+  EXPECT_EQ(browse.Left(), 400);
+  EXPECT_EQ(browse.ShadowDepth(), 0);
+  EXPECT_EQ(browse.TextStyle(), tsNormal);
+  EXPECT_EQ(browse.FlyByColor(), RgbToColor(0, 255, 0));
+  EXPECT_EQ(browse.Font().Name(), "Arial");  // carried from TITLE
+  EXPECT_EQ(browse.Font().Height(), 0);      // not carried
+  EXPECT_EQ(browse.Font().Style(), 0u);
+  EXPECT_EQ(window.rzlblClose->Font().Name(), "MS Sans Serif");
+
+  std::vector<TRzURLLabel*> setups = SetupLabels();
+  ASSERT_EQ(setups.size(), 3u);
+  EXPECT_EQ(setups[0]->Caption(), "First");
+  EXPECT_EQ(setups[0]->Hint(), "setup one.exe");
+  EXPECT_EQ(setups[0]->Font().Name(), "MS Sans Serif");  // EXIT's face, carried
+  EXPECT_EQ(setups[0]->Font().Height(), -16);
+  EXPECT_EQ(setups[0]->FlyByColor(), RgbToColor(0, 0, 255));
+  EXPECT_TRUE(setups[0]->FlyByEnabled());
+  EXPECT_TRUE(setups[0]->Transparent());
+  EXPECT_EQ(setups[1]->Caption(), "Second");
+  EXPECT_EQ(setups[1]->Font().Name(), "楷体_GB2312");
+  EXPECT_EQ(setups[2]->Caption(), "Third");
+  EXPECT_EQ(setups[2]->Font().Name(), "楷体_GB2312");
+  EXPECT_EQ(setups[2]->Hint(), "");
+  EXPECT_EQ(setups[2]->ShadowDepth(), 1);
+}
+
+TEST_F(Form1Test, AGapOrABareHeadingEndsTheEntries) {
+  WriteIcon();
+  WriteIni(Main() + "[SETUP1]\n[SETUP2]\nCAPTION=Unreached\n");
+  Create();
+  EXPECT_TRUE(SetupLabels().empty());
+}
+
+TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
+  WriteIcon();
+  WriteIni(Main() + "[SETUP1]\nCAPTION=Go\nEXE= ./run me \nLEFT=20\nTOP=20\n"
+                    "[BROWSE]\nLEFT=300\nTOP=300\n");
+  TForm1& window = Create();
+  ASSERT_TRUE(backend.error_boxes.empty());
+  ClickAt(Inside(*SetupLabels()[0]));
+  ClickAt(Inside(*window.rzlblBrowse));
+  std::vector<TShellRequest> expected = {
+      {"open", "./run me", "", false},  // the reader trims the value; the handler nothing
+      {"Open", "Go", "", true},
+      {"open", folder_.string() + "/", "", false},
+      {"Open", "浏览", "", true},
+  };
+  EXPECT_EQ(backend.shell.Requests(), expected);
+}
+
+TEST_F(Form1Test, ARefusedTargetShowsTheActionErrorAndSkipsTheFollowUp) {
+  WriteIcon();
+  WriteIni(Main("TITLE=Menu\n") + "[SETUP1]\nCAPTION=Go\nEXE=missing\nLEFT=20\nTOP=20\n");
+  Create();
+  backend.shell.FailWithErrno(ENOENT);
+  // Through the message loop, which is where errors leaving a click are caught.
+  backend.messages.push_back([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  backend.messages.push_back([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  application.Run();
+  ASSERT_EQ(backend.error_boxes.size(), 2u);
+  EXPECT_EQ(backend.error_boxes[0].text, "ShellExecute: No such file or directory.");
+  EXPECT_EQ(backend.error_boxes[0].caption, "Menu");
+  EXPECT_EQ(backend.shell.Requests().size(), 2u);  // no follow-up after either
+}
+
+TEST_F(Form1Test, ExitEndsTheLoopAtOnce) {
+  WriteIcon();
+  WriteIni(Main() + "[EXIT]\nLEFT=40\nTOP=40\n");
+  TForm1& window = Create();
+  backend.messages.push_back([&] { ClickAt(Inside(*window.rzlblClose)); });
+  backend.messages.push_back([] { FAIL() << "a message after the quit message ran"; });
+  application.Run();
+  EXPECT_TRUE(backend.QuitPosted());
+  EXPECT_TRUE(backend.messages.size() == 1u);
+}
+
+}  // namespace
+}  // namespace dubrel

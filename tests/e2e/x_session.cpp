@@ -1,6 +1,5 @@
 // Xvfb for one test, and the X queries and synthetic input the tests use.
-#include "x_session.h"
-
+#include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -15,6 +14,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "x_session.h"
 
 extern char** environ;
 

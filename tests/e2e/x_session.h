@@ -1,15 +1,20 @@
 // A private X server (Xvfb) for one test, with the queries and input the tests need.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
+// Xlib's own header defines macros (None, Bool, Status...) that clash with GoogleTest, so
+// tests see only these stand-ins for its types.
+struct _XDisplay;
+
 namespace dubrel::e2e {
+
+using Display = ::_XDisplay;
+using Window = unsigned long;
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -50,6 +55,8 @@ class XSession {
   std::vector<unsigned long> Cardinals(Window window, const char* property);
   // The shape rectangles in window coordinates; kind is ShapeBounding or ShapeInput.
   std::vector<Rect> ShapeRects(Window window, int kind);
+  static constexpr int kBounding = 0;  // ShapeBounding
+  static constexpr int kInput = 2;     // ShapeInput
   // Whether the window has a shape of that kind at all (else its whole rectangle counts).
   bool IsShaped(Window window);
 

@@ -13,11 +13,14 @@ namespace dubrel {
 
 namespace {
 
-// Sums that come from configured depths and positions can leave int's range; both are
-// clamped rather than wrapped.
-int ClampedSum(int a, int b, int low) {
-  return int(std::clamp<std::int64_t>(std::int64_t(a) + b, low, INT_MAX));
+// Sums of configured depths and positions can leave int's range: they are clamped rather
+// than wrapped.
+int ClampedSum(int a, int b, int low, int high = INT_MAX) {
+  return int(std::clamp<std::int64_t>(std::int64_t(a) + b, low, high));
 }
+
+// The largest extent that keeps a rectangle starting at origin within int's range.
+int MaxExtent(int origin) { return origin > 0 ? INT_MAX - origin : INT_MAX; }
 
 }  // namespace
 
@@ -103,7 +106,8 @@ void TRzLabel::AdjustBounds() {
       ParseMnemonics(measured), font_);
   // A negative depth shrinks the label below its text, though never below nothing.
   int depth = text_style_ == tsShadow ? shadow_depth_ : 0;
-  SetBounds(Left(), Top(), ClampedSum(size.width, depth, 0), ClampedSum(size.height, depth, 0));
+  SetBounds(Left(), Top(), ClampedSum(size.width, depth, 0, MaxExtent(Left())),
+            ClampedSum(size.height, depth, 0, MaxExtent(Top())));
 }
 
 void TRzLabel::Paint(TCanvas& canvas) {
@@ -136,7 +140,9 @@ void TRzLabel::DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TCo
 
 void TRzLabel::MouseEnter() {
   if (!fly_by_enabled_) return;
-  remembered_color_ = font_.Color();
+  // Entering again without having been told of leaving (a press on another label before the
+  // window noticed the pointer had moved) must not take the fly-by colour for the label's own.
+  if (!remembered_color_) remembered_color_ = font_.Color();
   font_.SetColor(fly_by_color_);
 }
 

@@ -1,8 +1,11 @@
 // Labels' construction values, property effects, measuring and drawing passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "ui/label_test_fixture.h"
@@ -92,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"A&B", tsNormal, 0, 16, kCell},
                       SizeCase{"", tsNormal, 4, 8, kCell}, SizeCase{"", tsShadow, 4, 12, kCell + 4},
                       SizeCase{"&", tsNormal, 0, 8, kCell}, SizeCase{"&&", tsNormal, 0, 8, kCell},
-                      // A depth beyond the text leaves nothing, never a negative size.
+                      // Depths beyond the text leave nothing, never a negative size;
+                      // huge ones stop where coordinates end.
                       SizeCase{"Menu", tsShadow, -100, 0, 0},
-                      SizeCase{"Menu", tsShadow, INT_MAX, INT_MAX, INT_MAX}));
+                      SizeCase{"Menu", tsShadow, INT_MAX, INT_MAX - 30, INT_MAX - 40}));
 
 TEST_F(LabelFixture, StyleAndDepthTakeEffectOnSizeAtTheNextFontOrCaptionChange) {
   TRzLabel& label = Place<TRzLabel>("Menu", 30, 40);
@@ -127,6 +131,8 @@ struct EffectCase {
   std::function<void(TRzURLLabel&)> same;
   std::function<void(TRzURLLabel&)> differs;
 };
+
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.property; }
 
 class PropertyEffect : public LabelFixture, public ::testing::WithParamInterface<EffectCase> {};
 

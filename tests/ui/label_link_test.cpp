@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct LinkCase {
   std::vector<std::string> opened;
   TColor colour_after;
 };
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class FollowUp : public LabelFixture, public ::testing::WithParamInterface<LinkCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ struct PointerFixture : LabelFixture {
       std::string action = step.substr(0, space);
       TPoint at = At(space == std::string::npos ? "" : step.substr(space + 1));
       if (action == "move") MoveTo(at);
+      if (action == "move-no-idle") Events().MouseMove(0, at);
       if (action == "down") Press(at);
       if (action == "double") Press(at, TMouseButton::Left, ssLeft | ssDouble);
       if (action == "up") Release(at);
@@ -102,6 +104,8 @@ struct SequenceCase {
   std::vector<std::string> log;
   bool dragged = false;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 class PointerSequence : public PointerFixture,
                         public ::testing::WithParamInterface<SequenceCase> {};
@@ -151,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"move title", "down title", "up title", "move picture"},
                      {}},
         SequenceCase{"PictureDrags", {"move picture", "down picture", "up picture"}, {}, true},
+        SequenceCase{"PressBeforeTheIdleStepSawTheMoveLeavesNoLabelInItsFlyByColour",
+                     {"move setup", "move-no-idle browse", "down browse", "up browse",
+                      "move setup", "move picture"},
+                     {"setup fly", "browse fly", "click browse", "browse own", "setup own"}},
         SequenceCase{"LaterLabelAloneReceivesThePointerInTheOverlap",
                      {"move setup", "move overlap", "down overlap", "up overlap"},
                      {"setup fly", "later fly", "setup own", "click later"}}),

@@ -1,6 +1,7 @@
 // Basic value types shared by the core and the backends: colours, points, rectangles.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace dubrel {
@@ -69,8 +70,14 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Positions come from the configuration unchecked, so far edges saturate instead of
+// wrapping around.
 inline TRect Bounds(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
+  auto edge = [](int origin, int extent) {
+    long long end = static_cast<long long>(origin) + extent;
+    return end > INT_MAX ? INT_MAX : end < INT_MIN ? INT_MIN : static_cast<int>(end);
+  };
+  return {left, top, edge(left, width), edge(top, height)};
 }
 
 }  // namespace dubrel

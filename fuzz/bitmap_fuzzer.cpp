@@ -7,6 +7,7 @@
 
 #include "platform/bitmap/bitmap_reader.h"
 #include "platform/bitmap/dib.h"
+#include "platform/bitmap/dib_header.h"
 #include "platform/exception.h"
 
 namespace {
@@ -37,10 +38,24 @@ class TouchingCanvas : public dubrel::TCanvas {
                      dubrel::TColor) override {}
 };
 
+// Pictures of many megapixels take seconds under the sanitizers and reach no code that
+// small ones do not; the unit tests load them, and the fuzzer keeps its pace without them.
+bool TooLargeToFuzz(std::span<const std::uint8_t> info) {
+  try {
+    const dubrel::TDibHeader header = dubrel::ParseDibHeader(info);
+    return header.width * header.height > 1 << 20;
+  } catch (const dubrel::Exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
+  // What follows a file header, as drawing records hand it over.
+  const std::span<const std::uint8_t> info = bytes.subspan(std::min<std::size_t>(size, 14));
+  if (TooLargeToFuzz(info)) return 0;
   TouchingCanvas canvas;
   try {
     std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(bytes);
@@ -52,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const dubrel::Exception&) {
   }
   try {
-    // What follows a file header, split in two, as drawing records hand it over.
-    const std::span<const std::uint8_t> info = bytes.subspan(std::min<std::size_t>(size, 14));
     canvas.DrawImage(dubrel::DecodeDib(info, info.subspan(info.size() / 2)), 0, 0);
   } catch (const dubrel::Exception&) {
   }

@@ -99,6 +99,16 @@ TEST(DibRowsTest, RowsRunBottomUpUnlessTheHeightIsNegative) {
   EXPECT_TRUE(details.top_down);
 }
 
+TEST(DibFormatsTest, TwentyFourBitsTakeBlueGreenRedBytes) {
+  TDibSpec spec;
+  spec.width = 5;  // four pixels at a time, then one
+  for (std::uint8_t i = 1; i <= 15; ++i) spec.bits.push_back(i);
+  spec.bits.push_back(0);
+  EXPECT_EQ(RowPixels(Decode(spec), 0),
+            (std::vector<std::uint32_t>{Px(0x030201), Px(0x060504), Px(0x090807), Px(0x0C0B0A),
+                                        Px(0x0F0E0D)}));
+}
+
 TEST(DibFormatsTest, SixteenBitsDefaultToFiveBitsAChannelWithTheTopBitUnused) {
   TDibSpec spec;
   spec.bits_per_pixel = 16;

@@ -27,8 +27,18 @@ void DecodeIndexedRow(const std::uint8_t* src, std::uint32_t* dst, std::int64_t 
   }
 }
 
+// Four pixels are three little-endian words (B G R B, G R B G, R B G R), taken apart with
+// shifts: several times faster than assembling each pixel from its bytes.
 void Decode24Row(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count) {
-  for (std::int64_t i = 0; i < count; ++i, src += 3) {
+  std::int64_t i = 0;
+  for (; i + 4 <= count; i += 4, src += 12) {
+    const std::uint32_t a = ReadU32(src), b = ReadU32(src + 4), c = ReadU32(src + 8);
+    dst[i] = 0xFF000000u | a;
+    dst[i + 1] = 0xFF000000u | a >> 24 | b << 8;
+    dst[i + 2] = 0xFF000000u | b >> 16 | c << 16;
+    dst[i + 3] = 0xFF000000u | c >> 8;
+  }
+  for (; i < count; ++i, src += 3) {
     dst[i] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
   }
 }

@@ -2,6 +2,7 @@
 // what fails with which message.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -183,6 +183,14 @@ bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
   }
 }
 
+bool Reparented(XSession& x, Window window) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x.display(), window, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent != root;
+}
+
 void Drag(XSession& x, int button, int from_x, int from_y, int travel_x, int travel_y) {
   constexpr int kSteps = 8;
   x.MovePointer(from_x, from_y);

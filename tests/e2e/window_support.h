@@ -80,6 +80,9 @@ Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::strin
 // Polls until the condition holds; whether it did within the timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 2000);
 
+// Whether a window manager took the window into a frame of its own.
+bool Reparented(XSession& x, Window window);
+
 // Presses the button at the start, moves the pointer by the travel in steps and releases.
 void Drag(XSession& x, int button, int from_x, int from_y, int travel_x, int travel_y);
 

@@ -1,0 +1,103 @@
+// Dragging the launcher window by its picture, with each button, with and without a window
+// manager.
+#include <gtest/gtest.h>
+
+#include "window_support.h"
+
+namespace dubrel::e2e::shaped {
+namespace {
+
+// A picture that is all body but for its bottom-left pixel, with the Browse entry at (10, 10).
+void WriteDragMenu(LauncherRun& run) {
+  Pixels picture(160, 120, 0x2050C0);
+  picture.At(0, 119) = kMagenta;
+  picture.Fill({0, 100, 20, 20}, kMagenta);
+  run.WriteFile("back.bmp", BmpFile(picture));
+  WriteMenu(run, "back.bmp", 160, 120, {10, 10, 0, 0});
+}
+
+// Waits for the window to keep one place for a while: a window manager may still be placing it.
+Rect SettledGeometry(XSession& x, Window window) {
+  Rect last = x.Geometry(window);
+  WaitUntil([&] {
+    XSession::Settle(100);
+    Rect now = x.Geometry(window);
+    bool same = now == last;
+    last = now;
+    return same;
+  });
+  return last;
+}
+
+struct DragCase {
+  int button;
+  int travel_x, travel_y;
+  bool window_manager;
+};
+void PrintTo(const DragCase& c, std::ostream* os) {
+  *os << "button " << c.button << (c.window_manager ? " under openbox" : " alone");
+}
+
+class WindowDrag : public testing::TestWithParam<DragCase> {};
+
+TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
+  const DragCase& c = GetParam();
+  XSession x;
+  if (c.window_manager) x.StartWindowManager();
+  LauncherRun run;
+  WriteDragMenu(run);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  if (c.window_manager) ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  const Rect before = SettledGeometry(x, window);
+
+  Drag(x, c.button, before.x + 80, before.y + 60, c.travel_x, c.travel_y);
+  const Rect expected{before.x + c.travel_x, before.y + c.travel_y, before.width, before.height};
+  EXPECT_TRUE(WaitUntil([&] { return x.Geometry(window) == expected; }));
+  EXPECT_EQ(x.Geometry(window), expected);
+
+  // The move ended with the release: the pointer moving on leaves the window alone.
+  x.MovePointer(before.x + 10, before.y + 10);
+  XSession::Settle(150);
+  EXPECT_EQ(x.Geometry(window), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
+                         testing::Values(DragCase{1, 37, 23, false}, DragCase{2, -41, 19, false},
+                                         DragCase{3, 29, -33, false}, DragCase{1, 37, 23, true},
+                                         DragCase{2, -41, 19, true}, DragCase{3, 29, -33, true}),
+                         [](const auto& info) {
+                           return "Button" + std::to_string(info.param.button) +
+                                  (info.param.window_manager ? "UnderOpenbox" : "Alone");
+                         });
+
+TEST(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
+  XSession x;
+  LauncherRun run;
+  WriteDragMenu(run);
+  Window window = StartLauncher(x, run, run.HandlerEnvironment());
+  ASSERT_NE(window, 0u);
+  const Rect before = x.Geometry(window);
+  // The label is there: a click on it opens the launcher's folder.
+  x.Click(before.x + 16, before.y + 18);
+  ASSERT_TRUE(WaitUntil([&] { return !run.OpenedLines().empty(); }, 3000));
+
+  Drag(x, 1, before.x + 16, before.y + 18, 30, 20);
+  XSession::Settle(200);
+  EXPECT_EQ(x.Geometry(window), before);
+}
+
+TEST(NoDrag, APressOnACutOutPixelLeavesTheWindowInPlace) {
+  XSession x;
+  LauncherRun run;
+  WriteDragMenu(run);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  const Rect before = x.Geometry(window);
+  Drag(x, 1, before.x + 5, before.y + 110, 30, 20);
+  XSession::Settle(200);
+  EXPECT_EQ(x.Geometry(window), before);
+}
+
+}  // namespace
+}  // namespace dubrel::e2e::shaped

@@ -19,7 +19,7 @@ enum : std::uint32_t {
   kCreatePen = 38, kCreateBrush = 39, kEllipse = 42, kRectangle = 43, kArc = 45, kLineTo = 54,
   kSetArcDirection = 57, kBeginPath = 59, kEndPath = 60, kCloseFigure = 61, kFillPath = 62,
   kSelectClipPath = 67, kExtSelectClipRgn = 75, kStretchDibits = 81, kCreateFont = 82,
-  kTextOutW = 84, kExtCreatePen = 95,
+  kTextOutW = 84, kExtCreatePen = 95, kGradientFill = 118,
 };
 
 constexpr std::int32_t kTransparentMode = 1;
@@ -382,6 +382,42 @@ TEST(MetafilePlayback, StretchesBitmapsIntoTheirRectangle) {
   // Source rows of a bottom-up bitmap count from its bottom.
   canvas = Play(EmfBuilder().Record(kStretchDibits, record(0, 1)).Bytes());
   EXPECT_EQ(canvas.Of("Image").at(0).source, (TRect{0, 1, 2, 2}));
+}
+
+TEST(MetafilePlayback, PlacesPlaceableBitmapsByTheirBackwardParameters) {
+  Dib dib = MakeDib(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+  ByteWriter stretch;  // copy; colours; source 2 by 1 from row 0 (the bottom); 20 by 30 at (10, 5)
+  stretch.U32(0x00CC0020).U16(0).I16(1).I16(2).I16(0).I16(0).I16(30).I16(20).I16(5).I16(10);
+  stretch.Append(dib.info).Append(dib.bits);
+  ByteWriter pattern_blt;  // no bitmap: the brush fills 8 by 4 at (1, 2)
+  pattern_blt.U32(0x00F00021).I16(0).I16(0).I16(0).I16(4).I16(8).I16(2).I16(1);
+  RecordingCanvas canvas = Play(
+      WmfBuilder().Record(0x0F43, stretch.Bytes()).Record(0x0940, pattern_blt.Bytes()).Bytes());
+  ASSERT_EQ(canvas.Of("Image").size(), 1u);
+  Op image = canvas.Of("Image")[0];
+  EXPECT_EQ(image.source, (TRect{0, 1, 2, 2}));
+  EXPECT_EQ(image.x, 10);
+  EXPECT_EQ(image.y, 5);
+  EXPECT_EQ(image.width, 20);
+  EXPECT_EQ(image.height, 30);
+  ASSERT_EQ(canvas.Of("Fill").size(), 1u);
+  ExpectBounds(canvas.Of("Fill")[0].path, {1, 2, 9, 6});
+  EXPECT_EQ(canvas.Of("Fill")[0].brush.color, clWhite);
+}
+
+TEST(MetafilePlayback, LaysGradientsOutAsBands) {
+  ByteWriter gradient;
+  gradient.I32(0).I32(0).I32(0).I32(0).U32(2).U32(1).U32(0);  // 2 vertices, 1 rectangle, across
+  gradient.I32(0).I32(0).U16(0xFF00).U16(0).U16(0).U16(0);
+  gradient.I32(10).I32(4).U16(0).U16(0).U16(0xFF00).U16(0);
+  gradient.U32(0).U32(1);
+  RecordingCanvas canvas = Play(EmfBuilder().Record(kGradientFill, gradient.Bytes()).Bytes());
+  std::vector<Op> fills = canvas.Of("Fill");
+  ASSERT_EQ(fills.size(), 10u);
+  EXPECT_EQ(fills.front().brush.color, RgbToColor(242, 0, 13));
+  EXPECT_EQ(fills.back().brush.color, RgbToColor(13, 0, 242));
+  ExpectBounds(fills.front().path, {0, 0, 1.5, 4});
+  ExpectBounds(fills.back().path, {9, 0, 10, 4});
 }
 
 // An EXTTEXTOUTW record: reference point, options, opaque rectangle, text and advances.

@@ -136,8 +136,11 @@ std::vector<fs::path> CorpusFiles(const std::string& folder) {
   return FilesIn(fs::path(DUBREL_CORPUS_DIR) / folder);
 }
 
+// Coordinates handed to a canvas are finite and within a rasteriser's fixed-point range.
+bool InCanvasRange(double value) { return std::isfinite(value) && std::fabs(value) <= 1e9; }
+
 // Plays a picture and checks what every playback must keep to: canvas states balanced and
-// every coordinate finite.
+// every coordinate in range.
 void ExpectSoundPlayback(TGraphic& graphic, const std::string& name) {
   RecordingCanvas canvas;
   graphic.Draw(canvas, 3, 4);
@@ -145,10 +148,11 @@ void ExpectSoundPlayback(TGraphic& graphic, const std::string& name) {
   EXPECT_EQ(canvas.lowest_depth, 0) << name;
   for (const Op& op : canvas.ops) {
     for (TPointF p : PathPoints(op.path)) {
-      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << name << " " << op.kind;
+      ASSERT_TRUE(InCanvasRange(p.x) && InCanvasRange(p.y)) << name << " " << op.kind;
     }
-    ASSERT_TRUE(std::isfinite(op.origin.x) && std::isfinite(op.origin.y)) << name;
-    ASSERT_TRUE(std::isfinite(op.width) && std::isfinite(op.height)) << name;
+    ASSERT_TRUE(InCanvasRange(op.origin.x) && InCanvasRange(op.origin.y)) << name;
+    ASSERT_TRUE(InCanvasRange(op.x) && InCanvasRange(op.y)) << name;
+    ASSERT_TRUE(InCanvasRange(op.width) && InCanvasRange(op.height)) << name;
   }
 }
 

@@ -55,6 +55,12 @@ struct TTextOut {
 
 enum class TArcKind { Arc, ArcTo, Chord, Pie };
 
+// A corner of a gradient fill: a logical point and its colour, channels 0 to 255.
+struct TGradientVertex {
+  TPointF point;
+  double red = 0, green = 0, blue = 0;
+};
+
 class TDeviceContext {
  public:
   TDeviceContext(TCanvas& canvas, const TDeviceSetup& setup);
@@ -127,6 +133,11 @@ class TDeviceContext {
 
   void TextOut(const TTextOut& text);
 
+  // Gradients, approximated by bands and small triangles of solid colour.
+  void GradientRect(const TGradientVertex& a, const TGradientVertex& b, bool vertical);
+  void GradientTriangle(const TGradientVertex& a, const TGradientVertex& b,
+                        const TGradientVertex& c);
+
  private:
   TMatrix PageToDevice() const;
   std::optional<TPen> CanvasPen() const;
@@ -157,6 +168,9 @@ class TDeviceContext {
 
   TClip applied_;             // the clip set on the canvas
   bool clip_saved_ = false;   // a canvas state was saved to set it
+
+  // Gradients become many fills; a file of tiny gradient records must not make millions.
+  int gradient_pieces_left_ = 1 << 16;
 };
 
 }  // namespace dubrel

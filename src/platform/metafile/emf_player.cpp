@@ -36,7 +36,8 @@ enum : std::uint32_t {
   kEmrPolyBezierTo16 = 88, kEmrPolylineTo16 = 89, kEmrPolyPolyline16 = 90,
   kEmrPolyPolygon16 = 91, kEmrPolyDraw16 = 92, kEmrCreateMonoBrush = 93,
   kEmrCreateDibPatternBrushPt = 94, kEmrExtCreatePen = 95, kEmrPolyTextOutA = 96,
-  kEmrPolyTextOutW = 97, kEmrAlphaBlend = 114, kEmrTransparentBlt = 116,
+  kEmrPolyTextOutW = 97, kEmrSmallTextOut = 108, kEmrAlphaBlend = 114,
+  kEmrTransparentBlt = 116, kEmrGradientFill = 118,
 };
 
 TPointF ScreenPixelsPerMillimetre() {
@@ -77,6 +78,8 @@ class TEmfPlayback {
   void CreateFont(const TRecordReader& r);
   void CreatePatternBrush(const TRecordReader& r);
   void PlayText(const TRecordReader& r, std::uint64_t emrtext, bool wide);
+  void PlaySmallText(const TRecordReader& r);
+  void PlayGradient(const TRecordReader& r);
   void PlayBlt(std::uint32_t type, const TRecordReader& r);
   void PlayDibits(std::uint32_t type, const TRecordReader& r);
 
@@ -230,6 +233,54 @@ void TEmfPlayback::PlayText(const TRecordReader& r, std::uint64_t t, bool wide) 
     for (std::uint64_t i = 0; i < count; ++i) text.unit_advances.push_back(r.I32(dx_at + i * step));
   }
   dc_.TextOut(text);
+}
+
+void TEmfPlayback::PlaySmallText(const TRecordReader& r) {
+  constexpr std::uint32_t kNoRect = 0x100, kSmallChars = 0x200;
+  TTextOut text;
+  text.reference = PointL(r, 8);
+  std::uint64_t count = r.U32(16);
+  text.options = r.U32(20);
+  std::uint64_t string_at = 36;
+  if (!(text.options & kNoRect)) {
+    text.rect = RectL(r, 36);
+    string_at += 16;
+  }
+  if (text.options & kSmallChars) {
+    text.chars = decoder_.Decode(r.Bytes(string_at, count), dc_.State().font.charset);
+  } else {
+    r.Require(string_at, count * 2);
+    std::vector<std::uint16_t> units;
+    for (std::uint64_t i = 0; i < count; ++i) units.push_back(r.U16(string_at + i * 2));
+    text.chars = DecodeUtf16(units);
+  }
+  dc_.TextOut(text);
+}
+
+void TEmfPlayback::PlayGradient(const TRecordReader& r) {
+  constexpr std::uint64_t kVertices = 36, kVertexSize = 16;
+  std::uint64_t vertex_count = r.U32(24), piece_count = r.U32(28);
+  std::uint32_t mode = r.U32(32);
+  r.Require(kVertices, vertex_count * kVertexSize);
+  auto vertex = [&](std::uint32_t index) -> std::optional<TGradientVertex> {
+    if (index >= vertex_count) return std::nullopt;
+    std::uint64_t at = kVertices + index * kVertexSize;
+    return TGradientVertex{PointL(r, at), r.U16(at + 8) / 256.0, r.U16(at + 10) / 256.0,
+                           r.U16(at + 12) / 256.0};
+  };
+  std::uint64_t pieces = kVertices + vertex_count * kVertexSize;
+  std::uint64_t piece_size = mode == 2 ? 12 : 8;
+  r.Require(pieces, piece_count * piece_size);
+  for (std::uint64_t i = 0; i < piece_count; ++i) {
+    std::uint64_t at = pieces + i * piece_size;
+    auto a = vertex(r.U32(at)), b = vertex(r.U32(at + 4));
+    if (mode == 2) {
+      auto c = vertex(r.U32(at + 8));
+      if (a && b && c) dc_.GradientTriangle(*a, *b, *c);
+    } else if (mode <= 1 && a && b) {
+      dc_.GradientRect(*a, *b, mode == 1);
+    }
+  }
 }
 
 // Bit-block transfers: a source bitmap, or none for a pattern fill of the destination.
@@ -433,6 +484,8 @@ bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
 
     case kEmrExtTextOutA: PlayText(r, 36, false); break;
     case kEmrExtTextOutW: PlayText(r, 36, true); break;
+    case kEmrSmallTextOut: PlaySmallText(r); break;
+    case kEmrGradientFill: PlayGradient(r); break;
     case kEmrPolyTextOutA: case kEmrPolyTextOutW: {
       std::uint64_t strings = r.U32(36);
       r.Require(40, strings * 40);

@@ -136,7 +136,10 @@ void TDeviceContext::TextOut(const TTextOut& text) {
   } else {
     double pen = 0;
     for (std::size_t i = 0; i < text.chars.size(); ++i) {
-      canvas_.DrawText(Along(origin, u, pen), angle, text.chars[i].utf8, font, state_.text_color);
+      TPointF at = Along(origin, u, pen);
+      if (IsDrawableValue(at.x) && IsDrawableValue(at.y)) {
+        canvas_.DrawText(at, angle, text.chars[i].utf8, font, state_.text_color);
+      }
       pen += advances[i];
     }
   }

@@ -190,10 +190,11 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
-      const std::size_t slash = name.find('/');
-      times_[name.substr(slash)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      // With repetitions the median stands for the benchmark, otherwise the single run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median)
+        times_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
   void Finalize() override {

@@ -71,6 +71,25 @@ INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
                                   (info.param.window_manager ? "UnderOpenbox" : "Alone");
                          });
 
+// The second press of a double click drags like any other.
+TEST(WindowDragByDoubleClick, TheSecondPressMovesTheWindow) {
+  XSession x;
+  LauncherRun run;
+  WriteDragMenu(run);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  const Rect before = x.Geometry(window);
+  x.MovePointer(before.x + 80, before.y + 60);
+  XSession::Settle(60);
+  x.Press(1);
+  x.Release(1);
+  XSession::Settle(30);
+  Drag(x, 1, before.x + 80, before.y + 60, 25, 15);
+  const Rect expected{before.x + 25, before.y + 15, before.width, before.height};
+  EXPECT_TRUE(WaitUntil([&] { return x.Geometry(window) == expected; }));
+  EXPECT_EQ(x.Geometry(window), expected);
+}
+
 TEST(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
   XSession x;
   LauncherRun run;

@@ -6,19 +6,6 @@
 namespace dubrel::e2e::shaped {
 namespace {
 
-void ExpectShape(XSession& x, Window window, const std::vector<std::uint8_t>& reference,
-                 int width, int height) {
-  EXPECT_TRUE(x.IsShaped(window));
-  EXPECT_EQ(Mismatch(Coverage(x.ShapeRects(window, XSession::kBounding), width, height),
-                     reference, width),
-            "")
-      << "bounding shape";
-  EXPECT_EQ(Mismatch(Coverage(x.ShapeRects(window, XSession::kInput), width, height), reference,
-                     width),
-            "")
-      << "input shape";
-}
-
 Pixels Checkerboard(int width, int height) {
   Pixels p(width, height, 0x102030);
   for (int y = 0; y < height; ++y) {
@@ -48,8 +35,10 @@ TEST_P(BitmapShape, IsThePixelsThatDifferFromTheBottomLeftOne) {
   Rect geometry = x.Geometry(window);
   ASSERT_EQ(geometry.width, picture.width);
   ASSERT_EQ(geometry.height, picture.height);
-  ExpectShape(x, window, OutlineReference(picture, picture.width, picture.height), picture.width,
-              picture.height);
+  EXPECT_TRUE(x.IsShaped(window));
+  EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, picture.width, picture.height),
+                          picture.width, picture.height),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +79,7 @@ TEST(JpegShape, IsTheDecodedPixelsThatDifferFromTheDecodedBottomLeftOne) {
   WriteMenu(run, "photo.JPG", 96, 72);
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
-  ExpectShape(x, window, reference, 96, 72);
+  EXPECT_EQ(ShapeMismatch(x, window, reference, 96, 72), "");
 }
 
 struct UnshapedCase {
@@ -121,6 +110,33 @@ INSTANTIATE_TEST_SUITE_P(Pictures, NoOutline,
                          testing::Values(UnshapedCase{"OneColour", BmpFile(Pixels(40, 30, 0x3C8C5A))},
                                          UnshapedCase{"EmptyFile", std::string()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The header reads, the pixel data does not: the outline step fails at the first drawing.
+TEST(OutlineStepError, ShowsTheErrorBoxThenTheWholeWindowCentredAndDoesNotDecodeAgain) {
+  const std::filesystem::path corpus = DUBREL_CORPUS_DIR;
+  const std::filesystem::path jpeg = corpus / "broken/jpeg/afl_id_000681.jpg";
+  if (!std::filesystem::exists(jpeg)) GTEST_SKIP() << "picture corpus not found at " << corpus;
+  XSession x;
+  LauncherRun run;
+  run.CopyFile(jpeg, "back.jpg");
+  WriteMenu(run, "back.jpg", 210, 150);
+  run.Start(x.DisplayName());
+
+  Window box = x.WaitForWindow("dubrel-error");
+  ASSERT_NE(box, 0u) << "no error box for the failing outline step";
+  EXPECT_EQ(x.Title(box), "Window test");
+  EXPECT_TRUE(x.FindWindows("dubrel").empty()) << "the window showed before its outline step ended";
+  x.Key("Return", box);
+
+  Window window = x.WaitForWindow("dubrel");
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(x.Geometry(window), (Rect{(1024 - 210) / 2, (768 - 150) / 2, 210, 150}));
+  EXPECT_FALSE(x.IsShaped(window));
+  // Painting the window must not run the decoder again and fail a second time.
+  XSession::Settle(500);
+  EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
+  EXPECT_TRUE(run.Running());
+}
 
 }  // namespace
 }  // namespace dubrel::e2e::shaped

@@ -55,6 +55,42 @@ std::optional<Pixels> ReadPpm(const std::string& bytes) {
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+void PutInfoHeader(std::string& out, int width, int height, int bits, std::uint32_t image_size,
+                   std::uint32_t colours) {
+  PutLe(out, 40, 4);
+  PutLe(out, std::uint32_t(width), 4);
+  PutLe(out, std::uint32_t(height), 4);
+  PutLe(out, 1, 2);
+  PutLe(out, std::uint32_t(bits), 2);
+  PutLe(out, 0, 4);  // BI_RGB
+  PutLe(out, image_size, 4);
+  PutLe(out, 2835, 4);
+  PutLe(out, 2835, 4);
+  PutLe(out, colours, 4);
+  PutLe(out, 0, 4);
+}
+
+void PutPaletteEntry(std::string& out, std::uint32_t rgb) {
+  out += char(rgb);
+  out += char(rgb >> 8);
+  out += char(rgb >> 16);
+  out += '\0';
+}
+
+// Rows bottom up, one bit per pixel, most significant bit first, padded to 32 bits.
+std::string BitRows(int width, int height, const std::function<bool(int, int)>& bit) {
+  const int row_bytes = (width + 31) / 32 * 4;
+  std::string out;
+  for (int y = height - 1; y >= 0; --y) {
+    std::string row(std::size_t(row_bytes), '\0');
+    for (int x = 0; x < width; ++x) {
+      if (bit(x, y)) row[std::size_t(x / 8)] = char(row[std::size_t(x / 8)] | (0x80 >> (x % 8)));
+    }
+    out += row;
+  }
+  return out;
+}
+
 }  // namespace
 
 void Pixels::Fill(Rect area, std::uint32_t colour) {
@@ -83,17 +119,7 @@ std::string BmpFile(const Pixels& pixels) {
   PutLe(out, 14 + 40 + image_size, 4);
   PutLe(out, 0, 4);
   PutLe(out, 14 + 40, 4);
-  PutLe(out, 40, 4);
-  PutLe(out, std::uint32_t(pixels.width), 4);
-  PutLe(out, std::uint32_t(pixels.height), 4);  // positive: rows bottom up
-  PutLe(out, 1, 2);
-  PutLe(out, 24, 2);
-  PutLe(out, 0, 4);  // BI_RGB
-  PutLe(out, image_size, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 0, 4);
+  PutInfoHeader(out, pixels.width, pixels.height, 24, image_size, 0);  // rows bottom up
   for (int y = pixels.height - 1; y >= 0; --y) {
     std::string row;
     for (int x = 0; x < pixels.width; ++x) {
@@ -106,6 +132,55 @@ std::string BmpFile(const Pixels& pixels) {
     out += row;
   }
   return out;
+}
+
+std::string MonoBmpFile(const Pixels& pixels, std::uint32_t zero, std::uint32_t one) {
+  std::string bits =
+      BitRows(pixels.width, pixels.height, [&](int x, int y) { return pixels.At(x, y) == one; });
+  std::string out = "BM";
+  PutLe(out, std::uint32_t(14 + 40 + 8 + bits.size()), 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 14 + 40 + 8, 4);
+  PutInfoHeader(out, pixels.width, pixels.height, 1, std::uint32_t(bits.size()), 2);
+  PutPaletteEntry(out, zero);
+  PutPaletteEntry(out, one);
+  return out + bits;
+}
+
+std::string IcoFile(const Pixels& pixels, const std::vector<std::uint8_t>& opaque) {
+  auto is_opaque = [&](int x, int y) {
+    return opaque[std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)] != 0;
+  };
+  std::string colour;
+  for (int y = pixels.height - 1; y >= 0; --y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      std::uint32_t p = pixels.At(x, y);
+      colour += char(p);
+      colour += char(p >> 8);
+      colour += char(p >> 16);
+      colour += char(is_opaque(x, y) ? 0xFF : 0);
+    }
+  }
+  std::string mask =
+      BitRows(pixels.width, pixels.height, [&](int x, int y) { return !is_opaque(x, y); });
+  std::string image;
+  PutInfoHeader(image, pixels.width, pixels.height * 2, 32,
+                std::uint32_t(colour.size() + mask.size()), 0);
+  image += colour + mask;
+
+  std::string out;
+  PutLe(out, 0, 2);
+  PutLe(out, 1, 2);  // an icon
+  PutLe(out, 1, 2);
+  out += char(pixels.width % 256);
+  out += char(pixels.height % 256);
+  out += '\0';  // colour count: more than 256
+  out += '\0';
+  PutLe(out, 1, 2);
+  PutLe(out, 32, 2);
+  PutLe(out, std::uint32_t(image.size()), 4);
+  PutLe(out, 6 + 16, 4);
+  return out + image;
 }
 
 bool HaveJpegTools() {
@@ -136,6 +211,30 @@ std::vector<std::uint8_t> OutlineReference(const Pixels& picture, int width, int
     }
   }
   return covered;
+}
+
+std::string ShapeMismatch(XSession& x, Window window, const std::vector<std::uint8_t>& reference,
+                          int width, int height) {
+  std::string result;
+  for (auto [kind, name] : {std::pair{XSession::kBounding, "bounding"}, {XSession::kInput, "input"}}) {
+    std::string mismatch = Mismatch(Coverage(x.ShapeRects(window, kind), width, height), reference, width);
+    if (!mismatch.empty()) result += std::string(result.empty() ? "" : "; ") + name + ": " + mismatch;
+  }
+  return result;
+}
+
+std::vector<std::uint32_t> ScreenOverWindow(const Pixels& picture,
+                                            const std::vector<std::uint32_t>& under, int width,
+                                            int height) {
+  const auto outline = OutlineReference(picture, width, height);
+  std::vector<std::uint32_t> expected = under;
+  for (int y = 0; y < std::min(height, picture.height); ++y) {
+    for (int x = 0; x < std::min(width, picture.width); ++x) {
+      std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+      if (outline[i]) expected[i] = picture.At(x, y);
+    }
+  }
+  return expected;
 }
 
 std::size_t CountCovered(const std::vector<std::uint8_t>& coverage) {

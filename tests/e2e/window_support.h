@@ -39,6 +39,14 @@ Pixels HolesPicture(int width, int height);
 // A 24-bit Windows bitmap file of the pixels.
 std::string BmpFile(const Pixels& pixels);
 
+// A two-colour (one bit per pixel) Windows bitmap file: pixels of colour one get bit 1, all
+// others bit 0 (colour zero).
+std::string MonoBmpFile(const Pixels& pixels, std::uint32_t zero, std::uint32_t one);
+
+// A one-image Windows icon file of 32-bit pixels; pixels whose opaque entry is 0 are
+// transparent, by the alpha channel and by the mask alike.
+std::string IcoFile(const Pixels& pixels, const std::vector<std::uint8_t>& opaque);
+
 // Whether the libjpeg command-line tools (cjpeg, djpeg) are there.
 bool HaveJpegTools();
 // Encodes the pixels as a JPEG file at path with cjpeg and returns what libjpeg decodes it
@@ -50,6 +58,17 @@ std::optional<Pixels> WriteJpeg(const Pixels& pixels, const std::filesystem::pat
 // colour differs from the bottom-left pixel's, clipped to the window; 1 per covered pixel.
 std::vector<std::uint8_t> OutlineReference(const Pixels& picture, int width, int height);
 std::size_t CountCovered(const std::vector<std::uint8_t>& coverage);
+
+// Empty when the window's bounding and input shapes, clipped to a window of the given size,
+// cover exactly the reference's pixels; else which of them differs and how.
+std::string ShapeMismatch(XSession& x, Window window, const std::vector<std::uint8_t>& reference,
+                          int width, int height);
+
+// What the screen should show over a window of the given size with the picture: the
+// picture's pixels on its outline, elsewhere what the screen showed before (under).
+std::vector<std::uint32_t> ScreenOverWindow(const Pixels& picture,
+                                            const std::vector<std::uint32_t>& under, int width,
+                                            int height);
 
 // Empty when the two images of the given width agree; else how many values differ and the
 // first of them, for a readable failure.

@@ -1,0 +1,95 @@
+// Pictures and windows of different sizes: the window shows the picture's top-left part, and
+// nothing of the window beyond the picture shows or takes clicks, labels included.
+#include <gtest/gtest.h>
+
+#include "window_support.h"
+
+namespace dubrel::e2e::shaped {
+namespace {
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+Rect CentredArea(int width, int height) {
+  return {(kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height};
+}
+
+// The holes picture with a gradient body, so a shifted or scaled picture shows.
+Pixels ShadedHoles(int width, int height) {
+  Pixels p = HolesPicture(width, height);
+  const std::uint32_t body = HolesPicture(width, height).At(20, 20);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (p.At(x, y) == body) p.At(x, y) = std::uint32_t(x % 256) << 16 | std::uint32_t(y % 256) << 8 | 0x40;
+    }
+  }
+  return p;
+}
+
+TEST(PictureLargerThanWindow, ShowsItsTopLeftPartCutToTheOutline) {
+  const Pixels picture = ShadedHoles(200, 150);
+  XSession x(kScreenWidth, kScreenHeight);
+  const Rect area = CentredArea(120, 90);
+  const auto under = x.ScreenImage(area);
+  LauncherRun run;
+  run.WriteFile("back.bmp", BmpFile(picture));
+  WriteMenu(run, "back.bmp", 120, 90);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(x.Geometry(window), area);
+  EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 120, 90), 120, 90), "");
+  const auto expected = ScreenOverWindow(picture, under, 120, 90);
+  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 120), "");
+}
+
+constexpr Rect kLabel{150, 120, 0, 0};
+constexpr int kLabelProbeX = kLabel.x + 8, kLabelProbeY = kLabel.y + 10;
+
+bool LabelDrawn(XSession& x, Rect window) {
+  int red = 0;
+  for (std::uint32_t p : x.ScreenImage({window.x + kLabel.x, window.y + kLabel.y, 50, 30})) {
+    if ((p >> 16) > 0xA0 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++red;
+  }
+  return red > 10;
+}
+
+TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
+  XSession x(kScreenWidth, kScreenHeight);
+  ClickTarget beneath(x.DisplayName(), {0, 0, kScreenWidth, kScreenHeight});
+  const Rect area = CentredArea(300, 200);
+  const auto under = x.ScreenImage(area);
+
+  {  // Over a picture that fills the window, the label shows and opens on a click.
+    LauncherRun run;
+    Pixels full(300, 200, 0x2050C0);
+    full.At(0, 199) = kMagenta;
+    run.WriteFile("back.bmp", BmpFile(full));
+    WriteMenu(run, "back.bmp", 300, 200, kLabel, "FF0000");
+    Window window = StartLauncher(x, run, run.HandlerEnvironment());
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return LabelDrawn(x, area); })) << "the label is not where it was put";
+    x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
+    ASSERT_TRUE(WaitUntil([&] { return !run.OpenedLines().empty(); }, 3000));
+  }
+  ASSERT_TRUE(x.WaitForNoWindow("dubrel"));
+
+  const Pixels picture = ShadedHoles(100, 80);
+  LauncherRun run;
+  run.WriteFile("back.bmp", BmpFile(picture));
+  WriteMenu(run, "back.bmp", 300, 200, kLabel, "FF0000");
+  Window window = StartLauncher(x, run, run.HandlerEnvironment());
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(x.Geometry(window), area);
+  EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 300, 200), 300, 200), "");
+  const auto expected = ScreenOverWindow(picture, under, 300, 200);
+  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 300), "");
+
+  x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
+  EXPECT_TRUE(WaitUntil([&] { return !beneath.Presses().empty(); }));
+  XSession::Settle(300);
+  EXPECT_TRUE(run.OpenedLines().empty());
+}
+
+}  // namespace
+}  // namespace dubrel::e2e::shaped

@@ -2,7 +2,10 @@
 // with their masks, images that fail, and the built-in icons.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bitmap/dib_builder.h"
@@ -236,6 +239,24 @@ TEST(IconImageTest, ImagesThatCannotBeMadeFailWhenDecoded) {
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_TRUE(icon->AllImages().empty());
   }
+}
+
+long PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// Found by fuzzing: a text chunk of a PNG image declares 2 GB in a 1452-byte file, and
+// libpng reserved that much before finding the stream too short.
+TEST(IconRegressionTest, AChunkLongerThanTheStreamCostsNoMemory) {
+  std::ifstream in(DUBREL_FIXTURES_DIR "/bitmap/png-text-chunk-length-2gb.ico", std::ios::binary);
+  ASSERT_TRUE(in) << "fixture missing";
+  const TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const long before = PeakMegabytes();
+  std::unique_ptr<TIcon> icon = ReadIconFile(bytes);
+  EXPECT_EQ(Error([&] { icon->ChosenImage(); }), "Out of system resources");
+  EXPECT_LT(PeakMegabytes() - before, 512);
 }
 
 TEST(IconImageTest, SizeIsTheStandardOneUntilTheChosenImageIsDecoded) {

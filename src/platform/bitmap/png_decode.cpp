@@ -1,6 +1,7 @@
 // PNG-compressed icon images, through libpng's simplified reading interface.
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/bitmap/icon_image.h"
@@ -28,11 +29,32 @@ class TPngImage {
 
 [[noreturn]] void Fail() { throw Exception("Out of system resources"); }
 
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng sets aside a buffer of a text chunk's declared length before reading it, so a
+// stream of a few hundred bytes could cost gigabytes. Every whole chunk header up to the end
+// marker must therefore declare a chunk that lies within the stream.
+bool ChunksLieWithinStream(std::span<const std::uint8_t> data) {
+  constexpr std::size_t kSignatureSize = 8;
+  constexpr std::size_t kChunkOverhead = 12;  // length, type, checksum
+  std::size_t at = kSignatureSize;
+  while (at + kChunkOverhead <= data.size()) {
+    const std::uint64_t length = ReadBigEndian32(data.data() + at);
+    if (length > data.size() - at - kChunkOverhead) return false;
+    if (std::equal(data.begin() + at + 4, data.begin() + at + 8, "IEND")) return true;
+    at += kChunkOverhead + length;
+  }
+  return true;
+}
+
 }  // namespace
 
 TImageData DecodePng(std::span<const std::uint8_t> data) {
   // BGRA bytes read as one little-endian word are the 0xAARRGGBB this program draws.
   static_assert(std::endian::native == std::endian::little);
+  if (!ChunksLieWithinStream(data)) Fail();
   TPngImage png;
   if (!png_image_begin_read_from_memory(png.Get(), data.data(), data.size())) Fail();
   if (png->width == 0 || png->height == 0 ||

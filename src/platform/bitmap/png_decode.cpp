@@ -14,9 +14,7 @@ namespace {
 // Owns libpng's reading state; png_image_free is safe to call after libpng freed it itself.
 class TPngImage {
  public:
-  TPngImage() {
-    image_.version = PNG_IMAGE_VERSION;
-  }
+  TPngImage() { image_.version = PNG_IMAGE_VERSION; }
   ~TPngImage() { png_image_free(&image_); }
   TPngImage(const TPngImage&) = delete;
   TPngImage& operator=(const TPngImage&) = delete;
@@ -34,15 +32,17 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
 }
 
 // libpng sets aside a buffer of a text chunk's declared length before reading it, so a
-// stream of a few hundred bytes could cost gigabytes. Every whole chunk header up to the end
+// stream of a few hundred bytes could cost gigabytes. Every chunk header up to the end
 // marker must therefore declare a chunk that lies within the stream.
 bool ChunksLieWithinStream(std::span<const std::uint8_t> data) {
   constexpr std::size_t kSignatureSize = 8;
   constexpr std::size_t kChunkOverhead = 12;  // length, type, checksum
+  constexpr std::size_t kHeaderSize = 8;      // length, type: enough for libpng to reserve
+  if (data.size() < kSignatureSize) return false;
   std::size_t at = kSignatureSize;
-  while (at + kChunkOverhead <= data.size()) {
+  while (data.size() - at >= kHeaderSize) {
     const std::uint64_t length = ReadBigEndian32(data.data() + at);
-    if (length > data.size() - at - kChunkOverhead) return false;
+    if (length + kChunkOverhead > data.size() - at) return false;
     if (std::equal(data.begin() + at + 4, data.begin() + at + 8, "IEND")) return true;
     at += kChunkOverhead + length;
   }

@@ -29,6 +29,8 @@ class TBitmap : public TGraphic {
 
   // The decoded pixels, every one opaque. Valid until the next Draw.
   const TImageData& Image() const;
+  // Composed over its key colour a bitmap leaves exactly its own pixels.
+  const TImageData* ComposedPixels() override { return &Image(); }
 
  private:
   // Transparent drawing clears the key-colour pixels in place rather than copying a

@@ -69,11 +69,21 @@ TJPEGImage::TJPEGImage(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes
 
 void TJPEGImage::Draw(TCanvas& canvas, int x, int y) {
   if (Empty()) return;
-  if (!decode_tried_) {
-    decode_tried_ = true;
-    Decode();
-  }
+  DecodeOnce();
   if (!pixels_.Empty()) canvas.DrawImage(pixels_, x, y);
+}
+
+const TImageData* TJPEGImage::ComposedPixels() {
+  if (Empty()) return nullptr;
+  DecodeOnce();
+  return decoded_ ? &pixels_ : nullptr;
+}
+
+void TJPEGImage::DecodeOnce() {
+  if (decode_tried_) return;
+  decode_tried_ = true;
+  Decode();
+  decoded_ = true;
 }
 
 void TJPEGImage::Decode() {

@@ -28,8 +28,12 @@ class TJPEGImage : public TGraphic {
   // draws nothing; the rows decoded before the error stay, the rest is transparent, and
   // every later drawing shows that without decoding again.
   void Draw(TCanvas& canvas, int x, int y) override;
+  // Opaque, so composed it leaves its own pixels: decodes as the first drawing would, and
+  // after a failed decoding leaves the partial picture to be composed instead.
+  const TImageData* ComposedPixels() override;
 
  private:
+  void DecodeOnce();
   void Decode();
 
   std::vector<std::uint8_t> bytes_;  // released once decoded, as they are never read again
@@ -38,6 +42,7 @@ class TJPEGImage : public TGraphic {
   TJpegColorSpace color_space_ = TJpegColorSpace::Unknown;
   bool progressive_ = false;
   bool decode_tried_ = false;  // set before decoding starts, so a failed decoding is not retried
+  bool decoded_ = false;       // the whole picture came out
   TImageData pixels_;
 };
 

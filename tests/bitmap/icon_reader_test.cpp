@@ -257,6 +257,15 @@ TEST(IconRegressionTest, AChunkLongerThanTheStreamCostsNoMemory) {
   std::unique_ptr<TIcon> icon = ReadIconFile(bytes);
   EXPECT_EQ(Error([&] { icon->ChosenImage(); }), "Out of system resources");
   EXPECT_LT(PeakMegabytes() - before, 512);
+
+  // After the image data nothing is set aside: a stream whose end holds such a chunk's
+  // bare header still decodes, at no cost.
+  TBytes tail = Png(2, 1, {0xFFFF0000, 0xFF0000FF});
+  tail.resize(tail.size() - 12);  // without its end marker
+  tail.insert(tail.end(), {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't'});
+  std::unique_ptr<TIcon> with_tail = ReadIconFile(testing::IconFile({{2, 1, 0, tail}}));
+  EXPECT_EQ(with_tail->ChosenImage().Pixel(1, 0), Px(kBlue));
+  EXPECT_LT(PeakMegabytes() - before, 512);
 }
 
 TEST(IconImageTest, SizeIsTheStandardOneUntilTheChosenImageIsDecoded) {

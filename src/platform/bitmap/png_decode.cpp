@@ -31,10 +31,11 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// libpng sets aside a buffer of a text chunk's declared length before reading it, so a
-// stream of a few hundred bytes could cost gigabytes. Every chunk header up to the end
-// marker must therefore declare a chunk that lies within the stream.
-bool ChunksLieWithinStream(std::span<const std::uint8_t> data) {
+// While reading the header, libpng sets aside a buffer of a text chunk's declared length
+// before reading it, so a stream of a few hundred bytes could cost gigabytes. Every chunk
+// before the image data must therefore lie within the stream; the image data itself and
+// what follows it are read piecemeal.
+bool HeaderChunksLieWithinStream(std::span<const std::uint8_t> data) {
   constexpr std::size_t kSignatureSize = 8;
   constexpr std::size_t kChunkOverhead = 12;  // length, type, checksum
   constexpr std::size_t kHeaderSize = 8;      // length, type: enough for libpng to reserve
@@ -43,7 +44,7 @@ bool ChunksLieWithinStream(std::span<const std::uint8_t> data) {
   while (data.size() - at >= kHeaderSize) {
     const std::uint64_t length = ReadBigEndian32(data.data() + at);
     if (length + kChunkOverhead > data.size() - at) return false;
-    if (std::equal(data.begin() + at + 4, data.begin() + at + 8, "IEND")) return true;
+    if (std::equal(data.begin() + at + 4, data.begin() + at + 8, "IDAT")) return true;
     at += kChunkOverhead + length;
   }
   return true;
@@ -54,7 +55,7 @@ bool ChunksLieWithinStream(std::span<const std::uint8_t> data) {
 TImageData DecodePng(std::span<const std::uint8_t> data) {
   // BGRA bytes read as one little-endian word are the 0xAARRGGBB this program draws.
   static_assert(std::endian::native == std::endian::little);
-  if (!ChunksLieWithinStream(data)) Fail();
+  if (!HeaderChunksLieWithinStream(data)) Fail();
   TPngImage png;
   if (!png_image_begin_read_from_memory(png.Get(), data.data(), data.size())) Fail();
   if (png->width == 0 || png->height == 0 ||

@@ -650,7 +650,7 @@ void TDeviceContext::PatBlt(const TRectF& dest, std::uint32_t rop) {
   }
 }
 
-void TDeviceContext::FillCanvasQuad(const TPath& path, TColor color) {
+void TDeviceContext::FillSolid(const TPath& path, TColor color) {
   TBrush brush;
   brush.color = color;
   PaintCanvas(path, brush, false, TFillRule::Winding);

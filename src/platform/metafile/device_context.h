@@ -152,7 +152,7 @@ class TDeviceContext {
   void PaintFromPosition(const TPath& logical_segments, TPointF end);
   TPath RegionPath(const gdi::TRegionObject& region, bool device_units) const;
   void PlaceBitmap(const TImageData& image, const TRect& source, TPointF origin, TPointF size);
-  void FillCanvasQuad(const TPath& path, TColor color);
+  void FillSolid(const TPath& path, TColor color);
   double TextEmHeight(const TMatrix& m, const TTextFont& probe);
   TFillRule FillRule() const;
 

@@ -300,12 +300,12 @@ void TEmfPlayback::PlayBlt(std::uint32_t type, const TRecordReader& r) {
   bool source_alpha = blend && (rop >> 24 & 1);
   auto bitmap = bitmaps_.Decode(info, bits, usage, source_alpha);
   if (!bitmap) return;
-  int source_width = r.I32(32), source_height = r.I32(36);
+  std::int64_t source_width = r.I32(32), source_height = r.I32(36);
   if (type != kEmrBitBlt) {
     source_width = r.I32(100);
     source_height = r.I32(104);
   }
-  TRect source = Bounds(r.I32(44), r.I32(48), source_width, source_height);
+  TRect source = SourceRect(r.I32(44), r.I32(48), source_width, source_height);
   TImageData& image = bitmap->image;
   if (blend) {
     std::uint32_t constant = rop >> 16 & 0xFF;
@@ -340,15 +340,15 @@ void TEmfPlayback::PlayBlt(std::uint32_t type, const TRecordReader& r) {
 // bottom-up bitmap.
 void TEmfPlayback::PlayDibits(std::uint32_t type, const TRecordReader& r) {
   TPointF dest_at{double(r.I32(24)), double(r.I32(28))};
-  int x = r.I32(32), y = r.I32(36), width = r.I32(40), height = r.I32(44);
+  std::int64_t x = r.I32(32), y = r.I32(36), width = r.I32(40), height = r.I32(44);
   auto info = r.Bytes(r.U32(48), r.U32(52));
   auto bits = r.Bytes(r.U32(56), r.U32(60));
   std::uint32_t usage = r.U32(64);
   if (type == kEmrStretchDiBits && r.U32(68) != gdi::kSrcCopy) return;
   auto bitmap = bitmaps_.Decode(info, bits, usage);
   if (!bitmap) return;
-  int top = bitmap->bottom_up ? bitmap->image.Height() - (y + height) : y;
-  TRect source = Bounds(x, top, width, height);
+  std::int64_t top = bitmap->bottom_up ? bitmap->image.Height() - (y + height) : y;
+  TRect source = SourceRect(x, top, width, height);
   if (type == kEmrStretchDiBits) {
     TRectF dest{dest_at.x, dest_at.y, dest_at.x + r.I32(72), dest_at.y + r.I32(76)};
     dc_.DrawBitmap(bitmap->image, source, dest);

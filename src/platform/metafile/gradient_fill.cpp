@@ -31,7 +31,8 @@ void TDeviceContext::GradientRect(const TGradientVertex& a, const TGradientVerte
   TPointF span = m.MapVector({b.point.x - a.point.x, b.point.y - a.point.y});
   double length = std::fabs(vertical ? span.y : span.x);
   if (!std::isfinite(length)) return;
-  int bands = std::clamp(int(std::ceil(length)), 1, std::clamp(gradient_pieces_left_, 1, kMaxBands));
+  double most = std::clamp(gradient_pieces_left_, 1, kMaxBands);
+  int bands = int(std::clamp(std::ceil(length), 1.0, most));
   gradient_pieces_left_ -= bands;
   for (int i = 0; i < bands; ++i) {
     TGradientVertex colour = Mix(a, b, (i + 0.5) / bands);
@@ -44,7 +45,7 @@ void TDeviceContext::GradientRect(const TGradientVertex& a, const TGradientVerte
     TPath path;
     TRectF n = band.Normalized();
     path.AddRect(n.left, n.top, n.right, n.bottom);
-    FillCanvasQuad(MapPath(path, m), ColorOf(colour.red, colour.green, colour.blue));
+    FillSolid(MapPath(path, m), ColorOf(colour.red, colour.green, colour.blue));
   }
 }
 
@@ -60,7 +61,7 @@ void TDeviceContext::GradientTriangle(const TGradientVertex& a, const TGradientV
       path.LineTo(m.Map(q.point));
       path.LineTo(m.Map(r.point));
       path.Close();
-      FillCanvasQuad(path, ColorOf((p.red + q.red + r.red) / 3, (p.green + q.green + r.green) / 3,
+      FillSolid(path, ColorOf((p.red + q.red + r.red) / 3, (p.green + q.green + r.green) / 3,
                                    (p.blue + q.blue + r.blue) / 3));
       return;
     }

@@ -37,6 +37,12 @@ void TakeStoredAlpha(TImageData& image, const TDibHeader& header,
 
 }  // namespace
 
+TRect SourceRect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
+  constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+  auto held = [](std::int64_t v) { return int(std::clamp(v, -kLimit, kLimit)); };
+  return {held(left), held(top), held(left + width), held(top + height)};
+}
+
 std::optional<TRecordBitmap> TRecordBitmaps::Decode(std::span<const std::uint8_t> info,
                                                     std::span<const std::uint8_t> bits,
                                                     std::uint32_t usage, bool source_alpha) {

@@ -6,8 +6,13 @@
 #include <span>
 
 #include "platform/image.h"
+#include "platform/types.h"
 
 namespace dubrel {
+
+// A source rectangle from a record's fields, held to a range in which arithmetic on it
+// cannot overflow.
+TRect SourceRect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height);
 
 struct TRecordBitmap {
   TImageData image;  // rows top to bottom

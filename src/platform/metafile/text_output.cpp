@@ -2,6 +2,7 @@
 // advances and the opaque background.
 #include "platform/metafile/device_context.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace dubrel {
@@ -44,7 +45,7 @@ void TDeviceContext::TextOut(const TTextOut& text) {
     TPath box;
     TRectF r = text.rect->Normalized();
     box.AddRect(r.left, r.top, r.right, r.bottom);
-    FillCanvasQuad(MapPath(box, m), state_.background_color);
+    FillSolid(MapPath(box, m), state_.background_color);
   }
   // Glyph indices name glyphs of the recording system's font, which cannot be drawn here.
   if (text.chars.empty() || (text.options & gdi::kEtoGlyphIndex)) return;
@@ -52,7 +53,7 @@ void TDeviceContext::TextOut(const TTextOut& text) {
   const gdi::TFontObject& f = state_.font;
   TTextFont font;
   font.face = f.face;
-  font.weight = f.weight > 0 ? f.weight : 400;
+  font.weight = f.weight > 0 ? std::min(f.weight, 1000) : 400;
   font.italic = f.italic;
   font.underline = f.underline;
   font.strike_out = f.strike_out;
@@ -118,7 +119,7 @@ void TDeviceContext::TextOut(const TTextOut& text) {
     cell.LineTo(Along(Along(top_left, u, width), down, extent.ascent + extent.descent));
     cell.LineTo(Along(top_left, down, extent.ascent + extent.descent));
     cell.Close();
-    FillCanvasQuad(cell, state_.background_color);
+    FillSolid(cell, state_.background_color);
   }
 
   bool clipped = (text.options & gdi::kEtoClipped) && text.rect;

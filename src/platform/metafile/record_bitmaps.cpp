@@ -38,8 +38,10 @@ void TakeStoredAlpha(TImageData& image, const TDibHeader& header,
 }  // namespace
 
 TRect SourceRect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
-  constexpr std::int64_t kLimit = std::int64_t(1) << 30;
-  auto held = [](std::int64_t v) { return int(std::clamp(v, -kLimit, kLimit)); };
+  auto held = [](std::int64_t v) {
+    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+    return int(std::clamp(v, -kLimit, kLimit));
+  };
   return {held(left), held(top), held(left + width), held(top + height)};
 }
 

@@ -2,6 +2,7 @@
 // brushes, pens, saved states, clips, bitmaps, text and damaged records.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "metafile/metafile_canvas.h"
@@ -358,11 +359,11 @@ TEST(MetafilePlayback, ClipsIntersectExcludeAndSelectRegions) {
 
 TEST(MetafilePlayback, StretchesBitmapsIntoTheirRectangle) {
   Dib dib = MakeDib(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
-  auto record = [&](int y_source, int height_source) {
+  auto record = [&](int y_source, int height_source, int x_source = 0, int width_source = 2) {
     ByteWriter w;
-    w.I32(0).I32(0).I32(0).I32(0);          // bounds
-    w.I32(10).I32(10).I32(0).I32(y_source);  // destination, source origin
-    w.I32(2).I32(height_source);             // source size
+    w.I32(0).I32(0).I32(0).I32(0);                 // bounds
+    w.I32(10).I32(10).I32(x_source).I32(y_source);  // destination, source origin
+    w.I32(width_source).I32(height_source);         // source size
     w.U32(80).U32(40).U32(120).U32(std::uint32_t(dib.bits.size()));
     w.U32(0).U32(0x00CC0020).I32(20).I32(30);  // colours, copy, destination size
     return w.Append(dib.info).Append(dib.bits).Bytes();
@@ -382,6 +383,11 @@ TEST(MetafilePlayback, StretchesBitmapsIntoTheirRectangle) {
   // Source rows of a bottom-up bitmap count from its bottom.
   canvas = Play(EmfBuilder().Record(kStretchDibits, record(0, 1)).Bytes());
   EXPECT_EQ(canvas.Of("Image").at(0).source, (TRect{0, 1, 2, 2}));
+
+  // A source far outside the bitmap draws nothing, and its arithmetic does not overflow.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  canvas = Play(EmfBuilder().Record(kStretchDibits, record(kMax, kMax, kMax, kMax)).Bytes());
+  EXPECT_TRUE(canvas.Of("Image").empty());
 }
 
 TEST(MetafilePlayback, PlacesPlaceableBitmapsByTheirBackwardParameters) {

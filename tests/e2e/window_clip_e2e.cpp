@@ -91,5 +91,56 @@ TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
   EXPECT_TRUE(run.OpenedLines().empty());
 }
 
+// X coordinates and sizes are 16-bit: parts of an outline beyond them must not wrap around
+// into the window, nor cost the window its whole shape. Disabled until the shape requests
+// clip the outline to what X can address.
+struct FarCase {
+  const char* name;
+  Pixels picture;
+  int width, height;
+};
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
+
+FarCase TallCase(const char* name, bool many_runs) {
+  Pixels p(4, 65600, kMagenta);
+  if (many_runs) {
+    for (int y = 0; y < 65599; ++y) p.At(0, y) = p.At(2, y) = 0x2050C0;
+  } else {
+    p.Fill({0, 0, 2, 100}, 0x2050C0);
+    p.Fill({0, 65536, 4, 63}, 0x2050C0);
+  }
+  return {name, p, 4, 100};
+}
+
+FarCase WideCase(const char* name, int run_start) {
+  Pixels p(70000, 2, kMagenta);
+  p.Fill({0, 0, 10, 1}, 0x2050C0);
+  p.Fill({run_start, 0, 70000 - run_start, 1}, 0x2050C0);
+  return {name, p, 5000, 2};
+}
+
+class OutlineBeyondXCoordinates : public testing::TestWithParam<FarCase> {};
+
+TEST_P(OutlineBeyondXCoordinates, DISABLED_KeepsTheWindowsPartExact) {
+  const FarCase& c = GetParam();
+  XSession x;
+  LauncherRun run;
+  run.WriteFile("back.bmp", BmpFile(c.picture));
+  WriteMenu(run, "back.bmp", c.width, c.height);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(x.IsShaped(window));
+  EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(c.picture, c.width, c.height), c.width,
+                          c.height),
+            "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, OutlineBeyondXCoordinates,
+                         testing::Values(TallCase("TallWithFewRuns", false),
+                                         TallCase("TallWithManyRuns", true),
+                                         WideCase("RunLongerThan65535", 0),
+                                         WideCase("RunStartingBeyond32767", 40000)),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace dubrel::e2e::shaped

@@ -16,6 +16,14 @@ void WriteDragMenu(LauncherRun& run) {
   WriteMenu(run, "back.bmp", 160, 120, {10, 10, 0, 0});
 }
 
+// Rows 40 to 99 of the drag picture are all body, clear of the label and the cut-out corner.
+bool ShowsBody(XSession& x, Rect window) {
+  for (std::uint32_t p : x.ScreenImage({window.x, window.y + 40, window.width, 60})) {
+    if (p != 0x2050C0) return false;
+  }
+  return true;
+}
+
 // Waits for the window to keep one place for a while: a window manager may still be placing it.
 Rect SettledGeometry(XSession& x, Window window) {
   Rect last = x.Geometry(window);
@@ -60,6 +68,30 @@ TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
   x.MovePointer(before.x + 10, before.y + 10);
   XSession::Settle(150);
   EXPECT_EQ(x.Geometry(window), expected);
+  EXPECT_TRUE(WaitUntil([&] { return ShowsBody(x, expected); })) << "the moved window lost its picture";
+}
+
+class WindowRepaint : public WindowDrag {};
+
+// Pixels that went off the screen are gone; the window must paint them again on its return.
+TEST_P(WindowRepaint, RepaintsWhatComesBackFromBeyondTheScreensEdge) {
+  const DragCase& c = GetParam();
+  XSession x;
+  if (c.window_manager) x.StartWindowManager();
+  LauncherRun run;
+  WriteDragMenu(run);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  if (c.window_manager) ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  const Rect before = SettledGeometry(x, window);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsBody(x, before); }));
+
+  const int off = before.x + 100;  // moves 100 of the 160 columns off the left edge
+  Drag(x, c.button, before.x + 120, before.y + 60, -off, 0);
+  ASSERT_TRUE(WaitUntil([&] { return x.Geometry(window).x == before.x - off; }));
+  Drag(x, c.button, 20, before.y + 60, off, 0);
+  ASSERT_TRUE(WaitUntil([&] { return x.Geometry(window) == before; }));
+  EXPECT_TRUE(WaitUntil([&] { return ShowsBody(x, before); })) << "the returning part stayed unpainted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
@@ -69,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
                          [](const auto& info) {
                            return "Button" + std::to_string(info.param.button) +
                                   (info.param.window_manager ? "UnderOpenbox" : "Alone");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Moves, WindowRepaint,
+                         testing::Values(DragCase{1, 0, 0, false}, DragCase{1, 0, 0, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.window_manager ? "UnderOpenbox" : "Alone");
                          });
 
 // The second press of a double click drags like any other.

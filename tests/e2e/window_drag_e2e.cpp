@@ -128,6 +128,35 @@ TEST(WindowDragByDoubleClick, TheSecondPressMovesTheWindow) {
   EXPECT_EQ(x.Geometry(window), expected);
 }
 
+// A press released at once must not leave a move running that follows the pointer until
+// the next click, whoever moves the window.
+class QuickClick : public testing::TestWithParam<bool> {};
+
+TEST_P(QuickClick, LeavesTheWindowWhereItIsWhenThePointerMovesOn) {
+  XSession x;
+  if (GetParam()) x.StartWindowManager();
+  LauncherRun run;
+  WriteDragMenu(run);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  if (GetParam()) ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  const Rect before = SettledGeometry(x, window);
+  for (int button : {1, 2, 3, 1, 2, 3}) {
+    x.MovePointer(before.x + 80, before.y + 60);
+    XSession::Settle(40);
+    x.Press(button);
+    x.Release(button);
+    XSession::Settle(40);
+    x.MovePointer(before.x + 130, before.y + 90);
+    XSession::Settle(120);
+    ASSERT_EQ(x.Geometry(window), before) << "button " << button;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, QuickClick, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "UnderOpenbox" : "Alone");
+});
+
 TEST(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
   XSession x;
   LauncherRun run;

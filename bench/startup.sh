@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the whole launcher beside the floor window, on a private Xvfb: the wall time
 # from starting the program to its window's mapping and to its first complete paint, and its
-# peak resident memory, for the example menu and for a 1920 by 1080 JPEG menu of ten entries.
+# peak resident memory, for the example menu and for a 1920 by 1080 JPEG menu of ten entries;
+# beside them the processor time each used until then, which a busy machine disturbs less.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
@@ -92,18 +93,20 @@ measure() {  # menu width height
     "$timer" "$width" "$height" "$work/$menu-launcher.ppm" -- ./dubrel >>"$work/$menu-launcher.txt"
     "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" >>"$work/$menu-floor.txt"
   done
-  local -A map paint hwm
+  local -A map paint hwm cpu
   for program in launcher floor; do
     map[$program]=$(cut -d' ' -f1 "$work/$menu-$program.txt" | median)
     paint[$program]=$(cut -d' ' -f2 "$work/$menu-$program.txt" | median)
     hwm[$program]=$(cut -d' ' -f3 "$work/$menu-$program.txt" | median)
-    printf '| %s | %s | %.1f | %.1f | %.1f |\n' "$menu" "$program" "${map[$program]}" \
-      "${paint[$program]}" "$(echo "${hwm[$program]} / 1024" | bc -l)"
+    cpu[$program]=$(cut -d' ' -f4 "$work/$menu-$program.txt" | median)
+    printf '| %s | %s | %.1f | %.1f | %.1f | %.1f |\n' "$menu" "$program" "${map[$program]}" \
+      "${paint[$program]}" "$(echo "${hwm[$program]} / 1024" | bc -l)" "${cpu[$program]}"
   done
-  printf '| %s | launcher / floor | %.2f | %.2f | %.2f |\n' "$menu" \
+  printf '| %s | launcher / floor | %.2f | %.2f | %.2f | %.2f |\n' "$menu" \
     "$(echo "${map[launcher]} / ${map[floor]}" | bc -l)" \
     "$(echo "${paint[launcher]} / ${paint[floor]}" | bc -l)" \
-    "$(echo "${hwm[launcher]} / ${hwm[floor]}" | bc -l)"
+    "$(echo "${hwm[launcher]} / ${hwm[floor]}" | bc -l)" \
+    "$(echo "${cpu[launcher]} / ${cpu[floor]}" | bc -l)"
   notes+=("$menu: the settled pictures of launcher and floor differ in $differ of $((width * height * 3)) bytes.")
 }
 
@@ -111,8 +114,8 @@ notes=()
 
 echo "Medians of $runs runs each."
 echo
-echo "| menu | program | mapped (ms) | painted (ms) | peak RSS (MB) |"
-echo "|---|---|---|---|---|"
+echo "| menu | program | mapped (ms) | painted (ms) | peak RSS (MB) | processor (ms) |"
+echo "|---|---|---|---|---|---|"
 measure example 620 440
 measure photo 1920 1080
 echo

@@ -8,7 +8,9 @@
 // read (shared memory) and compared with REFERENCE.ppm, and the paint counts as complete at
 // the first match. Without REFERENCE.ppm the run calibrates instead: it waits until the
 // window has drawn nothing for a second and saves what it shows there. Then the peak
-// resident size (VmHWM) is read and the program killed. Prints "map_ms paint_ms hwm_kb".
+// resident size (VmHWM) is read and the program killed. Prints "map_ms paint_ms hwm_kb cpu_ms",
+// the last the processor time the program used in all (it is killed as soon as it painted),
+// which a busy machine disturbs less than the wall times.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -16,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ipc.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,10 +220,14 @@ int main(int argc, char** argv) {
   const long hwm = PeakResidentKb(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   if (!done) {
     std::fprintf(stderr, window ? "the window never matched the reference\n" : "no window mapped\n");
     return 1;
   }
-  std::printf("%.1f %.1f %ld\n", Ms(start, mapped), Ms(start, painted), hwm);
+  std::printf("%.1f %.1f %ld %.1f\n", Ms(start, mapped), Ms(start, painted), hwm, cpu_ms);
   return 0;
 }

@@ -45,6 +45,21 @@ Bool IsMoveLoopEvent(Display* display, XEvent* event, XPointer argument) {
   }
 }
 
+// Lets the pointer go however the move loop ends: a paint handler may throw.
+class TPointerGrab {
+ public:
+  explicit TPointerGrab(Display* display) : display_(display) {}
+  ~TPointerGrab() {
+    XUngrabPointer(display_, CurrentTime);
+    XFlush(display_);
+  }
+  TPointerGrab(const TPointerGrab&) = delete;
+  TPointerGrab& operator=(const TPointerGrab&) = delete;
+
+ private:
+  Display* display_;
+};
+
 }  // namespace
 
 void X11Window::MoveWithPointer(TMouseButton which) {
@@ -106,6 +121,7 @@ void X11Window::MoveByOwnLoop(unsigned button) {
                    None, None, CurrentTime) != GrabSuccess) {
     return;
   }
+  const TPointerGrab grab(display_);
   const int start_left = bounds_.left;
   const int start_top = bounds_.top;
   for (;;) {
@@ -128,10 +144,10 @@ void X11Window::MoveByOwnLoop(unsigned button) {
       MoveResize(bounds_);
     } else if (IsPaintOrStructureEvent(display_, &event, nullptr)) {
       backend_.Dispatch(event);
+      // Unmapped, the window lost the grab and will hear of no release.
+      if (event.type == UnmapNotify && event.xunmap.window == window_.Get()) break;
     }
   }
-  XUngrabPointer(display_, CurrentTime);
-  XFlush(display_);
 }
 
 }  // namespace dubrel

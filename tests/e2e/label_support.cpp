@@ -131,7 +131,7 @@ std::vector<std::string> OrderedOpens(const LauncherRun& run) {
   return arguments;
 }
 
-std::optional<std::string> CursorName(XSession& x) {
+std::optional<ShownCursor> CursorShown(XSession& x) {
   // Loaded at run time: the support library links no more X libraries than the rest need.
   static void* library = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
   if (!library) return std::nullopt;
@@ -142,9 +142,9 @@ std::optional<std::string> CursorName(XSession& x) {
   if (!query(x.display(), &major, &minor) || major < 2) return std::nullopt;
   XFixesCursorImage* cursor = image(x.display());
   if (!cursor) return std::nullopt;
-  std::string name = cursor->name ? cursor->name : "";
+  ShownCursor shown{cursor->cursor_serial, cursor->name ? cursor->name : ""};
   XFree(cursor);
-  return name;
+  return shown;
 }
 
 }  // namespace dubrel::e2e

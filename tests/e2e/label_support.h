@@ -49,8 +49,14 @@ std::vector<std::string> LaidOutTexts(const LauncherRun& run);
 std::vector<std::string> OrderedHandlerEnvironment(LauncherRun& run);
 std::vector<std::string> OrderedOpens(const LauncherRun& run);
 
-// The name the X server holds for the cursor now shown (XFixes); nullopt when the
-// extension or its library is missing.
-std::optional<std::string> CursorName(XSession& x);
+// The cursor now shown, as XFixes tells it: a number that tells cursors apart, and the name
+// a theme cursor was loaded by (empty for others).
+struct ShownCursor {
+  unsigned long serial = 0;
+  std::string name;
+  friend bool operator==(const ShownCursor&, const ShownCursor&) = default;
+};
+// nullopt when the extension or its library is missing.
+std::optional<ShownCursor> CursorShown(XSession& x);
 
 }  // namespace dubrel::e2e

@@ -168,20 +168,22 @@ TEST_F(Labels, EntriesShowTheHandCursorAndTheTitleTheArrow) {
   Start();
   MoveTo(kBareX, kBareY);
   XSession::Settle(100);
-  std::optional<std::string> bare = CursorName(x);
+  std::optional<ShownCursor> bare = CursorShown(x);
   if (!bare) GTEST_SKIP() << "XFixes cannot tell the cursor here";
 
   MoveOnto(*Read(kEntryArea).InkBox(kShadow));
-  ASSERT_TRUE(PollUntil([&] { return CursorName(x) != bare; })) << "no other cursor over an entry";
-  EXPECT_EQ(CursorName(x), "pointer");
-  // The whole rectangle, not only the ink: just inside its top-left corner.
+  ASSERT_TRUE(PollUntil([&] { return CursorShown(x) != bare; })) << "no other cursor over an entry";
+  const ShownCursor hand = *CursorShown(x);
+  // The theme's hand is named; the core font's fallback hand has no name.
+  if (!hand.name.empty()) EXPECT_EQ(hand.name, "pointer");
+  // The whole rectangle, not only the ink: just inside the next entry's top-left corner.
   MoveTo(21, 181);
   XSession::Settle(100);
-  EXPECT_EQ(CursorName(x), "pointer");
+  EXPECT_EQ(CursorShown(x), hand);
 
   MoveOnto(*Read(kTitleArea).InkBox(kFont));
   XSession::Settle(150);
-  EXPECT_EQ(CursorName(x), bare);
+  EXPECT_EQ(CursorShown(x), bare);
 }
 
 }  // namespace

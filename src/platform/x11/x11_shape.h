@@ -14,7 +14,9 @@ namespace dubrel {
 constexpr std::size_t kMaxShapeRectangles = 32765;
 
 // nullptr removes the cut. An outline that still has its runs goes as rectangles, any other
-// as a one-bit mask that the server turns into the shape.
+// as a one-bit mask that the server turns into the shape. Cut a window before mapping it:
+// recutting a mapped window to a ragged shape costs the server seconds to minutes (a
+// 480 by 270 checkerboard took 8 s on Xvfb), cutting an unmapped one milliseconds.
 void ApplyShape(Display* display, Window window, const TOutline* outline);
 
 }  // namespace dubrel

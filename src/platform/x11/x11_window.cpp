@@ -2,6 +2,8 @@
 #include "platform/x11/x11_window.h"
 
 #include <X11/Xatom.h>
+#include <cairo/cairo-xlib.h>
+#include <cairo/cairo.h>
 
 #include <algorithm>
 
@@ -12,9 +14,6 @@
 #include "platform/x11/x11_properties.h"
 #include "platform/x11/x11_shape.h"
 #include "platform/x11/x11_window_hints.h"
-
-#include <cairo/cairo-xlib.h>
-#include <cairo/cairo.h>
 
 namespace dubrel {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "label_support.h"
 #include "launcher_run.h"
@@ -18,6 +19,8 @@ constexpr Rgb kFont{255, 0, 0};
 constexpr Rgb kShadow{16, 16, 16};
 constexpr Rgb kFly{0, 255, 0};
 constexpr Rgb kPurple{128, 0, 128};
+constexpr Rgb kOtherFont{0, 0, 255};
+constexpr Rgb kOtherFly{255, 255, 0};
 
 // Every label shadowed 4 pixels deep in a large bold face, so whole pixels of both colours
 // show; Browse and Exit lie outside the window.
@@ -38,15 +41,17 @@ class Labels : public ::testing::Test {
     run.CopyFile(DUBREL_EXAMPLES_DIR "/icon.ico", "icon.ico");
     run.WriteFile("readme.txt", "read me\n");
     run.WriteFile("other.txt", "the target\n");
+    WriteMenu("[SETUP1]\nCAPTION=HIH\nEXE=other.txt\nLEFT=20\nTOP=100\nFLY-COLOR=00FF00\n" +
+              std::string(kLook) +
+              "[SETUP2]\nCAPTION=readme.txt\nEXE=other.txt\nLEFT=20\nTOP=180\n"
+              "FLY-COLOR=00FF00\n" +
+              kLook);
+  }
+  void WriteMenu(const std::string& entries) {
     const std::string far = "LEFT=4000\nTOP=4000\nFLY-COLOR=00FF00\n";
     run.WriteIni(std::string("[MAIN]\nIMAGE=plain.bmp\nWIDTH=400\nHEIGHT=300\nICON=icon.ico\n") +
                  "TITLE=Labels\n[TITLE]\nTEXT=HIH\nLEFT=20\nTOP=20\n" + kLook +
-                 "[BROWSE]\n" + far + kLook + "[EXIT]\n" + far + kLook +
-                 "[SETUP1]\nCAPTION=HIH\nEXE=other.txt\nLEFT=20\nTOP=100\nFLY-COLOR=00FF00\n" +
-                 kLook +
-                 "[SETUP2]\nCAPTION=readme.txt\nEXE=other.txt\nLEFT=20\nTOP=180\n"
-                 "FLY-COLOR=00FF00\n" +
-                 kLook);
+                 "[BROWSE]\n" + far + kLook + "[EXIT]\n" + far + kLook + entries);
   }
 
   void Start() {
@@ -54,7 +59,7 @@ class Labels : public ::testing::Test {
     ASSERT_NE(launcher, 0u) << "the launcher did not paint";
     origin = x.Geometry(launcher);
     // The labels come with the same paint as the picture, but give them a moment.
-    ASSERT_TRUE(PollUntil([&] { return Read(kCaptionEntryArea).Count(kFont) > 0; }));
+    ASSERT_TRUE(PollUntil([&] { return Read(kEntryArea).Count(kFont) > 0; }));
   }
   ScreenArea Read(Rect window_area) {
     return ScreenArea::Read(x, Shifted(window_area, origin.x, origin.y));
@@ -162,6 +167,63 @@ TEST_F(Labels, APressOnALabelNeverDragsAndAReleaseOffItIsNoClick) {
     EXPECT_EQ(x.Geometry(launcher), origin) << "the window moved";
   }
   EXPECT_TRUE(OrderedOpens(run).empty()) << "a release off the entry opened something";
+}
+
+TEST_F(Labels, AButtonHeldFromOneEntryNeitherClicksNorHighlightsAnother) {
+  Start();
+  const Rect first = *Read(kEntryArea).InkBox(kFont);
+  const Rect second = *Read(kCaptionEntryArea).InkBox(kFont);
+  MoveOnto(first);
+  ASSERT_TRUE(PollUntil([&] { return Read(kEntryArea).Count(kFly) > 0; }));
+
+  x.Press(1);
+  for (int step = 1; step <= 4; ++step) {
+    x.MovePointer(first.x + first.width / 2, first.y + (second.y - first.y) * step / 4 + 10);
+    XSession::Settle(40);
+  }
+  EXPECT_TRUE(PollUntil([&] { return Read(kEntryArea).Count(kFly) == 0; }))
+      << "the pressed entry kept its fly-by colour after the pointer left it";
+  XSession::Settle(150);
+  EXPECT_EQ(Read(kCaptionEntryArea).Count(kFly), 0) << "entered while the button was held";
+  x.Release(1);
+  XSession::Settle(200);
+  EXPECT_EQ(Read(kCaptionEntryArea).Count(kFly), 0) << "entered when the button was released";
+  EXPECT_TRUE(OrderedOpens(run).empty());
+
+  MoveTo(kBareX, kBareY);
+  XSession::Settle(100);
+  MoveOnto(second);
+  EXPECT_TRUE(PollUntil([&] { return Read(kCaptionEntryArea).Count(kFly) > 0; }))
+      << "not entered after leaving and coming back";
+}
+
+TEST_F(Labels, TheLaterOfTwoOverlappingEntriesStaysOnTopAndTakesThePointer) {
+  // The second starts 40 pixels into the first, on the same line.
+  WriteMenu("[SETUP1]\nCAPTION=HHHHHH\nEXE=other.txt\nLEFT=20\nTOP=100\nFLY-COLOR=00FF00\n" +
+            std::string(kLook) +
+            "[SETUP2]\nCAPTION=IIIIII\nEXE=other.txt\nLEFT=60\nTOP=100\nFLY-COLOR=FFFF00\n" +
+            std::regex_replace(kLook, std::regex("FONT-COLOR=FF0000"), "FONT-COLOR=0000FF"));
+  Start();
+  const ScreenArea before = Read(kEntryArea);
+  ASSERT_TRUE(before.InkBox(kFont) && before.InkBox(kOtherFont));
+  const Rect first = *before.InkBox(kFont), second = *before.InkBox(kOtherFont);
+  ASSERT_GT(first.x + first.width, second.x) << "no overlap";
+
+  // Over the first alone: it changes colour and the second is still drawn over it.
+  MoveTo(25, 115);
+  ASSERT_TRUE(PollUntil([&] { return Read(kEntryArea).Count(kFont) == 0; }));
+  ScreenArea hovered = Read(kEntryArea);
+  EXPECT_EQ(hovered.InkBox(kOtherFont), second);
+  EXPECT_EQ(hovered.Count(kOtherFont), before.Count(kOtherFont));
+
+  // In the overlap only the second is under the pointer.
+  MoveTo(62, 115);
+  ASSERT_TRUE(PollUntil([&] { return Read(kEntryArea).Count(kOtherFly) > 0; }));
+  XSession::Settle(100);
+  ScreenArea overlap = Read(kEntryArea);
+  EXPECT_EQ(overlap.Count(kFly), 0) << "the first stayed entered";
+  EXPECT_EQ(overlap.Count(kFont), before.Count(kFont));
+  EXPECT_EQ(overlap.InkBox(kOtherFly), second);
 }
 
 TEST_F(Labels, EntriesShowTheHandCursorAndTheTitleTheArrow) {

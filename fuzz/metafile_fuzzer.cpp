@@ -1,5 +1,4 @@
-// Fuzzes the metafile reader and player: any bytes read as a metafile and played into a
-// canvas that traps every value a real canvas could not take.
+// Fuzzes metafile reading and playback into a canvas that traps values it could not take.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

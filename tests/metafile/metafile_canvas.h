@@ -1,5 +1,4 @@
-// A canvas that records every call of a metafile playback with its full geometry, and
-// builders of small enhanced and placeable metafiles.
+// A canvas recording metafile playbacks with full geometry, and builders of small metafiles.
 #pragma once
 
 #include <cstdint>

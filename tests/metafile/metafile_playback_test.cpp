@@ -1,5 +1,4 @@
-// Playback of hand-built metafiles: what reaches the canvas for mappings, shapes, paths,
-// brushes, pens, saved states, clips, bitmaps, text and damaged records.
+// Playback of hand-built metafiles: what reaches the canvas for each kind of record.
 #include <gtest/gtest.h>
 
 #include <limits>

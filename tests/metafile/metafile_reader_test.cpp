@@ -1,5 +1,4 @@
-// Metafile reading: kinds by content, the messages for damaged data, picture sizes, and
-// every metafile of the picture corpus loaded and played.
+// Metafile reading: kinds, messages, sizes, and every corpus metafile loaded and played.
 #include <gtest/gtest.h>
 
 #include <filesystem>

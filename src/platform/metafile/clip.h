@@ -1,5 +1,4 @@
-// The clip region of a playback: an intersection of areas in canvas coordinates whose
-// links saved states share, so saving a state costs nothing.
+// The clip region of a playback, shared cheaply between saved states.
 #pragma once
 
 #include <memory>
@@ -22,6 +21,8 @@ struct TClipShape {
   }
 };
 
+// An intersection of areas in canvas coordinates; saved states share its links, so saving
+// one costs nothing.
 class TClip {
  public:
   // No clip of the records' own: only the picture's rectangle limits drawing.

@@ -1,6 +1,4 @@
-// The device context that metafile records act on: mapping, drawing attributes, saved
-// states, the path being built and the clip. Its drawing calls take logical coordinates
-// and paint through the canvas.
+// The device context that metafile records act on, painting through the canvas.
 #pragma once
 
 #include <optional>
@@ -61,6 +59,8 @@ struct TGradientVertex {
   double red = 0, green = 0, blue = 0;
 };
 
+// Mapping, drawing attributes, saved states, the path being built and the clip. Drawing calls
+// take logical coordinates.
 class TDeviceContext {
  public:
   TDeviceContext(TCanvas& canvas, const TDeviceSetup& setup);

@@ -1,5 +1,4 @@
-// The drawing objects that metafile records create and select: pens, brushes, fonts,
-// regions, with the constants both metafile kinds share.
+// The pens, brushes, fonts and regions that metafile records create and select.
 #pragma once
 
 #include <cstdint>

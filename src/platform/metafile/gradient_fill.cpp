@@ -1,11 +1,11 @@
-// Gradient fills of the playback device context. The canvas has no gradients, so they are
-// laid out as bands (rectangles) and subdivided triangles of solid colour.
+// Gradient fills of the playback device context, as bands and triangles of solid colour.
 #include "platform/metafile/device_context.h"
 
 #include <algorithm>
 
 namespace dubrel {
 
+// The canvas has no gradients; bands and subdivided triangles of solid colour stand in.
 namespace {
 
 constexpr int kMaxBands = 256;

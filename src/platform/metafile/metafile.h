@@ -1,5 +1,4 @@
-// Metafile pictures: enhanced and placeable Windows metafiles, told apart by content, sized
-// in screen pixels and drawn by playing their records through a canvas.
+// Metafile pictures: enhanced and placeable Windows metafiles played through a canvas.
 #pragma once
 
 #include <cstdint>

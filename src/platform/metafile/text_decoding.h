@@ -1,5 +1,4 @@
-// Turns the text of drawing records (UTF-16, or 8-bit in a font's character set) into
-// UTF-8, one character at a time so that per-character advances stay attached.
+// Record text (UTF-16, or 8-bit in a font's character set) to UTF-8, character by character.
 #pragma once
 
 #include <cstdint>

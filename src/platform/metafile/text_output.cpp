@@ -1,5 +1,4 @@
-// Text output of the playback device context: font size, alignment, escapement, per-character
-// advances and the opaque background.
+// Text output of the playback device context: size, alignment, escapement, advances.
 #include "platform/metafile/device_context.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Placeable Windows metafiles: the headers that size them, the check of their record
-// structure and the playback of their records.
+// Placeable Windows metafiles: their headers, record structure check and playback.
 #pragma once
 
 #include <cstdint>

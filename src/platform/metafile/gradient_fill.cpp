@@ -5,7 +5,7 @@
 
 namespace dubrel {
 
-// The canvas has no gradients; bands and subdivided triangles of solid colour stand in.
+// The canvas has no gradients of its own.
 namespace {
 
 constexpr int kMaxBands = 256;

@@ -5,7 +5,6 @@
 
 namespace dubrel {
 
-// The canvas has no gradients of its own.
 namespace {
 
 constexpr int kMaxBands = 256;

@@ -102,6 +102,24 @@ TEST_F(X11ShapeTest, TooManyRunsGoAsAMask) {
   ExpectShape(checkerboard, {320, 250}, "checkerboard in a larger window");
 }
 
+// X's coordinates are 16-bit: what lies beyond must neither wrap into the window nor cost it
+// its shape.
+TEST_F(X11ShapeTest, OutlinesBeyondXCoordinatesKeepTheWindowsPart) {
+  const TOutline tall_few = MakeOutline(
+      4, 65600, [](int x, int y) { return (y < 100 && x < 2) || (y >= 65536 && y < 65599); });
+  ASSERT_TRUE(tall_few.HasRects());
+  ExpectShape(tall_few, {4, 100}, "tall with few runs");
+  const TOutline tall_many =
+      MakeOutline(4, 65600, [](int x, int y) { return y < 65599 && x % 2 == 0; });
+  ASSERT_FALSE(tall_many.HasRects());
+  ExpectShape(tall_many, {4, 100}, "tall with many runs");
+  for (int run_start : {0, 40000}) {
+    const TOutline wide =
+        MakeOutline(70000, 2, [&](int x, int y) { return y == 0 && (x < 10 || x >= run_start); });
+    ExpectShape(wide, {5000, 2}, run_start ? "run starting beyond 32767" : "run longer than 65535");
+  }
+}
+
 TEST_F(X11ShapeTest, EmptyOutlineShowsNothingAndNoneRemovesTheCut) {
   const TOutline empty(30, 20);
   ExpectShape(empty, {30, 20}, "empty outline");

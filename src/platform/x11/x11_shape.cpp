@@ -16,11 +16,18 @@ namespace {
 // The input shape does not follow the bounding shape by itself.
 constexpr int kShapeKinds[] = {ShapeBounding, ShapeInput};
 
+// X coordinates are 16-bit and signed, and a shape's edges must be too: what lies beyond is
+// beyond any window, and would wrap around into it if sent.
+constexpr int kMaxCoordinate = 32767;
+
 void ApplyRectangles(Display* display, Window window, const std::vector<TRect>& runs) {
   std::vector<XRectangle> rectangles;
   rectangles.reserve(runs.size());
   for (const TRect& run : runs) {
-    rectangles.push_back({short(run.left), short(run.top), static_cast<unsigned short>(run.Width()),
+    if (run.left >= kMaxCoordinate || run.top >= kMaxCoordinate) continue;
+    const int right = std::min(run.right, kMaxCoordinate);
+    rectangles.push_back({short(run.left), short(run.top),
+                          static_cast<unsigned short>(right - run.left),
                           static_cast<unsigned short>(run.Height())});
   }
   for (int kind : kShapeKinds) {
@@ -38,8 +45,8 @@ void ApplyRectangles(Display* display, Window window, const std::vector<TRect>& 
 }
 
 void ApplyMask(Display* display, Window window, const TOutline& outline) {
-  const unsigned width = unsigned(outline.Width());
-  const unsigned height = unsigned(outline.Height());
+  const unsigned width = unsigned(std::min(outline.Width(), kMaxCoordinate));
+  const unsigned height = unsigned(std::min(outline.Height(), kMaxCoordinate));
   TXPixmap mask(display, XCreatePixmap(display, window, width, height, 1));
   XGCValues values{};
   values.foreground = 1;
@@ -48,8 +55,8 @@ void ApplyMask(Display* display, Window window, const TOutline& outline) {
 
   // The outline's bytes as they lie: least significant bit first, rows of Stride() bytes.
   XImage image{};
-  image.width = int(width);
-  image.height = int(height);
+  image.width = outline.Width();
+  image.height = outline.Height();
   image.format = XYBitmap;
   image.data = const_cast<char*>(reinterpret_cast<const char*>(outline.Mask().data()));
   image.byte_order = LSBFirst;

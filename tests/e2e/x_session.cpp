@@ -115,8 +115,13 @@ XSession::~XSession() {
 
 void XSession::StartWindowManager() {
   window_manager_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name_});
-  for (int i = 0; i < 100; ++i) {
+  // Generous: on a loaded machine with many servers starting at once it can take seconds.
+  for (int i = 0; i < 600; ++i) {
     if (!Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty()) return;
+    if (waitpid(window_manager_, nullptr, WNOHANG) == window_manager_) {
+      window_manager_ = -1;
+      throw std::runtime_error("openbox exited at start");
+    }
     Settle(50);
   }
   throw std::runtime_error("openbox did not start");

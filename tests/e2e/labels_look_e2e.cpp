@@ -237,7 +237,9 @@ TEST_F(Labels, EntriesShowTheHandCursorAndTheTitleTheArrow) {
   ASSERT_TRUE(PollUntil([&] { return CursorShown(x) != bare; })) << "no other cursor over an entry";
   const ShownCursor hand = *CursorShown(x);
   // The theme's hand is named; the core font's fallback hand has no name.
-  if (!hand.name.empty()) EXPECT_EQ(hand.name, "pointer");
+  if (!hand.name.empty()) {
+    EXPECT_EQ(hand.name, "pointer");
+  }
   // The whole rectangle, not only the ink: just inside the next entry's top-left corner.
   MoveTo(21, 181);
   XSession::Settle(100);

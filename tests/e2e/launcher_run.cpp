@@ -1,6 +1,8 @@
 // Scratch folders, the launcher process and the recording desktop handler.
 #include "launcher_run.h"
 
+#include "x_session.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -50,14 +52,9 @@ void LauncherRun::CopyFile(const fs::path& from, const std::string& name) {
 
 void LauncherRun::Start(const std::string& display, const std::vector<std::string>& extra_env,
                         const std::optional<fs::path>& working_dir) {
-  std::vector<std::string> env_storage;
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    if (entry.rfind("DISPLAY=", 0) != 0) env_storage.push_back(entry);
-  }
-  env_storage.push_back("DISPLAY=" + display);
-  env_storage.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-  for (const auto& e : extra_env) env_storage.push_back(e);
+  std::vector<std::string> overrides = {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+  overrides.insert(overrides.end(), extra_env.begin(), extra_env.end());
+  std::vector<std::string> env_storage = EnvironmentWith(overrides);
   std::vector<char*> envp;
   for (auto& e : env_storage) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -92,8 +92,7 @@ TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
 }
 
 // X coordinates and sizes are 16-bit: parts of an outline beyond them must not wrap around
-// into the window, nor cost the window its whole shape. Disabled until the shape requests
-// clip the outline to what X can address.
+// into the window, nor cost the window its whole shape.
 struct FarCase {
   const char* name;
   Pixels picture;
@@ -121,7 +120,7 @@ FarCase WideCase(const char* name, int run_start) {
 
 class OutlineBeyondXCoordinates : public testing::TestWithParam<FarCase> {};
 
-TEST_P(OutlineBeyondXCoordinates, DISABLED_KeepsTheWindowsPartExact) {
+TEST_P(OutlineBeyondXCoordinates, KeepsTheWindowsPartExact) {
   const FarCase& c = GetParam();
   XSession x;
   LauncherRun run;

@@ -56,7 +56,9 @@ TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
   WriteDragMenu(run);
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
-  if (c.window_manager) ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  if (c.window_manager) {
+    ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  }
   const Rect before = SettledGeometry(x, window);
 
   Drag(x, c.button, before.x + 80, before.y + 60, c.travel_x, c.travel_y);
@@ -82,7 +84,9 @@ TEST_P(WindowRepaint, RepaintsWhatComesBackFromBeyondTheScreensEdge) {
   WriteDragMenu(run);
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
-  if (c.window_manager) ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  if (c.window_manager) {
+    ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  }
   const Rect before = SettledGeometry(x, window);
   ASSERT_TRUE(WaitUntil([&] { return ShowsBody(x, before); }));
 
@@ -139,7 +143,9 @@ TEST_P(QuickClick, LeavesTheWindowWhereItIsWhenThePointerMovesOn) {
   WriteDragMenu(run);
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
-  if (GetParam()) ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  if (GetParam()) {
+    ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  }
   const Rect before = SettledGeometry(x, window);
   for (int button : {1, 2, 3, 1, 2, 3}) {
     x.MovePointer(before.x + 80, before.y + 60);

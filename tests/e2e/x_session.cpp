@@ -27,9 +27,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env_storage;
-  for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
-  for (const auto& e : extra_env) env_storage.push_back(e);
+  std::vector<std::string> env_storage = EnvironmentWith(extra_env);
   std::vector<char*> envp;
   for (auto& e : env_storage) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -115,16 +113,37 @@ XSession::~XSession() {
 
 void XSession::StartWindowManager() {
   window_manager_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name_});
-  // Generous: on a loaded machine with many servers starting at once it can take seconds.
-  for (int i = 0; i < 600; ++i) {
-    if (!Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty()) return;
+  // Openbox announces itself before it manages windows, and a window mapped in between stays
+  // unmanaged: map a probe until it is framed. Generous, for a loaded machine.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = StructureNotifyMask;
+  Window probe = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0,
+                               CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
+                               &attributes);
+  bool managed = false;
+  for (int attempt = 0; attempt < 120 && !managed; ++attempt) {
     if (waitpid(window_manager_, nullptr, WNOHANG) == window_manager_) {
       window_manager_ = -1;
-      throw std::runtime_error("openbox exited at start");
+      break;
     }
-    Settle(50);
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    for (int wait = 0; wait < 25 && !managed; ++wait) {
+      XEvent event;
+      if (XCheckTypedWindowEvent(display_, probe, ReparentNotify, &event)) {
+        managed = true;
+      } else {
+        Settle(10);
+      }
+    }
+    if (!managed) {
+      XUnmapWindow(display_, probe);
+      XFlush(display_);
+    }
   }
-  throw std::runtime_error("openbox did not start");
+  XDestroyWindow(display_, probe);
+  XSync(display_, False);
+  if (!managed) throw std::runtime_error("openbox did not start");
 }
 
 std::vector<Window> XSession::FindWindows(const std::string& instance) {
@@ -292,6 +311,19 @@ void XSession::Key(const char* keysym_name, Window focus) {
 void XSession::Sync() { XSync(display_, False); }
 
 void XSession::Settle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+  std::vector<std::string> merged;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    bool replaced = false;
+    for (const auto& o : overrides) replaced = replaced || name_of(o) == name_of(entry);
+    if (!replaced) merged.push_back(entry);
+  }
+  merged.insert(merged.end(), overrides.begin(), overrides.end());
+  return merged;
+}
 
 std::vector<std::uint8_t> Coverage(const std::vector<Rect>& rects, int width, int height) {
   std::vector<std::uint8_t> covered(std::size_t(width) * std::size_t(height), 0);

@@ -80,6 +80,10 @@ class XSession {
   Display* display_ = nullptr;
 };
 
+// This process's environment with the given NAME=value entries replacing inherited ones of
+// the same name (a child would see only the first of two).
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
+
 // A covered pixel set, for comparing shapes given in different rectangle groupings.
 std::vector<std::uint8_t> Coverage(const std::vector<Rect>& rects, int width, int height);
 

@@ -4,20 +4,38 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dubrel {
 
 namespace {
 
-// Packs eight pixels at a time so the comparison loop has no branches to mispredict on
-// ragged pictures.
+// Eight pixels' bits, set where the colour differs from the key.
+inline std::uint8_t DifferingBits(const std::uint32_t* pixels, std::uint32_t key) {
+#if defined(__SSE2__)
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i wanted = _mm_set1_epi32(int(key));
+  __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), colour);
+  __m128i high =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4)), colour);
+  int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, wanted))) |
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, wanted))) << 4;
+  return std::uint8_t(~equal);
+#else
+  std::uint8_t bits = 0;
+  for (int bit = 0; bit < 8; ++bit) bits |= std::uint8_t((PixelRgb(pixels[bit]) != key) << bit);
+  return bits;
+#endif
+}
+
+// One pass over a row into its mask bytes; true when any pixel differs from the key.
 bool MaskRow(const std::uint32_t* pixels, int width, std::uint32_t key, std::uint8_t* mask) {
   std::uint8_t seen = 0;
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    std::uint8_t bits = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      bits |= std::uint8_t((PixelRgb(pixels[x + bit]) != key) << bit);
-    }
+    std::uint8_t bits = DifferingBits(pixels + x, key);
     mask[x / 8] = bits;
     seen |= bits;
   }

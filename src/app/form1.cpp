@@ -15,6 +15,7 @@ constexpr const char* kKaiFace = "楷体_GB2312";
 
 // The designed look of the Browse and Exit entries, before the set-up restyles them.
 void DesignLinkLabel(TRzURLLabel& label, int top, const std::string& caption) {
+  label.BeginLoading();
   label.SetBounds(500, top, 45, 22);
   label.SetCaption(caption);
   label.Font().SetCharset(TFontCharset::GB2312);
@@ -59,6 +60,7 @@ TForm1::TForm1(TApplication& application) : TCustomForm(application) {
 
   rzlblTitle = &CreateControl<TRzLabel>();
   rzlblTitle->SetParent(this);
+  rzlblTitle->BeginLoading();
   rzlblTitle->SetBounds(192, 112, 201, 38);
   rzlblTitle->SetCaption("rzlblTitle");
   rzlblTitle->SetColor(clBtnFace);

@@ -91,7 +91,10 @@ void TRzLabel::SetFlyByColor(TColor color) {
   Invalidate();
 }
 
-void TRzLabel::Loaded() { AdjustBounds(); }
+void TRzLabel::Loaded() {
+  loading_ = false;
+  AdjustBounds();
+}
 
 void TRzLabel::FontChanged() {
   AdjustBounds();
@@ -99,7 +102,7 @@ void TRzLabel::FontChanged() {
 }
 
 void TRzLabel::AdjustBounds() {
-  if (!auto_size_) return;
+  if (!auto_size_ || loading_) return;
   // An empty caption, or one that is only a prefix, keeps the height of a line.
   std::string measured = caption_.empty() || caption_ == "&" ? caption_ + " " : caption_;
   TSize size = Owner().Application().Backend().TextMeasurer().MeasureLabelText(

@@ -54,7 +54,9 @@ class TRzLabel : public TControl {
 
   TNotifyEvent OnClick;
 
-  // A designed label has received its designed values.
+  // A designed label is given its designed values between BeginLoading and Loaded, and is
+  // measured once, when loading ends.
+  void BeginLoading() { loading_ = true; }
   void Loaded();
 
   void Paint(TCanvas& canvas) override;
@@ -74,6 +76,7 @@ class TRzLabel : public TControl {
 
   std::string caption_;
   bool auto_size_ = true;
+  bool loading_ = false;
   TFont font_;
   bool transparent_ = false;
   TColor color_;

@@ -58,6 +58,7 @@ int FakeTextMeasurer::CellHeight(const TFont& font) {
 }
 
 TSize FakeTextMeasurer::MeasureLabelText(const TLabelText& text, const TFont& font) {
+  ++calls;
   return {int(text.text.size()) * 8, CellHeight(font)};
 }
 

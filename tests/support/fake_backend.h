@@ -103,6 +103,7 @@ class MemoryCanvas : public TImageCanvas {
 // 13 pixels for the default height.
 class FakeTextMeasurer : public ITextMeasurer {
  public:
+  int calls = 0;
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override;
   static int CellHeight(const TFont& font);
 };

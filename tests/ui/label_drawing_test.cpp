@@ -116,12 +116,16 @@ TEST_F(LabelFixture, StyleAndDepthTakeEffectOnSizeAtTheNextFontOrCaptionChange) 
 TEST_F(LabelFixture, LoadedMeasuresOverTheDesignedSize) {
   TRzURLLabel& label = form->CreateControl<TRzURLLabel>();
   label.SetParent(form);
+  label.BeginLoading();
+  int measured_before = backend.measurer.calls;
   label.SetCaption("Exit");
   AssignFont(label);
   label.SetTextStyle(tsShadow);
   label.SetShadowDepth(1);
   label.SetBounds(500, 376, 45, 22);
+  EXPECT_EQ(backend.measurer.calls, measured_before);  // nothing measured while loading
   label.Loaded();
+  EXPECT_EQ(backend.measurer.calls, measured_before + 1);
   EXPECT_EQ(label.BoundsRect(), Bounds(500, 376, 33, kCell + 1));
 }
 

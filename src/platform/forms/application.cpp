@@ -17,7 +17,7 @@ constexpr std::size_t kMaxCaptionBytes = 255;
 
 TApplication& Application() { return *g_application; }
 
-TApplication::TApplication(IBackend& backend) : backend_(backend), icon_(BuiltInMainIcon()) {
+TApplication::TApplication(IBackend& backend) : backend_(backend) {
   g_application = this;
 }
 
@@ -46,6 +46,11 @@ void TApplication::LoadIconFromFile(const std::string& path) {
   ApplyIconToWindows();
 }
 
+TIcon& TApplication::Icon() {
+  if (!icon_) icon_ = BuiltInMainIcon();
+  return *icon_;
+}
+
 std::string TApplication::ExeName() { return backend_.ExecutablePath(); }
 
 void TApplication::AdoptForm(std::unique_ptr<TCustomForm> form) {
@@ -53,7 +58,6 @@ void TApplication::AdoptForm(std::unique_ptr<TCustomForm> form) {
   forms_.push_back(std::move(form));
   created->DoCreate();
   if (!main_form_) main_form_ = created;
-  ApplyIconToWindows();
 }
 
 void TApplication::Run() {
@@ -95,7 +99,7 @@ void TApplication::ShowException(const std::exception& error) {
 void TApplication::FormWindowChanged() { ApplyIconToWindows(); }
 
 void TApplication::ApplyIconToWindows() {
-  std::vector<const TImageData*> images = icon_->AllImages();
+  std::vector<const TImageData*> images = Icon().AllImages();
   for (auto& form : forms_) form->Window().SetIcon(images);
 }
 

@@ -30,7 +30,7 @@ class TApplication {
   void SetTitle(const std::string& title);
 
   // The program's icon: the built-in one until a file is loaded into it.
-  TIcon& Icon() { return *icon_; }
+  TIcon& Icon();
   // Loads an icon file whatever its extension; on failure the icon in use stays.
   void LoadIconFromFile(const std::string& path);
 
@@ -67,7 +67,7 @@ class TApplication {
 
   IBackend& backend_;
   std::string title_;
-  std::unique_ptr<TIcon> icon_;
+  std::unique_ptr<TIcon> icon_;  // made on first use: a menu's own icon usually replaces it
   std::vector<std::unique_ptr<TCustomForm>> forms_;
   TCustomForm* main_form_ = nullptr;
   bool terminated_ = false;

@@ -63,8 +63,8 @@ void TCustomForm::Show() {
     position_ = TPosition::Designed;
   }
   visible_ = true;
+  application_.FormWindowChanged();  // the icon is on the window before it maps
   window_->Show();
-  application_.FormWindowChanged();
 }
 
 void TCustomForm::CentreOnScreen() {

@@ -103,14 +103,26 @@ void TRzLabel::FontChanged() {
 
 void TRzLabel::AdjustBounds() {
   if (!auto_size_ || loading_) return;
+  measure_pending_ = true;
+  pending_depth_ = text_style_ == tsShadow ? shadow_depth_ : 0;
+}
+
+void TRzLabel::SetBounds(int left, int top, int width, int height) {
+  measure_pending_ = false;
+  TControl::SetBounds(left, top, width, height);
+}
+
+void TRzLabel::ResolveBounds() const {
+  if (!measure_pending_) return;
+  measure_pending_ = false;
   // An empty caption, or one that is only a prefix, keeps the height of a line.
   std::string measured = caption_.empty() || caption_ == "&" ? caption_ + " " : caption_;
   TSize size = Owner().Application().Backend().TextMeasurer().MeasureLabelText(
       ParseMnemonics(measured), font_);
   // A negative depth shrinks the label below its text, though never below nothing.
-  int depth = text_style_ == tsShadow ? shadow_depth_ : 0;
-  SetBounds(Left(), Top(), ClampedSum(size.width, depth, 0, MaxExtent(Left())),
-            ClampedSum(size.height, depth, 0, MaxExtent(Top())));
+  const_cast<TRzLabel*>(this)->SetBounds(
+      Left(), Top(), ClampedSum(size.width, pending_depth_, 0, MaxExtent(Left())),
+      ClampedSum(size.height, pending_depth_, 0, MaxExtent(Top())));
 }
 
 void TRzLabel::Paint(TCanvas& canvas) {

@@ -59,6 +59,9 @@ class TRzLabel : public TControl {
   void BeginLoading() { loading_ = true; }
   void Loaded();
 
+  // A size given outright stands until the next caption or font change.
+  void SetBounds(int left, int top, int width, int height) override;
+
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, TPoint at) override;
   void MouseUp(TMouseButton button, TShiftState shift, TPoint at) override;
@@ -71,12 +74,18 @@ class TRzLabel : public TControl {
 
  private:
   void FontChanged();
+  // Measuring is deferred to the first look at the size: the set-up changes caption and
+  // font several times before anything is shown, and each new font costs a font search.
+  // The size is still the one the last caption or font change called for.
   void AdjustBounds();
+  void ResolveBounds() const override;
   void DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TColor color);
 
   std::string caption_;
   bool auto_size_ = true;
   bool loading_ = false;
+  mutable bool measure_pending_ = false;
+  int pending_depth_ = 0;  // the shadow depth in force when the measuring was asked for
   TFont font_;
   bool transparent_ = false;
   TColor color_;

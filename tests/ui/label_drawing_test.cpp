@@ -125,8 +125,8 @@ TEST_F(LabelFixture, LoadedMeasuresOverTheDesignedSize) {
   label.SetBounds(500, 376, 45, 22);
   EXPECT_EQ(backend.measurer.calls, measured_before);  // nothing measured while loading
   label.Loaded();
-  EXPECT_EQ(backend.measurer.calls, measured_before + 1);
   EXPECT_EQ(label.BoundsRect(), Bounds(500, 376, 33, kCell + 1));
+  EXPECT_EQ(backend.measurer.calls, measured_before + 1);
 }
 
 // A setter given the value in force must do nothing; any other value repaints.
@@ -142,6 +142,7 @@ class PropertyEffect : public LabelFixture, public ::testing::WithParamInterface
 
 TEST_P(PropertyEffect, RepaintsOnlyOnChange) {
   TRzURLLabel& label = Place<TRzURLLabel>("Menu", 30, 40);
+  form->Show();  // before the first showing nothing is repainted: it paints everything
   TRect bounds = label.BoundsRect();
   Window().invalidated.clear();
   GetParam().same(label);

@@ -18,8 +18,13 @@ void TControl::SetParent(TCustomForm* parent) {
   if (parent_) parent_->InsertControl(*this);
 }
 
-void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+// Moving keeps the size as it stands, without working out one that is still pending.
+void TControl::SetLeft(int left) {
+  ApplyBounds(dubrel::Bounds(left, Top(), bounds_.Width(), bounds_.Height()));
+}
+void TControl::SetTop(int top) {
+  ApplyBounds(dubrel::Bounds(Left(), top, bounds_.Width(), bounds_.Height()));
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   ApplyBounds(Bounds(left, top, width, height));
@@ -39,7 +44,7 @@ void TControl::SetAlign(TAlign align) {
 }
 
 void TControl::Invalidate() {
-  if (parent_) parent_->InvalidateRect(bounds_);
+  if (parent_ && parent_->Visible()) parent_->InvalidateRect(BoundsRect());
 }
 
 }  // namespace dubrel

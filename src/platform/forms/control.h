@@ -28,9 +28,18 @@ class TControl : public TObject {
 
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
-  int Width() const { return bounds_.Width(); }
-  int Height() const { return bounds_.Height(); }
-  TRect BoundsRect() const { return bounds_; }
+  int Width() const {
+    ResolveBounds();
+    return bounds_.Width();
+  }
+  int Height() const {
+    ResolveBounds();
+    return bounds_.Height();
+  }
+  TRect BoundsRect() const {
+    ResolveBounds();
+    return bounds_;
+  }
   void SetLeft(int left);
   void SetTop(int top);
   virtual void SetBounds(int left, int top, int width, int height);
@@ -60,6 +69,8 @@ class TControl : public TObject {
 
  protected:
   void ApplyBounds(const TRect& bounds);
+  // A control that works out its size only when someone looks at it does so here.
+  virtual void ResolveBounds() const {}
 
  private:
   TCustomForm& owner_;

@@ -90,7 +90,7 @@ void TCustomForm::AdoptControl(std::unique_ptr<TControl> control) {
 void TCustomForm::InsertControl(TControl& control) {
   stacked_.push_back(&control);
   if (control.Align() == TAlign::Client) control.SetBounds(0, 0, Width(), Height());
-  InvalidateRect(control.BoundsRect());
+  if (visible_) InvalidateRect(control.BoundsRect());
 }
 
 void TCustomForm::RemoveControl(TControl& control) {
@@ -99,7 +99,7 @@ void TCustomForm::RemoveControl(TControl& control) {
   stacked_.erase(found);
   if (mouse_control_ == &control) mouse_control_ = nullptr;
   if (capture_control_ == &control) SetCaptureControl(nullptr);
-  InvalidateRect(control.BoundsRect());
+  if (visible_) InvalidateRect(control.BoundsRect());
 }
 
 void TCustomForm::InvalidateRect(const TRect& area) {
@@ -107,6 +107,7 @@ void TCustomForm::InvalidateRect(const TRect& area) {
 }
 
 void TCustomForm::ControlBoundsChanged(TControl& control, const TRect& old_bounds) {
+  if (!visible_) return;  // the first showing paints everything
   InvalidateRect(old_bounds);
   InvalidateRect(control.BoundsRect());
 }

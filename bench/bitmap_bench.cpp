@@ -1,5 +1,6 @@
 // Loading and first drawing of full-screen bitmaps (24-bit and RLE8, 1080p and 4K), beside
 // the floor of reading the same file's bytes.
+#include "support/null_canvas.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,27 +95,11 @@ TBytes ReadWhole(const std::string& path) {
   return bytes;
 }
 
-class NullCanvas : public dubrel::TCanvas {
+class ImageSink : public dubrel::testing::NullCanvas {
  public:
   void DrawImage(const dubrel::TImageData& image, int, int) override {
     benchmark::DoNotOptimize(image.Data());
   }
-  void Save() override {}
-  void Restore() override {}
-  void ClipRect(const dubrel::TRect&) override {}
-  void ClipPath(const dubrel::TPath&, dubrel::TFillRule) override {}
-  void FillRect(const dubrel::TRect&, dubrel::TColor) override {}
-  void DrawImageScaled(const dubrel::TImageData&, const dubrel::TRect&, double, double, double,
-                       double) override {}
-  void FillPath(const dubrel::TPath&, const dubrel::TBrush&, dubrel::TFillRule) override {}
-  void StrokePath(const dubrel::TPath&, const dubrel::TPen&) override {}
-  dubrel::TTextExtent MeasureText(std::string_view, const dubrel::TTextFont&) override {
-    return {};
-  }
-  void DrawText(dubrel::TPointF, double, std::string_view, const dubrel::TTextFont&,
-                dubrel::TColor) override {}
-  void DrawLabelText(int, int, const dubrel::TLabelText&, const dubrel::TFont&,
-                     dubrel::TColor) override {}
 };
 
 void ReadFileFloor(benchmark::State& state, const std::string& path) {
@@ -126,7 +111,7 @@ void ReadFileFloor(benchmark::State& state, const std::string& path) {
 
 // Read, decode, and draw once as the surface does: transparently, clearing the key colour.
 void LoadAndDraw(benchmark::State& state, const std::string& path) {
-  NullCanvas canvas;
+  ImageSink canvas;
   for (auto _ : state) {
     std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(ReadWhole(path));
     bitmap->SetTransparent(true);

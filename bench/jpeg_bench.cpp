@@ -1,4 +1,5 @@
 // Load and first decoding of large baseline JPEGs, beside libjpeg's own decoding of them.
+#include "support/null_canvas.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,27 +87,16 @@ const TSample& Sample(int width, int height) {
   return sample;
 }
 
-class TNullCanvas : public TCanvas {
+class ImageSink : public dubrel::testing::NullCanvas {
  public:
   void DrawImage(const TImageData& image, int, int) override {
     benchmark::DoNotOptimize(image.Data());
   }
-  void Save() override {}
-  void Restore() override {}
-  void ClipRect(const TRect&) override {}
-  void ClipPath(const TPath&, TFillRule) override {}
-  void FillRect(const TRect&, TColor) override {}
-  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override {}
-  void FillPath(const TPath&, const TBrush&, TFillRule) override {}
-  void StrokePath(const TPath&, const TPen&) override {}
-  TTextExtent MeasureText(std::string_view, const TTextFont&) override { return {}; }
-  void DrawText(TPointF, double, std::string_view, const TTextFont&, TColor) override {}
-  void DrawLabelText(int, int, const TLabelText&, const TFont&, TColor) override {}
 };
 
 void BM_ReaderLoadAndFirstDraw(benchmark::State& state) {
   const TSample& sample = Sample(int(state.range(0)), int(state.range(1)));
-  TNullCanvas canvas;
+  ImageSink canvas;
   for (auto _ : state) {
     std::unique_ptr<TGraphic> image = ReadJpeg(sample.bytes);
     image->Draw(canvas, 0, 0);

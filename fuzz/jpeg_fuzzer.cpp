@@ -1,4 +1,5 @@
 // libFuzzer target for the JPEG reader: load, first drawing, and a drawing after it.
+#include "support/null_canvas.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,23 +13,12 @@ namespace {
 using namespace dubrel;
 
 // Reads every pixel it is given, so that a short or misplaced image shows up.
-class TReadingCanvas : public TCanvas {
+class TReadingCanvas : public dubrel::testing::NullCanvas {
  public:
   void DrawImage(const TImageData& image, int, int) override {
     for (int y = 0; y < image.Height(); ++y)
       for (int x = 0; x < image.Width(); ++x) sum_ += image.Row(y)[x];
   }
-  void Save() override {}
-  void Restore() override {}
-  void ClipRect(const TRect&) override {}
-  void ClipPath(const TPath&, TFillRule) override {}
-  void FillRect(const TRect&, TColor) override {}
-  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override {}
-  void FillPath(const TPath&, const TBrush&, TFillRule) override {}
-  void StrokePath(const TPath&, const TPen&) override {}
-  TTextExtent MeasureText(std::string_view, const TTextFont&) override { return {}; }
-  void DrawText(TPointF, double, std::string_view, const TTextFont&, TColor) override {}
-  void DrawLabelText(int, int, const TLabelText&, const TFont&, TColor) override {}
 
  private:
   std::uint64_t sum_ = 0;

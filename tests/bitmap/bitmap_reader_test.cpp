@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bitmap/dib_builder.h"
-#include "bitmap/test_canvas.h"
+#include "support/image_only_canvas.h"
 #include "platform/bitmap/bitmap_reader.h"
 #include "platform/exception.h"
 
@@ -50,7 +50,7 @@ TEST(BitmapFileTest, AnEmptyFileIsAnEmptyBitmap) {
   testing::ImageOnlyCanvas canvas(2, 2, Px(kGrey));
   bitmap->SetTransparent(true);
   bitmap->Draw(canvas, 0, 0);
-  EXPECT_EQ(canvas.Target().Pixel(0, 0), Px(kGrey));
+  EXPECT_EQ(canvas.Pixels().Pixel(0, 0), Px(kGrey));
 }
 
 TEST(BitmapFileTest, ShortOrForeignFilesFailWithTheirMessages) {
@@ -172,7 +172,7 @@ TEST(BitmapDrawTest, TransparentDrawingLeavesKeyPixelsUntouched) {
   bitmap->SetTransparent(true);
   testing::ImageOnlyCanvas canvas(3, 3, Px(kGrey));
   bitmap->Draw(canvas, 1, 1);
-  const TImageData& out = canvas.Target();
+  const TImageData& out = canvas.Pixels();
   EXPECT_EQ(out.Pixel(1, 1), Px(kGrey));  // key colour, top left of the picture
   EXPECT_EQ(out.Pixel(2, 1), Px(0x00FF00));
   EXPECT_EQ(out.Pixel(1, 2), Px(kGrey));  // the key pixel itself
@@ -192,14 +192,14 @@ TEST(BitmapDrawTest, OpaqueDrawingAndThePixelsKeepTheKeyColour) {
   plain.SetTransparent(false);
   testing::ImageOnlyCanvas opaque(2, 2, Px(kGrey));
   plain.Draw(opaque, 0, 0);
-  EXPECT_EQ(opaque.Target().Pixel(0, 0), Px(kRed));
-  EXPECT_EQ(opaque.Target().Pixel(0, 1), Px(kRed));
+  EXPECT_EQ(opaque.Pixels().Pixel(0, 0), Px(kRed));
+  EXPECT_EQ(opaque.Pixels().Pixel(0, 1), Px(kRed));
 
   plain.SetTransparent(true);
   testing::ImageOnlyCanvas again(2, 2, Px(kGrey));
   plain.Draw(again, 0, 0);
-  EXPECT_EQ(again.Target().Pixel(0, 0), Px(kGrey));
-  EXPECT_EQ(again.Target().Pixel(1, 1), Px(kBlue));
+  EXPECT_EQ(again.Pixels().Pixel(0, 0), Px(kGrey));
+  EXPECT_EQ(again.Pixels().Pixel(1, 1), Px(kBlue));
 }
 
 TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {
@@ -212,8 +212,8 @@ TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {
   bitmap->SetTransparent(true);
   testing::ImageOnlyCanvas canvas(2, 1, Px(kGrey));
   bitmap->Draw(canvas, 0, 0);
-  EXPECT_EQ(canvas.Target().Pixel(0, 0), Px(0));
-  EXPECT_EQ(canvas.Target().Pixel(1, 0), Px(kGrey));
+  EXPECT_EQ(canvas.Pixels().Pixel(0, 0), Px(0));
+  EXPECT_EQ(canvas.Pixels().Pixel(1, 0), Px(kGrey));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "platform/bitmap/bitmap_reader.h"
 #include "platform/bitmap/icon_reader.h"
 #include "platform/exception.h"
-#include "bitmap/test_canvas.h"
+#include "support/image_only_canvas.h"
 
 namespace dubrel {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bitmap/dib_builder.h"
-#include "bitmap/test_canvas.h"
+#include "support/image_only_canvas.h"
 #include "platform/bitmap/builtin_icons.h"
 #include "platform/bitmap/icon_reader.h"
 #include "platform/exception.h"
@@ -148,9 +148,9 @@ TEST(IconImageTest, ABitmapImageShowsThroughItsMask) {
 
   testing::ImageOnlyCanvas canvas(3, 3, Px(0x00FF00));
   icon->Draw(canvas, 1, 1);
-  EXPECT_EQ(canvas.Target().Pixel(1, 1), Px(0x00FF00));
-  EXPECT_EQ(canvas.Target().Pixel(2, 1), Px(kBlue));
-  EXPECT_EQ(canvas.Target().Pixel(1, 2), Px(kGrey));
+  EXPECT_EQ(canvas.Pixels().Pixel(1, 1), Px(0x00FF00));
+  EXPECT_EQ(canvas.Pixels().Pixel(2, 1), Px(kBlue));
+  EXPECT_EQ(canvas.Pixels().Pixel(1, 2), Px(kGrey));
 }
 
 TEST(IconImageTest, IndexedImagesUseTheirColourTable) {
@@ -302,8 +302,8 @@ TEST(BuiltInIconTest, MainIconIsALauncherGlyphAtThreeSizes) {
   EXPECT_EQ(image.Pixel(23, 9), Px(0xFFFFFF));          // its head
   testing::ImageOnlyCanvas canvas(32, 32, Px(kGrey));
   icon->Draw(canvas, 0, 0);
-  EXPECT_EQ(canvas.Target().Pixel(0, 0), Px(kGrey));
-  EXPECT_EQ(canvas.Target().Pixel(16, 6), Px(0x3A7BD5));
+  EXPECT_EQ(canvas.Pixels().Pixel(0, 0), Px(kGrey));
+  EXPECT_EQ(canvas.Pixels().Pixel(16, 6), Px(0x3A7BD5));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "jpeg/pixel_canvas.h"
+#include "support/image_only_canvas.h"
 #include "jpeg/reference_decode.h"
 #include "platform/exception.h"
 #include "platform/jpeg/jpeg_image.h"
@@ -161,7 +161,7 @@ bool IsCmykFile(const TJPEGImage& image) {
   return image.ColorSpace() == TJpegColorSpace::CMYK || image.ColorSpace() == TJpegColorSpace::YCCK;
 }
 
-class JpegCorpus : public testing::TestWithParam<TCorpusCase> {
+class JpegCorpus : public ::testing::TestWithParam<TCorpusCase> {
  protected:
   void SetUp() override {
     if (!fs::is_directory(DUBREL_CORPUS_DIR))
@@ -209,7 +209,7 @@ TEST_P(JpegCorpus, LoadsAndDrawsAsExpected) {
   auto& image = static_cast<TJPEGImage&>(*graphic);
   EXPECT_EQ(image.Width(), c.width);
   EXPECT_EQ(image.Height(), c.height);
-  TPixelCanvas canvas(c.width, c.height, kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(c.width, c.height, kBackground);
 
   if (c.outcome == TOutcome::Empty) {
     image.Draw(canvas, 0, 0);
@@ -237,14 +237,14 @@ TEST_P(JpegCorpus, LoadsAndDrawsAsExpected) {
   }
 }
 
-std::string CaseName(const testing::TestParamInfo<TCorpusCase>& info) {
+std::string CaseName(const ::testing::TestParamInfo<TCorpusCase>& info) {
   std::string name = info.param.path;
   for (char& ch : name)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, JpegCorpus, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, JpegCorpus, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(JpegCorpusTable, CoversEveryFile) {
   const fs::path root = DUBREL_CORPUS_DIR;

@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 
 #include "jpeg/jpeg_writer.h"
-#include "jpeg/pixel_canvas.h"
+#include "support/image_only_canvas.h"
 #include "platform/exception.h"
 #include "platform/jpeg/jpeg_decompressor.h"
 #include "platform/jpeg/jpeg_image.h"
@@ -39,19 +39,19 @@ Bytes QuadrantsJpeg(bool progressive = false) {
                     .progressive = progressive});
 }
 
-testing::AssertionResult PixelNear(std::uint32_t pixel, TRgb expected, int tolerance) {
+::testing::AssertionResult PixelNear(std::uint32_t pixel, TRgb expected, int tolerance) {
   const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
   if ((pixel >> 24) == 0xFF && std::abs(r - expected.red) <= tolerance &&
       std::abs(g - expected.green) <= tolerance && std::abs(b - expected.blue) <= tolerance)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure()
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
          << "pixel (" << r << ", " << g << ", " << b << ") alpha " << (pixel >> 24)
          << " is not within " << tolerance << " of (" << int(expected.red) << ", "
          << int(expected.green) << ", " << int(expected.blue) << ")";
 }
 
 TImageData DrawOnce(TGraphic& image) {
-  TPixelCanvas canvas(image.Width(), image.Height(), kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(image.Width(), image.Height(), kBackground);
   image.Draw(canvas, 0, 0);
   return canvas.Pixels();
 }
@@ -70,7 +70,7 @@ void ExpectUntouched(const TImageData& pixels) {
       ASSERT_EQ(pixels.Pixel(x, y), kBackground) << "at (" << x << ", " << y << ")";
 }
 
-class JpegImage : public testing::Test {
+class JpegImage : public ::testing::Test {
  protected:
   void TearDown() override { SetScreenMetrics(96, 24); }
 };
@@ -120,7 +120,7 @@ TEST_F(JpegImage, DrawsEveryPixelOpaqueWhereItIsPlaced) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
     TJPEGImage image(QuadrantsJpeg(progressive));
     image.SetTransparent(true);  // means nothing to a JPEG
-    TPixelCanvas canvas(20, 21, kBackground);
+    dubrel::testing::ImageOnlyCanvas canvas(20, 21, kBackground);
     image.Draw(canvas, 3, 5);
     ExpectQuadrants(canvas.Pixels(), 2, 3, 5);
     EXPECT_EQ(canvas.Pixels().Pixel(2, 5), kBackground);
@@ -142,7 +142,7 @@ TEST_F(JpegImage, EmptyFileIsAnEmptyPictureThatDrawsNothing) {
   std::unique_ptr<TGraphic> image = ReadJpeg({});
   EXPECT_EQ(image->Width(), 0);
   EXPECT_EQ(image->Height(), 0);
-  TPixelCanvas canvas(4, 4, kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(4, 4, kBackground);
   image->Draw(canvas, 0, 0);
   EXPECT_EQ(canvas.DrawImageCalls(), 0);
 }
@@ -218,7 +218,7 @@ Bytes WithBadTableAtEnd(const Bytes& jpeg) {
 TEST_F(JpegImage, ErrorAfterTheRowsKeepsThemAndIsThrownOnlyOnce) {
   // A single-scan file meets the bad segment after its last row.
   TJPEGImage image(WithBadTableAtEnd(QuadrantsJpeg()));
-  TPixelCanvas canvas(16, 16, kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(16, 16, kBackground);
   try {
     image.Draw(canvas, 0, 0);
     FAIL() << "drew";
@@ -227,7 +227,7 @@ TEST_F(JpegImage, ErrorAfterTheRowsKeepsThemAndIsThrownOnlyOnce) {
   }
   ExpectUntouched(canvas.Pixels());
   for (int again = 0; again < 2; ++again) {
-    TPixelCanvas later(16, 16, kBackground);
+    dubrel::testing::ImageOnlyCanvas later(16, 16, kBackground);
     EXPECT_NO_THROW(image.Draw(later, 0, 0));
     ExpectQuadrants(later.Pixels(), 2);
   }
@@ -236,7 +236,7 @@ TEST_F(JpegImage, ErrorAfterTheRowsKeepsThemAndIsThrownOnlyOnce) {
 TEST_F(JpegImage, ErrorBeforeTheFirstRowLeavesAPictureThatDrawsNothing) {
   // A progressive file reads all its scans, and so the bad segment, before any row.
   TJPEGImage image(WithBadTableAtEnd(QuadrantsJpeg(true)));
-  TPixelCanvas canvas(16, 16, kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(16, 16, kBackground);
   EXPECT_THROW(image.Draw(canvas, 0, 0), Exception);
   EXPECT_NO_THROW(image.Draw(canvas, 0, 0));
   ExpectUntouched(canvas.Pixels());
@@ -257,7 +257,7 @@ TEST_F(JpegImage, RefusesProgressiveFilesWithMoreScansThanAnyEncoderWrites) {
     ExpectQuadrants(DrawOnce(image), 2);
   }
   TJPEGImage image(RepeatLastScan(progressive, extra + 1));
-  TPixelCanvas canvas(16, 16, kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(16, 16, kBackground);
   try {
     image.Draw(canvas, 0, 0);
     FAIL() << "drew";
@@ -310,7 +310,7 @@ TEST_F(JpegImage, LimitsTheDecodersMemory) {
                                      },
                                  .progressive = true});
   TJPEGImage image(WithSize(small, 8192, 8192));
-  TPixelCanvas canvas(1, 1, kBackground);
+  dubrel::testing::ImageOnlyCanvas canvas(1, 1, kBackground);
   try {
     image.Draw(canvas, 0, 0);
     FAIL() << "drew";

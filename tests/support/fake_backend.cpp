@@ -1,6 +1,8 @@
 // The recording fake backend.
 #include "support/fake_backend.h"
 
+#include "support/image_only_canvas.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -36,18 +38,7 @@ void MemoryCanvas::DrawImage(const TImageData& image, int x, int y) {
   TRect area = Bounds(x, y, image.Width(), image.Height()).Intersection(clip_);
   for (int row = area.top; row < area.bottom; ++row) {
     for (int column = area.left; column < area.right; ++column) {
-      std::uint32_t source = image.Pixel(column - x, row - y);
-      std::uint32_t alpha = source >> 24;
-      if (alpha == 255) {
-        image_.SetPixel(column, row, source);
-      } else if (alpha != 0) {
-        std::uint32_t target = image_.Pixel(column, row);
-        auto blend = [&](int shift) {
-          std::uint32_t s = source >> shift & 0xFF, t = target >> shift & 0xFF;
-          return (s + t * (255 - alpha) / 255) << shift;
-        };
-        image_.SetPixel(column, row, blend(24) | blend(16) | blend(8) | blend(0));
-      }
+      image_.SetPixel(column, row, Over(image.Pixel(column - x, row - y), image_.Pixel(column, row)));
     }
   }
 }

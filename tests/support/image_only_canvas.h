@@ -1,17 +1,24 @@
-// A canvas over an image in memory that only draws images, for checking what bitmaps and
-// icons put down; any other drawing call fails the test.
+// A canvas over an image in memory that only composites images, as pictures drawn 1:1 do;
+// any other drawing call fails the test.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/canvas.h"
+#include "platform/image.h"
 
 namespace dubrel::testing {
 
+// Premultiplied source over destination.
+std::uint32_t Over(std::uint32_t source, std::uint32_t destination);
+
 class ImageOnlyCanvas : public TCanvas {
  public:
-  ImageOnlyCanvas(int width, int height, std::uint32_t fill) : target_(width, height, fill) {}
-  const TImageData& Target() const { return target_; }
+  ImageOnlyCanvas(int width, int height, std::uint32_t fill) : pixels_(width, height, fill) {}
+  const TImageData& Pixels() const { return pixels_; }
+  int DrawImageCalls() const { return draw_image_calls_; }
 
-  // Premultiplied "over", clipped to the target.
+  // Clipped to the image.
   void DrawImage(const TImageData& image, int x, int y) override;
 
   void Save() override { Unexpected("Save"); }
@@ -38,7 +45,8 @@ class ImageOnlyCanvas : public TCanvas {
 
  private:
   static void Unexpected(const char* call);
-  TImageData target_;
+  TImageData pixels_;
+  int draw_image_calls_ = 0;
 };
 
 }  // namespace dubrel::testing

@@ -34,12 +34,12 @@ std::string ReadError(const TBytes& bytes) {
 
 // A 24-bit 2 by 2 bitmap, bottom up: red, blue over grey, red... see the rows below.
 TDibSpec TwoByTwo() {
-  TDibSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,  // bottom: grey, red
+  TDibSpec layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,  // bottom: grey, red
                0, 0, 0xFF, 0xFF, 0, 0, 0, 0};       // top: red, blue
-  return spec;
+  return layout;
 }
 
 TEST(BitmapFileTest, AnEmptyFileIsAnEmptyBitmap) {
@@ -60,9 +60,9 @@ TEST(BitmapFileTest, ShortOrForeignFilesFailWithTheirMessages) {
   TBytes array_file = valid;
   array_file[1] = 'A';
   TBytes odd_header = testing::BmpFile([] {
-    TDibSpec spec = TwoByTwo();
-    spec.header_size = 66;
-    return spec;
+    TDibSpec layout = TwoByTwo();
+    layout.header_size = 66;
+    return layout;
   }());
   TBytes planes = valid;
   planes[26] = 2;
@@ -89,20 +89,20 @@ TEST(BitmapFileTest, ShortOrForeignFilesFailWithTheirMessages) {
 
 // One 8-bit row of two pixels, indices 1 and 2, with a table of four colours.
 TDibSpec EightBitRow() {
-  TDibSpec spec;
-  spec.bits_per_pixel = 8;
-  spec.width = 2;
-  spec.colors_used = 4;
-  spec.palette = {0, kRed, kBlue, kGrey};
-  spec.bits = {1, 2, 0, 0};
-  return spec;
+  TDibSpec layout;
+  layout.bits_per_pixel = 8;
+  layout.width = 2;
+  layout.colors_used = 4;
+  layout.palette = {0, kRed, kBlue, kGrey};
+  layout.bits = {1, 2, 0, 0};
+  return layout;
 }
 
 TEST(BitmapFileTest, PixelsStartAtTheOffsetWhenItIsSane) {
-  TDibSpec spec = EightBitRow();
+  TDibSpec layout = EightBitRow();
   const std::uint32_t table_end = 14 + 40 + 16;
-  spec.bits.insert(spec.bits.begin(), {3, 3, 3, 3});  // unused bytes before the pixels
-  const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(spec, table_end + 4));
+  layout.bits.insert(layout.bits.begin(), {3, 3, 3, 3});  // unused bytes before the pixels
+  const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(layout, table_end + 4));
   EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(0, 0), Px(kRed));
   EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(1, 0), Px(kBlue));
 }
@@ -110,7 +110,7 @@ TEST(BitmapFileTest, PixelsStartAtTheOffsetWhenItIsSane) {
 TEST(BitmapFileTest, AnInsaneOffsetGivesWayToTheEndOfTheColourTable) {
   struct Case {
     const char* name;
-    TDibSpec spec;
+    TDibSpec layout;
     std::uint32_t off_bits;
   };
   const Case cases[] = {
@@ -121,18 +121,18 @@ TEST(BitmapFileTest, AnInsaneOffsetGivesWayToTheEndOfTheColourTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(c.spec, c.off_bits));
+    const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(c.layout, c.off_bits));
     EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(0, 0), Px(kRed));
     EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(1, 0), Px(kBlue));
   }
 }
 
 TEST(BitmapFileTest, AnOffsetInsideAnImpliedTableCutsTheTableShort) {
-  TDibSpec spec = EightBitRow();
-  spec.header_size = 12;  // 256 colours implied, two written
-  spec.palette = {0, kRed};
-  spec.bits = {1, 2, 0, 0};
-  const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(spec));
+  TDibSpec layout = EightBitRow();
+  layout.header_size = 12;  // 256 colours implied, two written
+  layout.palette = {0, kRed};
+  layout.bits = {1, 2, 0, 0};
+  const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(layout));
   EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(0, 0), Px(kRed));
   EXPECT_EQ(AsBitmap(bitmap).Image().Pixel(1, 0), Px(0));
 }
@@ -159,12 +159,12 @@ TEST(BitmapKeyColorTest, IsTheBottomLeftPixelOrWhiteForTwoColours) {
 
 // Red at the bottom left is the key; it appears once more at the top left.
 TDibSpec KeyedPicture() {
-  TDibSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.bits = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0,   // bottom: red, blue
+  TDibSpec layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.bits = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0,   // bottom: red, blue
                0, 0, 0xFF, 0, 0xFF, 0, 0, 0};  // top: red, green
-  return spec;
+  return layout;
 }
 
 TEST(BitmapDrawTest, TransparentDrawingLeavesKeyPixelsUntouched) {
@@ -203,12 +203,12 @@ TEST(BitmapDrawTest, OpaqueDrawingAndThePixelsKeepTheKeyColour) {
 }
 
 TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {
-  TDibSpec spec;
-  spec.bits_per_pixel = 1;
-  spec.width = 2;
-  spec.palette = {0x000000, 0xFFFFFF};
-  spec.bits = {0x40, 0, 0, 0};  // black, white
-  std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(spec));
+  TDibSpec layout;
+  layout.bits_per_pixel = 1;
+  layout.width = 2;
+  layout.palette = {0x000000, 0xFFFFFF};
+  layout.bits = {0x40, 0, 0, 0};  // black, white
+  std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(layout));
   bitmap->SetTransparent(true);
   testing::ImageOnlyCanvas canvas(2, 1, Px(kGrey));
   bitmap->Draw(canvas, 0, 0);

@@ -13,53 +13,53 @@ void PutU32(TBytes& out, std::uint32_t value) {
   PutU16(out, value >> 16);
 }
 
-TBytes InfoBytes(const TDibSpec& spec) {
+TBytes InfoBytes(const TDibSpec& layout) {
   TBytes out;
-  PutU32(out, spec.header_size);
-  if (spec.header_size == 12) {
-    PutU16(out, std::uint32_t(spec.width));
-    PutU16(out, std::uint32_t(spec.height));
-    PutU16(out, spec.planes);
-    PutU16(out, spec.bits_per_pixel);
+  PutU32(out, layout.header_size);
+  if (layout.header_size == 12) {
+    PutU16(out, std::uint32_t(layout.width));
+    PutU16(out, std::uint32_t(layout.height));
+    PutU16(out, layout.planes);
+    PutU16(out, layout.bits_per_pixel);
   } else {
-    PutU32(out, std::uint32_t(spec.width));
-    PutU32(out, std::uint32_t(spec.height));
-    PutU16(out, spec.planes);
-    PutU16(out, spec.bits_per_pixel);
-    if (spec.header_size >= 40) {
-      PutU32(out, spec.compression);
+    PutU32(out, std::uint32_t(layout.width));
+    PutU32(out, std::uint32_t(layout.height));
+    PutU16(out, layout.planes);
+    PutU16(out, layout.bits_per_pixel);
+    if (layout.header_size >= 40) {
+      PutU32(out, layout.compression);
       PutU32(out, 0);     // image size
       PutU32(out, 2835);  // pixels per metre
       PutU32(out, 2835);
-      PutU32(out, spec.colors_used);
+      PutU32(out, layout.colors_used);
       PutU32(out, 0);
     }
   }
   std::size_t masks_written = 0;
-  if (spec.header_size > 40) {
-    for (; masks_written < spec.masks.size() && out.size() < spec.header_size; ++masks_written) {
-      PutU32(out, spec.masks[masks_written]);
+  if (layout.header_size > 40) {
+    for (; masks_written < layout.masks.size() && out.size() < layout.header_size; ++masks_written) {
+      PutU32(out, layout.masks[masks_written]);
     }
   }
-  out.resize(spec.header_size, 0);
-  for (; masks_written < spec.masks.size(); ++masks_written) PutU32(out, spec.masks[masks_written]);
-  for (std::uint32_t rgb : spec.palette) {
+  out.resize(layout.header_size, 0);
+  for (; masks_written < layout.masks.size(); ++masks_written) PutU32(out, layout.masks[masks_written]);
+  for (std::uint32_t rgb : layout.palette) {
     out.push_back(std::uint8_t(rgb));
     out.push_back(std::uint8_t(rgb >> 8));
     out.push_back(std::uint8_t(rgb >> 16));
-    if (spec.header_size != 12) out.push_back(0);
+    if (layout.header_size != 12) out.push_back(0);
   }
   return out;
 }
 
-TBytes BmpFile(const TDibSpec& spec, std::optional<std::uint32_t> off_bits) {
-  const TBytes info = InfoBytes(spec);
+TBytes BmpFile(const TDibSpec& layout, std::optional<std::uint32_t> off_bits) {
+  const TBytes info = InfoBytes(layout);
   TBytes out = {'B', 'M'};
-  PutU32(out, std::uint32_t(14 + info.size() + spec.bits.size()));
+  PutU32(out, std::uint32_t(14 + info.size() + layout.bits.size()));
   PutU32(out, 0);
   PutU32(out, off_bits.value_or(std::uint32_t(14 + info.size())));
   out.insert(out.end(), info.begin(), info.end());
-  out.insert(out.end(), spec.bits.begin(), spec.bits.end());
+  out.insert(out.end(), layout.bits.begin(), layout.bits.end());
   return out;
 }
 

@@ -23,9 +23,9 @@ struct TDibSpec {
 };
 
 // The information header, its masks and its colour table.
-TBytes InfoBytes(const TDibSpec& spec);
+TBytes InfoBytes(const TDibSpec& layout);
 // A whole .bmp file; off_bits defaults to the end of the colour table.
-TBytes BmpFile(const TDibSpec& spec, std::optional<std::uint32_t> off_bits = std::nullopt);
+TBytes BmpFile(const TDibSpec& layout, std::optional<std::uint32_t> off_bits = std::nullopt);
 
 struct TIconSpec {
   int width = 0;  // as the directory says it (256 is written as 0)

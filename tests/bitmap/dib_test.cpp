@@ -19,7 +19,7 @@ constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kG
 
 std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
-TImageData Decode(const TDibSpec& spec) { return DecodeDib(testing::InfoBytes(spec), spec.bits); }
+TImageData Decode(const TDibSpec& layout) { return DecodeDib(testing::InfoBytes(layout), layout.bits); }
 
 // Packs palette indices left to right, high bits first, into one padded row.
 TBytes IndexRow(const std::vector<int>& indices, int bits_per_pixel) {
@@ -38,59 +38,59 @@ std::vector<std::uint32_t> RowPixels(const TImageData& image, int y) {
 TEST(DibPaletteTest, IndexedDepthsLookUpTheColourTable) {
   for (int depth : {1, 2, 4, 8}) {
     SCOPED_TRACE(depth);
-    TDibSpec spec;
-    spec.bits_per_pixel = std::uint16_t(depth);
-    spec.width = 5;
-    spec.palette = depth == 1 ? std::vector<std::uint32_t>{kRed, kBlue}
+    TDibSpec layout;
+    layout.bits_per_pixel = std::uint16_t(depth);
+    layout.width = 5;
+    layout.palette = depth == 1 ? std::vector<std::uint32_t>{kRed, kBlue}
                               : std::vector<std::uint32_t>{kRed, kBlue, kGreen, kGrey};
     const std::vector<int> indices = depth == 1 ? std::vector<int>{1, 0, 1, 1, 0}
                                                 : std::vector<int>{1, 3, 0, 2, 1};
-    spec.bits = IndexRow(indices, depth);
+    layout.bits = IndexRow(indices, depth);
     std::vector<std::uint32_t> expected;
-    for (int index : indices) expected.push_back(Px(spec.palette[index]));
-    EXPECT_EQ(RowPixels(Decode(spec), 0), expected);
+    for (int index : indices) expected.push_back(Px(layout.palette[index]));
+    EXPECT_EQ(RowPixels(Decode(layout), 0), expected);
   }
 }
 
 TEST(DibPaletteTest, IndicesBeyondAShortTableAreBlack) {
-  TDibSpec spec;
-  spec.bits_per_pixel = 8;
-  spec.width = 3;
-  spec.palette = {kRed, kBlue};  // 256 implied, two written
-  spec.bits = IndexRow({1, 2, 200}, 8);
-  EXPECT_EQ(RowPixels(Decode(spec), 0), (std::vector<std::uint32_t>{Px(kBlue), Px(0), Px(0)}));
+  TDibSpec layout;
+  layout.bits_per_pixel = 8;
+  layout.width = 3;
+  layout.palette = {kRed, kBlue};  // 256 implied, two written
+  layout.bits = IndexRow({1, 2, 200}, 8);
+  EXPECT_EQ(RowPixels(Decode(layout), 0), (std::vector<std::uint32_t>{Px(kBlue), Px(0), Px(0)}));
 
-  spec.colors_used = 2;  // the same, said outright
-  EXPECT_EQ(RowPixels(Decode(spec), 0), (std::vector<std::uint32_t>{Px(kBlue), Px(0), Px(0)}));
+  layout.colors_used = 2;  // the same, said outright
+  EXPECT_EQ(RowPixels(Decode(layout), 0), (std::vector<std::uint32_t>{Px(kBlue), Px(0), Px(0)}));
 }
 
 TEST(DibPaletteTest, CoreHeaderTakesColourTriples) {
-  TDibSpec spec;
-  spec.header_size = 12;
-  spec.bits_per_pixel = 1;
-  spec.width = 3;
-  spec.palette = {kGreen, kGrey};
-  spec.bits = IndexRow({1, 0, 1}, 1);
-  EXPECT_EQ(RowPixels(Decode(spec), 0),
+  TDibSpec layout;
+  layout.header_size = 12;
+  layout.bits_per_pixel = 1;
+  layout.width = 3;
+  layout.palette = {kGreen, kGrey};
+  layout.bits = IndexRow({1, 0, 1}, 1);
+  EXPECT_EQ(RowPixels(Decode(layout), 0),
             (std::vector<std::uint32_t>{Px(kGrey), Px(kGreen), Px(kGrey)}));
 }
 
 TEST(DibRowsTest, RowsRunBottomUpUnlessTheHeightIsNegative) {
-  TDibSpec spec;
-  spec.width = 3;  // 9 bytes a row, padded to 12
-  spec.height = 2;
-  spec.bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // red, green, blue
+  TDibSpec layout;
+  layout.width = 3;  // 9 bytes a row, padded to 12
+  layout.height = 2;
+  layout.bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // red, green, blue
                1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0};
   const std::vector<std::uint32_t> first = {Px(kRed), Px(kGreen), Px(kBlue)};
   const std::vector<std::uint32_t> second = {Px(0x030201), Px(0x060504), Px(0x090807)};
 
-  TImageData bottom_up = Decode(spec);
+  TImageData bottom_up = Decode(layout);
   EXPECT_EQ(RowPixels(bottom_up, 1), first);
   EXPECT_EQ(RowPixels(bottom_up, 0), second);
 
-  spec.height = -2;
+  layout.height = -2;
   TDibInfo details{};
-  TImageData top_down = DecodeDib(testing::InfoBytes(spec), spec.bits, &details);
+  TImageData top_down = DecodeDib(testing::InfoBytes(layout), layout.bits, &details);
   EXPECT_EQ(RowPixels(top_down, 0), first);
   EXPECT_EQ(RowPixels(top_down, 1), second);
   EXPECT_EQ(details.width, 3);
@@ -100,30 +100,30 @@ TEST(DibRowsTest, RowsRunBottomUpUnlessTheHeightIsNegative) {
 }
 
 TEST(DibFormatsTest, TwentyFourBitsTakeBlueGreenRedBytes) {
-  TDibSpec spec;
-  spec.width = 5;  // four pixels at a time, then one
-  for (std::uint8_t i = 1; i <= 15; ++i) spec.bits.push_back(i);
-  spec.bits.push_back(0);
-  EXPECT_EQ(RowPixels(Decode(spec), 0),
+  TDibSpec layout;
+  layout.width = 5;  // four pixels at a time, then one
+  for (std::uint8_t i = 1; i <= 15; ++i) layout.bits.push_back(i);
+  layout.bits.push_back(0);
+  EXPECT_EQ(RowPixels(Decode(layout), 0),
             (std::vector<std::uint32_t>{Px(0x030201), Px(0x060504), Px(0x090807), Px(0x0C0B0A),
                                         Px(0x0F0E0D)}));
 }
 
 TEST(DibFormatsTest, SixteenBitsDefaultToFiveBitsAChannelWithTheTopBitUnused) {
-  TDibSpec spec;
-  spec.bits_per_pixel = 16;
-  spec.width = 3;
-  spec.bits = {0xFF, 0x7F, 0x00, 0xFC, 0x01, 0x80, 0, 0};  // 7FFF, FC00, 8001
-  EXPECT_EQ(RowPixels(Decode(spec), 0),
+  TDibSpec layout;
+  layout.bits_per_pixel = 16;
+  layout.width = 3;
+  layout.bits = {0xFF, 0x7F, 0x00, 0xFC, 0x01, 0x80, 0, 0};  // 7FFF, FC00, 8001
+  EXPECT_EQ(RowPixels(Decode(layout), 0),
             (std::vector<std::uint32_t>{Px(0xFFFFFF), Px(kRed), Px(0x000008)}));
 }
 
 TEST(DibFormatsTest, ThirtyTwoBitsIgnoreTheFourthByte) {
-  TDibSpec spec;
-  spec.bits_per_pixel = 32;
-  spec.width = 2;
-  spec.bits = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x7F};
-  EXPECT_EQ(RowPixels(Decode(spec), 0), (std::vector<std::uint32_t>{Px(0x302010), Px(0x605040)}));
+  TDibSpec layout;
+  layout.bits_per_pixel = 32;
+  layout.width = 2;
+  layout.bits = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x7F};
+  EXPECT_EQ(RowPixels(Decode(layout), 0), (std::vector<std::uint32_t>{Px(0x302010), Px(0x605040)}));
 }
 
 TEST(DibFormatsTest, BitFieldsScaleEveryChannelToTheFullRange) {
@@ -158,23 +158,23 @@ TEST(DibFormatsTest, BitFieldsScaleEveryChannelToTheFullRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TDibSpec spec;
-    spec.header_size = c.header_size;
-    spec.compression = c.compression;
-    spec.bits_per_pixel = c.bits_per_pixel;
-    spec.width = 3;
-    spec.masks = c.masks;
-    spec.bits = c.bits;
-    EXPECT_EQ(RowPixels(Decode(spec), 0), c.expected);
+    TDibSpec layout;
+    layout.header_size = c.header_size;
+    layout.compression = c.compression;
+    layout.bits_per_pixel = c.bits_per_pixel;
+    layout.width = 3;
+    layout.masks = c.masks;
+    layout.bits = c.bits;
+    EXPECT_EQ(RowPixels(Decode(layout), 0), c.expected);
   }
 }
 
 TEST(DibTruncatedTest, RowsTheDataDoesNotReachStayBlack) {
-  TDibSpec spec;
-  spec.width = 2;
-  spec.height = 3;  // 8 bytes a row, bottom up
-  spec.bits = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};  // a whole row, then one pixel
-  TImageData image = Decode(spec);
+  TDibSpec layout;
+  layout.width = 2;
+  layout.height = 3;  // 8 bytes a row, bottom up
+  layout.bits = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};  // a whole row, then one pixel
+  TImageData image = Decode(layout);
   EXPECT_EQ(RowPixels(image, 2), (std::vector<std::uint32_t>{Px(kRed), Px(kRed)}));
   EXPECT_EQ(RowPixels(image, 1), (std::vector<std::uint32_t>{Px(kBlue), Px(0)}));
   EXPECT_EQ(RowPixels(image, 0), (std::vector<std::uint32_t>{Px(0), Px(0)}));
@@ -182,14 +182,14 @@ TEST(DibTruncatedTest, RowsTheDataDoesNotReachStayBlack) {
 
 // Run-length streams, with the colour table 0 = grey, 1 = red, 2 = green, 3 = blue.
 TImageData DecodeRle(int width, int height, int bits_per_pixel, TBytes stream) {
-  TDibSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bits_per_pixel = std::uint16_t(bits_per_pixel);
-  spec.compression = bits_per_pixel == 8 ? 1 : 2;
-  spec.palette = {kGrey, kRed, kGreen, kBlue, 0xFFFFFF, 0x00FFFF};
-  spec.bits = std::move(stream);
-  return Decode(spec);
+  TDibSpec layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits_per_pixel = std::uint16_t(bits_per_pixel);
+  layout.compression = bits_per_pixel == 8 ? 1 : 2;
+  layout.palette = {kGrey, kRed, kGreen, kBlue, 0xFFFFFF, 0x00FFFF};
+  layout.bits = std::move(stream);
+  return Decode(layout);
 }
 
 TEST(DibRleTest, RunsAbsoluteRunsAndEscapes) {
@@ -287,10 +287,10 @@ TEST(DibErrorsTest, HeadersThatCannotBeDecodedAreRefused) {
   ASSERT_NO_THROW(Decode(valid));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TDibSpec spec = valid;
-    c.change(spec);
+    TDibSpec layout = valid;
+    c.change(layout);
     try {
-      Decode(spec);
+      Decode(layout);
       ADD_FAILURE() << "decoded";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), "Bitmap image is not valid");

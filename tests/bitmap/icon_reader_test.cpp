@@ -46,21 +46,21 @@ TBytes IconBitmap(TDibSpec colours, const TBytes& mask) {
 
 // 2 by 2, 24 bits: red and blue on top, grey and red below; the mask hides the top left.
 TBytes MaskedBitmap() {
-  TDibSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,     // bottom
+  TDibSpec layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,     // bottom
                0, 0, 0xFF, 0xFF, 0, 0, 0, 0};          // top
-  return IconBitmap(spec, {0x00, 0, 0, 0, 0x80, 0, 0, 0});  // bottom row, then top
+  return IconBitmap(layout, {0x00, 0, 0, 0, 0x80, 0, 0, 0});  // bottom row, then top
 }
 
 // 2 by 1, 32 bits: half-transparent red, then a pixel whose alpha is 0.
 TBytes AlphaBitmap(std::uint8_t first_alpha) {
-  TDibSpec spec;
-  spec.bits_per_pixel = 32;
-  spec.width = 2;
-  spec.bits = {0, 0, 0xFF, first_alpha, 0xFF, 0, 0, 0};
-  return IconBitmap(spec, {0x40, 0, 0, 0});  // the mask hides the second pixel
+  TDibSpec layout;
+  layout.bits_per_pixel = 32;
+  layout.width = 2;
+  layout.bits = {0, 0, 0xFF, first_alpha, 0xFF, 0, 0, 0};
+  return IconBitmap(layout, {0x40, 0, 0, 0});  // the mask hides the second pixel
 }
 
 TBytes Png(int width, int height, const std::vector<std::uint32_t>& straight_rgba) {
@@ -154,13 +154,13 @@ TEST(IconImageTest, ABitmapImageShowsThroughItsMask) {
 }
 
 TEST(IconImageTest, IndexedImagesUseTheirColourTable) {
-  TDibSpec spec;
-  spec.bits_per_pixel = 1;
-  spec.width = 3;
-  spec.palette = {0x000000, kRed};
-  spec.bits = {0xA0, 0, 0, 0};  // red, black, red
+  TDibSpec layout;
+  layout.bits_per_pixel = 1;
+  layout.width = 3;
+  layout.palette = {0x000000, kRed};
+  layout.bits = {0xA0, 0, 0, 0};  // red, black, red
   std::unique_ptr<TIcon> icon =
-      ReadIconFile(testing::IconFile({{3, 1, 2, IconBitmap(spec, {0x20, 0, 0, 0})}}));
+      ReadIconFile(testing::IconFile({{3, 1, 2, IconBitmap(layout, {0x20, 0, 0, 0})}}));
   const TImageData& image = icon->ChosenImage();
   EXPECT_EQ(image.Pixel(0, 0), Px(kRed));
   EXPECT_EQ(image.Pixel(1, 0), Px(0));

@@ -83,8 +83,7 @@ TColor TForm1::ReadColor(const std::string& section, const std::string& key) {
 }
 
 void TForm1::FormCreate() {
-  std::string exe = Application().ExeName();
-  TIniFile ini(exe.substr(0, exe.rfind('/') + 1) + "dubrel.ini");
+  TIniFile ini(ExecutableFolder(Application().ExeName()) + "dubrel.ini");
   TFont working_font;
   // The reader and the font live for this call only, however it ends.
   ini_ = &ini;

@@ -1,6 +1,5 @@
 // Fuzzes the bitmap reader: any bytes as a .bmp file, decoded and drawn both ways, and as
 // a bare information header with pixel data.
-#include "support/null_canvas.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +9,9 @@
 #include "platform/bitmap/dib.h"
 #include "platform/bitmap/dib_header.h"
 #include "platform/exception.h"
+#include "touching_canvas.h"
 
 namespace {
-
-// Touches the corners of what is drawn, so that a wrong size shows as a bad access.
-class TouchingCanvas : public dubrel::testing::NullCanvas {
- public:
-  std::uint32_t sum = 0;
-  void DrawImage(const dubrel::TImageData& image, int, int) override {
-    if (image.Empty()) return;
-    sum += image.Pixel(0, 0) + image.Pixel(image.Width() - 1, image.Height() - 1);
-  }
-};
 
 // Pictures of many megapixels take seconds under the sanitizers and reach no code that
 // small ones do not; the unit tests load them, and the fuzzer keeps its pace without them.
@@ -41,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What follows a file header, as drawing records hand it over.
   const std::span<const std::uint8_t> info = bytes.subspan(std::min<std::size_t>(size, 14));
   if (TooLargeToFuzz(info)) return 0;
-  TouchingCanvas canvas;
+  dubrel::testing::TouchingCanvas canvas;
   try {
     std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(bytes);
     bitmap->SetTransparent(true);

@@ -1,7 +1,6 @@
 // Outline storage: the mask and the run rectangles built side by side.
 #include "platform/outline.h"
 
-
 namespace dubrel {
 
 TOutline::TOutline(int width, int height)

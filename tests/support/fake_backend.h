@@ -79,6 +79,7 @@ class MemoryCanvas : public TImageCanvas {
 
   void Save() override { clips_.push_back(clip_); }
   void Restore() override {
+    if (clips_.empty()) return;  // as the real canvas, an unmatched restore does nothing
     clip_ = clips_.back();
     clips_.pop_back();
   }

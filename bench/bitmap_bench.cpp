@@ -1,45 +1,20 @@
 // Loading and first drawing of full-screen bitmaps (24-bit and RLE8, 1080p and 4K), beside
 // the floor of reading the same file's bytes.
-#include "support/null_canvas.h"
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bitmap/dib_builder.h"
 #include "platform/bitmap/bitmap_reader.h"
+#include "support/null_canvas.h"
 
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
-
-void PutU16(TBytes& out, std::uint32_t v) {
-  out.push_back(std::uint8_t(v));
-  out.push_back(std::uint8_t(v >> 8));
-}
-void PutU32(TBytes& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
-TBytes Headers(int width, int height, int bits_per_pixel, int compression, int colors,
-               std::size_t pixel_bytes) {
-  const std::uint32_t off_bits = 14 + 40 + 4 * colors;
-  TBytes out = {'B', 'M'};
-  PutU32(out, std::uint32_t(off_bits + pixel_bytes));
-  PutU32(out, 0);
-  PutU32(out, off_bits);
-  for (std::uint32_t v : {40u, std::uint32_t(width), std::uint32_t(height)}) PutU32(out, v);
-  PutU16(out, 1);
-  PutU16(out, bits_per_pixel);
-  for (std::uint32_t v : {std::uint32_t(compression), std::uint32_t(pixel_bytes), 2835u, 2835u,
-                          std::uint32_t(colors), 0u}) {
-    PutU32(out, v);
-  }
-  for (int i = 0; i < colors; ++i) PutU32(out, std::uint32_t(i * 0x010101 ^ i << 16));
-  return out;
-}
+using dubrel::testing::TBytes;
 
 // A smooth photograph-like picture: gradients with a little texture.
 TBytes TrueColourFile(int width, int height) {
@@ -53,9 +28,11 @@ TBytes TrueColourFile(int width, int height) {
       row[3 * x + 2] = std::uint8_t((x ^ y) & 0x3F);
     }
   }
-  TBytes file = Headers(width, height, 24, 0, 0, pixels.size());
-  file.insert(file.end(), pixels.begin(), pixels.end());
-  return file;
+  dubrel::testing::TDibSpec layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits = std::move(pixels);
+  return dubrel::testing::BmpFile(layout);
 }
 
 // Flat artwork, as run-length files hold: runs of 1 to 48 pixels, every row ended.
@@ -72,9 +49,15 @@ TBytes RunLengthFile(int width, int height) {
     stream.insert(stream.end(), {0, 0});
   }
   stream.insert(stream.end(), {0, 1});
-  TBytes file = Headers(width, height, 8, 1, 256, stream.size());
-  file.insert(file.end(), stream.begin(), stream.end());
-  return file;
+  dubrel::testing::TDibSpec layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits_per_pixel = 8;
+  layout.compression = 1;
+  layout.colors_used = 256;
+  for (std::uint32_t i = 0; i < 256; ++i) layout.palette.push_back(i * 0x010101 ^ i << 16);
+  layout.bits = std::move(stream);
+  return dubrel::testing::BmpFile(layout);
 }
 
 std::string WriteTemp(const std::string& name, const TBytes& bytes) {

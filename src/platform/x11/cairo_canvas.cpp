@@ -7,17 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/x11/cairo_color.h"
 #include "platform/x11/cairo_handles.h"
 #include "platform/x11/pango_text.h"
 
 namespace dubrel {
 
 namespace {
-
-void SetSourceColor(cairo_t* cr, TColor color) {
-  TRgb rgb = ColorToRgb(color);
-  cairo_set_source_rgb(cr, rgb.red / 255.0, rgb.green / 255.0, rgb.blue / 255.0);
-}
 
 // The image's own pixels as a cairo surface. cairo only reads a source surface, so handing
 // it the const pixels is safe.

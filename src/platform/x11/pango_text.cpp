@@ -11,6 +11,7 @@
 
 #include "platform/screen.h"
 #include "platform/types.h"
+#include "platform/x11/cairo_color.h"
 #include "platform/x11/font_aliases.h"
 #include "platform/x11/utf8_text.h"
 
@@ -136,11 +137,6 @@ TPangoPtr<PangoAttrList> LineAttributes(bool underline, bool strike_out) {
   if (strike_out)
     AddAttribute(list.get(), pango_attr_strikethrough_new(TRUE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   return list;
-}
-
-void SetSourceColor(cairo_t* cr, TColor color) {
-  TRgb rgb = ColorToRgb(color);
-  cairo_set_source_rgb(cr, rgb.red / 255.0, rgb.green / 255.0, rgb.blue / 255.0);
 }
 
 class TPangoTextMeasurer : public ITextMeasurer {

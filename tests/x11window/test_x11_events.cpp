@@ -17,15 +17,8 @@ std::string Xdotool(std::initializer_list<std::string> arguments) {
   return RunCommand(argv) == 0 ? "" : "xdotool failed";
 }
 
-class X11PressTest : public DisplayTest {
+class X11PressTest : public WindowTest<DisplayTest> {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    if (IsSkipped()) return;
-    owned = backend->CreateWindow(events);
-    window = static_cast<X11Window*>(owned.get());
-  }
-
   // Sends a press or release as the server would, with our own time stamps.
   void SendButton(int type, unsigned button, unsigned long time, int x, int y, unsigned state) {
     XEvent event{};
@@ -43,10 +36,6 @@ class X11PressTest : public DisplayTest {
     XSendEvent(display(), window->Handle(), False,
                type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
   }
-
-  RecordingEvents events;
-  std::unique_ptr<IWindow> owned;
-  X11Window* window = nullptr;
 };
 
 TEST_F(X11PressTest, ButtonsShiftStateAndDoubleClicks) {
@@ -77,13 +66,11 @@ TEST_F(X11PressTest, ButtonsShiftStateAndDoubleClicks) {
   EXPECT_EQ(events.ups[0].shift, unsigned(ssShift));
 }
 
-class X11PointerTest : public PrivateServerTest {
+class X11PointerTest : public WindowTest<PrivateServerTest> {
  protected:
   void SetUp() override {
-    PrivateServerTest::SetUp();
+    WindowTest::SetUp();
     if (IsSkipped()) return;
-    owned = backend->CreateWindow(events);
-    window = static_cast<X11Window*>(owned.get());
     window->SetBounds(Bounds(0, 0, 100, 80));
     window->Show();
     ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.paints.empty(); }));
@@ -95,10 +82,6 @@ class X11PointerTest : public PrivateServerTest {
     XDestroyImage(image);
     return pixel;
   }
-
-  RecordingEvents events;
-  std::unique_ptr<IWindow> owned;
-  X11Window* window = nullptr;
 };
 
 TEST_F(X11PointerTest, DamageIsCollectedAndPaintedOnceThroughTheBackBuffer) {

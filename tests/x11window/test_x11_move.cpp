@@ -18,13 +18,11 @@ struct ButtonCase {
 constexpr ButtonCase kButtons[] = {
     {TMouseButton::Left, "1"}, {TMouseButton::Middle, "2"}, {TMouseButton::Right, "3"}};
 
-class X11MoveTest : public PrivateServerTest {
+class X11MoveTest : public WindowTest<PrivateServerTest> {
  protected:
   void SetUp() override {
-    PrivateServerTest::SetUp();
+    WindowTest::SetUp();
     if (IsSkipped()) return;
-    owned = backend->CreateWindow(events);
-    window = static_cast<X11Window*>(owned.get());
     // A press on the window moves it, as a press on the launcher's picture does.
     events.on_mouse_down = [this](TMouseButton button) {
       window->MoveWithPointer(button);
@@ -64,9 +62,6 @@ class X11MoveTest : public PrivateServerTest {
     Settle(*backend);
   }
 
-  RecordingEvents events;
-  std::unique_ptr<IWindow> owned;
-  X11Window* window = nullptr;
   int moves_done = 0;
 };
 

@@ -56,15 +56,8 @@ std::vector<bool> ExpectedPixels(const TOutline& outline, TSize size) {
   return covered;
 }
 
-class X11ShapeTest : public DisplayTest {
+class X11ShapeTest : public WindowTest<DisplayTest> {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    if (IsSkipped()) return;
-    owned = backend->CreateWindow(events);
-    window = static_cast<X11Window*>(owned.get());
-  }
-
   void ExpectShape(const TOutline& outline, TSize size, const char* name) {
     window->SetBounds(Bounds(0, 0, size.width, size.height));
     window->SetShape(&outline);
@@ -77,10 +70,6 @@ class X11ShapeTest : public DisplayTest {
       EXPECT_EQ(wrong, 0u) << name << (kind == ShapeBounding ? " bounding" : " input");
     }
   }
-
-  RecordingEvents events;
-  std::unique_ptr<IWindow> owned;
-  X11Window* window = nullptr;
 };
 
 TEST_F(X11ShapeTest, RunsAsRectanglesWithHolesAndTheRightEdge) {

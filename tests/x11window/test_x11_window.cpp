@@ -13,15 +13,8 @@
 namespace dubrel::x11test {
 namespace {
 
-class X11WindowTest : public DisplayTest {
+class X11WindowTest : public WindowTest<DisplayTest> {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    if (IsSkipped()) return;
-    owned = backend->CreateWindow(events);
-    window = static_cast<X11Window*>(owned.get());
-  }
-
   Atom Intern(const char* name) { return XInternAtom(display(), name, False); }
   std::vector<long> Longs(const char* property, Atom type) {
     return ReadLongsProperty(display(), window->Handle(), Intern(property), type);
@@ -55,10 +48,6 @@ class X11WindowTest : public DisplayTest {
     XGetWindowAttributes(display(), window->Handle(), &attributes);
     return attributes.map_state == state;
   }
-
-  RecordingEvents events;
-  std::unique_ptr<IWindow> owned;
-  X11Window* window = nullptr;
 };
 
 TEST_F(X11WindowTest, BoundsAreTheServersGeometryAndTheHints) {

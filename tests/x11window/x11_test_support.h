@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_window.h"
 
 namespace dubrel::x11test {
 
@@ -87,6 +88,22 @@ class PrivateServerTest : public ::testing::Test {
   pid_t server_ = -1;
   std::string saved_display_;
   bool had_display_ = false;
+};
+
+// A fixture with one window of the backend, made once the server is up.
+template <class Server>
+class WindowTest : public Server {
+ protected:
+  void SetUp() override {
+    Server::SetUp();
+    if (this->IsSkipped()) return;
+    owned = this->backend->CreateWindow(events);
+    window = static_cast<X11Window*>(owned.get());
+  }
+
+  RecordingEvents events;
+  std::unique_ptr<IWindow> owned;
+  X11Window* window = nullptr;
 };
 
 }  // namespace dubrel::x11test

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bitmap/dib_builder.h"
+#include "image_sink.h"
 #include "platform/bitmap/bitmap_reader.h"
-#include "support/null_canvas.h"
 
 namespace {
 
@@ -77,13 +77,6 @@ TBytes ReadWhole(const std::string& path) {
   std::fclose(file);
   return bytes;
 }
-
-class ImageSink : public dubrel::testing::NullCanvas {
- public:
-  void DrawImage(const dubrel::TImageData& image, int, int) override {
-    benchmark::DoNotOptimize(image.Data());
-  }
-};
 
 void ReadFileFloor(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {

@@ -1,5 +1,4 @@
 // Load and first decoding of large baseline JPEGs, beside libjpeg's own decoding of them.
-#include "support/null_canvas.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include "image_sink.h"
 #include "platform/image.h"
 #include "platform/jpeg/jpeg_image.h"
 
@@ -86,13 +86,6 @@ const TSample& Sample(int width, int height) {
   }
   return sample;
 }
-
-class ImageSink : public dubrel::testing::NullCanvas {
- public:
-  void DrawImage(const TImageData& image, int, int) override {
-    benchmark::DoNotOptimize(image.Data());
-  }
-};
 
 void BM_ReaderLoadAndFirstDraw(benchmark::State& state) {
   const TSample& sample = Sample(int(state.range(0)), int(state.range(1)));

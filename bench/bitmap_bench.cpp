@@ -10,7 +10,7 @@
 
 #include "bitmap/dib_builder.h"
 #include "image_sink.h"
-#include "platform/bitmap/bitmap_reader.h"
+#include "graphics/bitmap/bitmap_reader.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <jpeglib.h>
 
 #include "image_sink.h"
-#include "platform/image.h"
-#include "platform/jpeg/jpeg_image.h"
+#include "graphics/image.h"
+#include "graphics/jpeg/jpeg_image.h"
 
 extern char** environ;
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_window.h"
-#include "ui/outline_builder.h"
+#include "backends/x11/x11_backend.h"
+#include "backends/x11/x11_display.h"
+#include "backends/x11/x11_window.h"
+#include "graphics/outline_builder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/bitmap/icon_reader.h"
-#include "platform/exception.h"
+#include "graphics/bitmap/icon_reader.h"
+#include "base/exception.h"
 #include "touching_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

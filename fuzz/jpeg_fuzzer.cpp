@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/exception.h"
-#include "platform/jpeg/jpeg_image.h"
-#include "platform/screen.h"
+#include "base/exception.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "base/screen.h"
 
 namespace {
 

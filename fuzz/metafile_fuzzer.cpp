@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/exception.h"
-#include "platform/metafile/metafile.h"
+#include "base/exception.h"
+#include "graphics/metafile/metafile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/image.h"
+#include "graphics/image.h"
 #include "support/null_canvas.h"
 
 namespace dubrel::testing {

@@ -1,9 +1,9 @@
 // Shell requests and the action errors they raise.
 #include "actions/shell_open.h"
 
-#include "platform/exception.h"
-#include "platform/forms/application.h"
-#include "platform/last_error.h"
+#include "base/exception.h"
+#include "gui/application.h"
+#include "base/last_error.h"
 
 namespace dubrel {
 

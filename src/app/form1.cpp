@@ -5,7 +5,7 @@
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/ini_file.h"
-#include "platform/forms/application.h"
+#include "gui/application.h"
 
 namespace dubrel {
 

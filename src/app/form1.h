@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/forms/custom_form.h"
+#include "gui/custom_form.h"
 #include "ui/rz_form_shape.h"
 #include "ui/rz_label.h"
 #include "ui/rz_url_label.h"

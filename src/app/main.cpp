@@ -5,7 +5,7 @@
 
 #include "app/form1.h"
 #include "platform/backend.h"
-#include "platform/forms/application.h"
+#include "gui/application.h"
 
 int main() {
   std::setlocale(LC_ALL, "");

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "config/ini_file.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace dubrel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "config/ini_file.h"
-#include "platform/font.h"
+#include "graphics/font.h"
 
 namespace dubrel {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/outline.h"
-#include "platform/types.h"
+#include "graphics/image.h"
+#include "graphics/outline.h"
+#include "base/types.h"
 
 namespace dubrel {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/types.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "base/types.h"
 
 namespace dubrel {
 

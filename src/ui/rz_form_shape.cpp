@@ -1,9 +1,9 @@
 // Surface painting, the outline step and the window drag.
 #include "ui/rz_form_shape.h"
 
-#include "platform/forms/application.h"
-#include "platform/forms/custom_form.h"
-#include "ui/outline_builder.h"
+#include "gui/application.h"
+#include "gui/custom_form.h"
+#include "graphics/outline_builder.h"
 
 namespace dubrel {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/forms/control.h"
-#include "platform/outline.h"
-#include "platform/pictures/picture.h"
+#include "gui/control.h"
+#include "graphics/outline.h"
+#include "graphics/pictures/picture.h"
 
 namespace dubrel {
 

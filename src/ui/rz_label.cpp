@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/forms/application.h"
-#include "platform/forms/custom_form.h"
+#include "gui/application.h"
+#include "gui/custom_form.h"
 #include "ui/label_text.h"
 
 namespace dubrel {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/font.h"
-#include "platform/forms/control.h"
+#include "graphics/font.h"
+#include "gui/control.h"
 
 namespace dubrel {
 

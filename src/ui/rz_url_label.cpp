@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/forms/application.h"
-#include "platform/forms/custom_form.h"
+#include "gui/application.h"
+#include "gui/custom_form.h"
 
 namespace dubrel {
 

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "platform/exception.h"
-#include "platform/forms/application.h"
-#include "platform/last_error.h"
+#include "base/exception.h"
+#include "gui/application.h"
+#include "base/last_error.h"
 #include "support/fake_backend.h"
 
 namespace dubrel {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/forms/application.h"
+#include "gui/application.h"
 #include "support/fake_backend.h"
 
 namespace dubrel {

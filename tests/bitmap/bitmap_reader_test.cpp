@@ -6,8 +6,8 @@
 
 #include "bitmap/dib_builder.h"
 #include "support/image_only_canvas.h"
-#include "platform/bitmap/bitmap_reader.h"
-#include "platform/exception.h"
+#include "graphics/bitmap/bitmap_reader.h"
+#include "base/exception.h"
 
 namespace dubrel {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap/bitmap_reader.h"
-#include "platform/bitmap/icon_reader.h"
-#include "platform/exception.h"
+#include "graphics/bitmap/bitmap_reader.h"
+#include "graphics/bitmap/icon_reader.h"
+#include "base/exception.h"
 #include "support/image_only_canvas.h"
 
 namespace dubrel {

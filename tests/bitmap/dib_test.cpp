@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "bitmap/dib_builder.h"
-#include "platform/bitmap/dib.h"
-#include "platform/exception.h"
+#include "graphics/bitmap/dib.h"
+#include "base/exception.h"
 
 namespace dubrel {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "bitmap/dib_builder.h"
 #include "support/image_only_canvas.h"
-#include "platform/bitmap/builtin_icons.h"
-#include "platform/bitmap/icon_reader.h"
-#include "platform/exception.h"
-#include "platform/screen.h"
+#include "graphics/bitmap/builtin_icons.h"
+#include "graphics/bitmap/icon_reader.h"
+#include "base/exception.h"
+#include "base/screen.h"
 
 namespace dubrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/temp_ini.h"
-#include "platform/screen.h"
+#include "base/screen.h"
 
 namespace dubrel {
 namespace {

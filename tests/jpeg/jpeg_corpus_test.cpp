@@ -13,8 +13,8 @@
 
 #include "support/image_only_canvas.h"
 #include "jpeg/reference_decode.h"
-#include "platform/exception.h"
-#include "platform/jpeg/jpeg_image.h"
+#include "base/exception.h"
+#include "graphics/jpeg/jpeg_image.h"
 
 namespace dubrel::test {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "jpeg/jpeg_writer.h"
 #include "support/image_only_canvas.h"
-#include "platform/exception.h"
-#include "platform/jpeg/jpeg_decompressor.h"
-#include "platform/jpeg/jpeg_image.h"
-#include "platform/screen.h"
+#include "base/exception.h"
+#include "graphics/jpeg/jpeg_decompressor.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "base/screen.h"
 
 namespace dubrel::test {
 namespace {

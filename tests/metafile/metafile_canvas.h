@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/metafile/geometry.h"
+#include "graphics/metafile/geometry.h"
 
 namespace dubrel::metafile_test {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "metafile/metafile_canvas.h"
-#include "platform/metafile/metafile.h"
+#include "graphics/metafile/metafile.h"
 
 namespace dubrel::metafile_test {
 namespace {

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "metafile/metafile_canvas.h"
-#include "platform/exception.h"
-#include "platform/metafile/metafile.h"
-#include "platform/screen.h"
+#include "base/exception.h"
+#include "graphics/metafile/metafile.h"
+#include "base/screen.h"
 
 namespace dubrel::metafile_test {
 namespace {

@@ -1,7 +1,7 @@
 // The recording shell for tests.
 #include "support/fake_shell.h"
 
-#include "platform/last_error.h"
+#include "base/last_error.h"
 
 namespace dubrel::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
-#include "platform/image.h"
+#include "graphics/image.h"
 
 namespace dubrel::testing {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap/bitmap_reader.h"
-#include "platform/exception.h"
-#include "platform/forms/application.h"
-#include "platform/forms/custom_form.h"
+#include "graphics/bitmap/bitmap_reader.h"
+#include "base/exception.h"
+#include "gui/application.h"
+#include "gui/custom_form.h"
 #include "support/fake_backend.h"
 
 namespace dubrel {

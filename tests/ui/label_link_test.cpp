@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exception.h"
+#include "base/exception.h"
 #include "ui/label_test_fixture.h"
 
 namespace dubrel::label_tests {

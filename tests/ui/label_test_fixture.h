@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/forms/application.h"
-#include "platform/forms/custom_form.h"
+#include "gui/application.h"
+#include "gui/custom_form.h"
 #include "support/fake_backend.h"
 #include "ui/rz_label.h"
 #include "ui/rz_url_label.h"

@@ -1,0 +1,302 @@
+// The canvas drawn with cairo, over a window's context or over an image in memory.
+#include "backends/cairo/cairo_canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "backends/cairo/cairo_color.h"
+#include "backends/cairo/cairo_handles.h"
+#include "backends/cairo/pango_text.h"
+
+namespace dubrel {
+
+namespace {
+
+// The image's own pixels as a cairo surface. cairo only reads a source surface, so handing
+// it the const pixels is safe.
+TCairoPtr<cairo_surface_t> SurfaceOver(const TImageData& image) {
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.Data()));
+  return TCairoPtr<cairo_surface_t>(cairo_image_surface_create_for_data(
+      data, CAIRO_FORMAT_ARGB32, image.Width(), image.Height(), image.Width() * 4));
+}
+
+void AppendPath(cairo_t* cr, const TPath& path) {
+  cairo_new_path(cr);
+  for (const TPath::Element& element : path.Elements()) {
+    const TPointF* p = element.points;
+    switch (element.op) {
+      case TPath::Op::MoveTo: cairo_move_to(cr, p[0].x, p[0].y); break;
+      case TPath::Op::LineTo: cairo_line_to(cr, p[0].x, p[0].y); break;
+      case TPath::Op::CurveTo:
+        cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+        break;
+      case TPath::Op::Close: cairo_close_path(cr); break;
+    }
+  }
+}
+
+cairo_fill_rule_t FillRule(TFillRule rule) {
+  return rule == TFillRule::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+}
+
+// The classic 8 by 8 hatches, one byte per row, the high bit leftmost.
+const std::uint8_t* HatchRows(THatch hatch) {
+  static constexpr std::uint8_t kRows[6][8] = {
+      {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},  // horizontal
+      {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+      {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+      {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF},  // cross
+      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+  };
+  return kRows[static_cast<int>(hatch)];
+}
+
+TCairoPtr<cairo_surface_t> HatchTile(const TBrush& brush) {
+  TCairoPtr<cairo_surface_t> tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+  cairo_surface_flush(tile.get());
+  unsigned char* data = cairo_image_surface_get_data(tile.get());
+  if (!data) return tile;
+  int stride = cairo_image_surface_get_stride(tile.get());
+  std::uint32_t line = OpaquePixel(ColorToRgb(brush.color));
+  std::uint32_t gap = brush.opaque_background ? OpaquePixel(ColorToRgb(brush.background)) : 0;
+  const std::uint8_t* rows = HatchRows(brush.hatch);
+  for (int y = 0; y < 8; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < 8; ++x) row[x] = rows[y] & (0x80 >> x) ? line : gap;
+  }
+  cairo_surface_mark_dirty(tile.get());
+  return tile;
+}
+
+// Sets a tile as the source, repeated from the device origin whatever the transformation.
+void SetTiledSource(cairo_t* cr, cairo_surface_t* tile) {
+  TCairoPtr<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(tile));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+  cairo_matrix_t user_to_device;
+  cairo_get_matrix(cr, &user_to_device);
+  cairo_pattern_set_matrix(pattern.get(), &user_to_device);
+  cairo_set_source(cr, pattern.get());
+}
+
+// Dash lengths in multiples of the pen width: the cosmetic pattern for one-pixel pens, the
+// geometric one for wider pens.
+std::vector<double> Dashes(TPenStyle style, double width) {
+  std::vector<double> units;
+  bool thin = width <= 1;
+  switch (style) {
+    case TPenStyle::Dash: units = thin ? std::vector<double>{18, 6} : std::vector<double>{3, 1}; break;
+    case TPenStyle::Dot: units = thin ? std::vector<double>{3, 3} : std::vector<double>{1, 1}; break;
+    case TPenStyle::DashDot:
+      units = thin ? std::vector<double>{9, 6, 3, 6} : std::vector<double>{3, 1, 1, 1};
+      break;
+    case TPenStyle::DashDotDot:
+      units = thin ? std::vector<double>{9, 3, 3, 3, 3, 3} : std::vector<double>{3, 1, 1, 1, 1, 1};
+      break;
+    case TPenStyle::Solid:
+    case TPenStyle::Null: break;
+  }
+  for (double& length : units) length *= width;
+  return units;
+}
+
+cairo_line_cap_t LineCap(TLineCap cap) {
+  switch (cap) {
+    case TLineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    case TLineCap::Flat: return CAIRO_LINE_CAP_BUTT;
+    case TLineCap::Round: break;
+  }
+  return CAIRO_LINE_CAP_ROUND;
+}
+
+cairo_line_join_t LineJoin(TLineJoin join) {
+  switch (join) {
+    case TLineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case TLineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
+    case TLineJoin::Round: break;
+  }
+  return CAIRO_LINE_JOIN_ROUND;
+}
+
+// Shapes are filled, stroked and clipped without antialiasing, pixel for pixel as the
+// pictures were drawn where they were made; only text is smoothed.
+template <class Base>
+class TCairoCanvasOf : public Base {
+ public:
+  explicit TCairoCanvasOf(cairo_t* cr) : cr_(cr) {}
+  ~TCairoCanvasOf() override { RestoreOpenSaves(); }
+  TCairoCanvasOf(const TCairoCanvasOf&) = delete;
+  TCairoCanvasOf& operator=(const TCairoCanvasOf&) = delete;
+
+  void Save() override {
+    cairo_save(cr_);
+    ++saves_;
+  }
+
+  // An unmatched restore would put the context into a lasting error state.
+  void Restore() override {
+    if (saves_ == 0) return;
+    cairo_restore(cr_);
+    --saves_;
+  }
+
+  void ClipRect(const TRect& rect) override {
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.left, rect.top, std::max(0, rect.Width()),
+                    std::max(0, rect.Height()));
+    cairo_clip(cr_);
+  }
+
+  void ClipPath(const TPath& path, TFillRule rule) override {
+    cairo_fill_rule_t fill_rule = cairo_get_fill_rule(cr_);
+    cairo_antialias_t antialias = cairo_get_antialias(cr_);
+    AppendPath(cr_, path);
+    cairo_set_fill_rule(cr_, FillRule(rule));
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr_);
+    cairo_set_fill_rule(cr_, fill_rule);
+    cairo_set_antialias(cr_, antialias);
+  }
+
+  void FillRect(const TRect& rect, TColor color) override {
+    if (rect.IsEmpty()) return;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.left, rect.top, rect.Width(), rect.Height());
+    SetSourceColor(cr_, color);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+
+  void DrawImage(const TImageData& image, int x, int y) override {
+    if (image.Empty()) return;
+    auto surface = SurfaceOver(image);
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_set_source_surface(cr_, surface.get(), x, y);
+    cairo_rectangle(cr_, x, y, image.Width(), image.Height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);  // drops the source before the surface goes
+  }
+
+  void DrawImageScaled(const TImageData& image, const TRect& source, double x, double y,
+                       double width, double height) override {
+    if (image.Empty() || source.IsEmpty() || width == 0 || height == 0) return;
+    auto surface = SurfaceOver(image);
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, width / source.Width(), height / source.Height());
+    cairo_set_source_surface(cr_, surface.get(), -source.left, -source.top);
+    // Whole source pixels, as a colour-on-colour stretch takes them.
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr_, 0, 0, source.Width(), source.Height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+
+  void FillPath(const TPath& path, const TBrush& brush, TFillRule rule) override {
+    if (path.Empty()) return;
+    TCairoPtr<cairo_surface_t> tile;
+    switch (brush.kind) {
+      case TBrush::Kind::Solid: break;
+      case TBrush::Kind::Hatched: tile = HatchTile(brush); break;
+      case TBrush::Kind::Pattern:
+        if (!brush.pattern || brush.pattern->Empty()) return;
+        tile = SurfaceOver(*brush.pattern);
+        break;
+    }
+    cairo_save(cr_);
+    if (tile) SetTiledSource(cr_, tile.get());
+    else SetSourceColor(cr_, brush.color);
+    AppendPath(cr_, path);
+    cairo_set_fill_rule(cr_, FillRule(rule));
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+
+  void StrokePath(const TPath& path, const TPen& pen) override {
+    if (path.Empty() || pen.style == TPenStyle::Null) return;
+    double width = std::max(1.0, pen.width);
+    std::vector<double> dashes = Dashes(pen.style, width);
+    cairo_save(cr_);
+    SetSourceColor(cr_, pen.color);
+    AppendPath(cr_, path);
+    cairo_set_line_width(cr_, width);
+    cairo_set_line_cap(cr_, LineCap(pen.cap));
+    cairo_set_line_join(cr_, LineJoin(pen.join));
+    cairo_set_miter_limit(cr_, std::max(1.0, pen.miter_limit));
+    cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+  }
+
+  TTextExtent MeasureText(std::string_view utf8, const TTextFont& font) override {
+    return TPangoTextRun(utf8, font).Extent();
+  }
+
+  void DrawText(TPointF origin, double angle, std::string_view utf8, const TTextFont& font,
+                TColor color) override {
+    TPangoTextRun(utf8, font).Draw(cr_, origin, angle, color);
+  }
+
+  void DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
+                     TColor color) override {
+    TPangoLabelLine(text, font).Draw(cr_, x, y, color);
+  }
+
+ protected:
+  void RestoreOpenSaves() {
+    for (; saves_ > 0; --saves_) cairo_restore(cr_);
+  }
+
+  cairo_t* cr_;
+
+ private:
+  int saves_ = 0;
+};
+
+class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
+ public:
+  TCairoImageCanvas(int width, int height)
+      : TCairoCanvasOf(nullptr),
+        image_(width, height, 0),
+        surface_(image_.Empty() ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
+                                : SurfaceOver(image_).release()),
+        owned_cr_(cairo_create(surface_.get())) {
+    cr_ = owned_cr_.get();
+  }
+  // The context goes before the base's destructor would run.
+  ~TCairoImageCanvas() override { RestoreOpenSaves(); }
+  TCairoImageCanvas(const TCairoImageCanvas&) = delete;
+  TCairoImageCanvas& operator=(const TCairoImageCanvas&) = delete;
+
+  const TImageData& Pixels() override {
+    cairo_surface_flush(surface_.get());
+    return image_;
+  }
+
+ private:
+  TImageData image_;
+  TCairoPtr<cairo_surface_t> surface_;
+  TCairoPtr<cairo_t> owned_cr_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr) {
+  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr);
+}
+
+std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) {
+  return std::make_unique<TCairoImageCanvas>(width, height);
+}
+
+}  // namespace dubrel

@@ -1,0 +1,12 @@
+// Releases cairo objects.
+#include "backends/cairo/cairo_handles.h"
+
+#include <cairo.h>
+
+namespace dubrel {
+
+void TCairoDeleter::operator()(cairo_t* cr) const { cairo_destroy(cr); }
+void TCairoDeleter::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+void TCairoDeleter::operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+
+}  // namespace dubrel

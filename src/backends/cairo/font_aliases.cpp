@@ -1,0 +1,69 @@
+// Fontconfig aliases from the Windows face names that menus ask for to Debian's free fonts.
+#include "backends/cairo/font_aliases.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <string>
+#include <vector>
+
+namespace dubrel {
+
+namespace {
+
+struct TAliasGroup {
+  std::vector<const char*> faces;
+  std::vector<const char*> prefer;  // in order of likeness
+  const char* generic;
+};
+
+const std::vector<TAliasGroup>& AliasGroups() {
+  static const std::vector<TAliasGroup> groups = {
+      {{"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Verdana"},
+       {"DejaVu Sans", "Liberation Sans"}, "sans-serif"},
+      {{"Arial"}, {"Liberation Sans", "DejaVu Sans"}, "sans-serif"},
+      {{"Times New Roman", "MS Serif"}, {"Liberation Serif", "DejaVu Serif"}, "serif"},
+      {{"Courier New"}, {"Liberation Mono", "DejaVu Sans Mono"}, "monospace"},
+      {{"楷体_GB2312", "楷体", "KaiTi", "KaiTi_GB2312"}, {"AR PL UKai CN", "AR PL UMing CN"},
+       "serif"},
+      {{"宋体", "新宋体", "SimSun", "NSimSun"}, {"AR PL UMing CN", "AR PL UKai CN"}, "serif"},
+      {{"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"}, {"WenQuanYi Zen Hei", "AR PL UMing CN"},
+       "sans-serif"},
+  };
+  return groups;
+}
+
+// Strong bindings, so that the face a menu names wins over the locale's language when
+// fontconfig ranks fonts. Fontconfig takes one family per alias.
+std::string AliasesXml() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+  for (const TAliasGroup& group : AliasGroups()) {
+    for (const char* face : group.faces) {
+      xml += "  <alias binding=\"strong\"><family>";
+      xml += face;
+      xml += "</family><prefer>";
+      for (const char* family : group.prefer) xml += std::string("<family>") + family + "</family>";
+      xml += "</prefer><default><family>";
+      xml += group.generic;
+      xml += "</family></default></alias>\n";
+    }
+  }
+  return xml + "</fontconfig>\n";
+}
+
+}  // namespace
+
+void LoadFontAliases() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  std::string xml = AliasesXml();
+  FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                 reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse);
+  // Pango caches its font matches; it must forget any made before the aliases existed.
+  PangoFontMap* font_map = pango_cairo_font_map_get_default();
+  if (PANGO_IS_FC_FONT_MAP(font_map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(font_map));
+}
+
+}  // namespace dubrel

@@ -1,0 +1,246 @@
+// Pango layout of label lines and record text, with the font rules of the label fonts.
+#include "backends/cairo/pango_text.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "base/screen.h"
+#include "base/types.h"
+#include "backends/cairo/cairo_color.h"
+#include "backends/cairo/font_aliases.h"
+#include "backends/posix/utf8_text.h"
+
+namespace dubrel {
+
+namespace {
+
+// What a label font resolves to, worked out once per font.
+struct TLabelFontInfo {
+  TPangoPtr<PangoFontDescription> description;
+  int ascent = 0;     // pixels
+  int descent = 0;    // pixels
+  int tab_width = 0;  // Pango units
+  int underline_top = 0;  // pixels below the top of the cell
+  int underline_height = 1;
+};
+
+using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int>;
+
+std::string FaceName(const std::string& name) {
+  return ToUtf8(name.empty() ? std::string(TFont::kDefaultName) : name);
+}
+
+TPangoPtr<PangoFontDescription> Description(const std::string& face, double pixels, int weight,
+                                            bool italic) {
+  TPangoPtr<PangoFontDescription> description(pango_font_description_new());
+  pango_font_description_set_family(description.get(), face.c_str());
+  pango_font_description_set_absolute_size(description.get(), std::max(1.0, pixels) * PANGO_SCALE);
+  // Weight 0 asks for the default weight.
+  pango_font_description_set_weight(
+      description.get(), PangoWeight(weight <= 0 ? 400 : std::clamp(weight, 100, 1000)));
+  pango_font_description_set_style(description.get(),
+                                   italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return description;
+}
+
+// The metrics of the font the description resolves to. They are asked for with no
+// language: for a Chinese one Pango would mix in the metrics of its CJK fallback font.
+TPangoPtr<PangoFontMetrics> Metrics(const PangoFontDescription* description) {
+  TPangoPtr<PangoFont> font(pango_context_load_font(SharedPangoContext(), description));
+  if (!font) return nullptr;
+  return TPangoPtr<PangoFontMetrics>(pango_font_get_metrics(font.get(), nullptr));
+}
+
+int CellPixels(PangoFontMetrics* metrics) {
+  return PANGO_PIXELS(pango_font_metrics_get_ascent(metrics)) +
+         PANGO_PIXELS(pango_font_metrics_get_descent(metrics));
+}
+
+// A negative height is the character height (the em), a positive one the cell height, 0
+// the default font's size.
+double EmPixels(const std::string& face, int height, int weight, bool italic) {
+  if (height < 0) return -double(height);
+  if (height == 0) return MulDiv(8, ScreenPixelsPerInch(), 72);
+  auto cell_at = [&](double em) {
+    auto metrics = Metrics(Description(face, em, weight, italic).get());
+    return metrics ? CellPixels(metrics.get()) : 0;
+  };
+  constexpr double kReference = 1024;  // large enough for hinting not to skew the ratio
+  int reference_cell = cell_at(kReference);
+  if (reference_cell <= 0) return height;
+  // The proportional size, then the largest size nearby (in quarter pixels) whose hinted
+  // cell fits.
+  constexpr double kStep = 0.25;
+  double em = std::max(1.0, std::round(height * kReference / reference_cell / kStep) * kStep);
+  while (em > 1 && cell_at(em) > height) em -= kStep;
+  while (em < height && cell_at(em + kStep) <= height) em += kStep;
+  return em;
+}
+
+const TLabelFontInfo& LabelFontInfo(const TFont& font) {
+  static std::map<TLabelFontKey, TLabelFontInfo> cache;
+  TFontStyles shape = font.Style() & (fsBold | fsItalic);
+  TLabelFontKey key{font.Name(), font.Height(), shape, ScreenPixelsPerInch()};
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+
+  std::string face = FaceName(font.Name());
+  int weight = shape & fsBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL;
+  bool italic = shape & fsItalic;
+  TLabelFontInfo info;
+  info.description = Description(face, EmPixels(face, font.Height(), weight, italic), weight, italic);
+  int char_width = PANGO_SCALE;
+  if (auto metrics = Metrics(info.description.get())) {
+    info.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()));
+    info.descent = PANGO_PIXELS(pango_font_metrics_get_descent(metrics.get()));
+    char_width = pango_font_metrics_get_approximate_char_width(metrics.get());
+    // Whole pixels, and inside the cell so that a label's clip never hides it.
+    info.underline_height = std::clamp(
+        PANGO_PIXELS(pango_font_metrics_get_underline_thickness(metrics.get())), 1,
+        std::max(1, info.descent));
+    int below_baseline = PANGO_PIXELS(-pango_font_metrics_get_underline_position(metrics.get()));
+    info.underline_top =
+        info.ascent +
+        std::clamp(below_baseline, 0, std::max(0, info.descent - info.underline_height));
+  }
+  // Whole pixels, as the average character width of a Windows font is.
+  info.tab_width = 8 * std::max(1, PANGO_PIXELS(char_width)) * PANGO_SCALE;
+  return cache.emplace(key, std::move(info)).first->second;
+}
+
+TPangoPtr<PangoLayout> SingleLineLayout(const std::string& utf8,
+                                        const PangoFontDescription* description) {
+  TPangoPtr<PangoLayout> layout(pango_layout_new(SharedPangoContext()));
+  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  pango_layout_set_font_description(layout.get(), description);
+  pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
+  return layout;
+}
+
+void AddAttribute(PangoAttrList* list, PangoAttribute* attribute, std::size_t start,
+                  std::size_t end) {
+  attribute->start_index = unsigned(start);
+  attribute->end_index = unsigned(end);
+  pango_attr_list_insert(list, attribute);
+}
+
+TPangoPtr<PangoAttrList> LineAttributes(bool underline, bool strike_out) {
+  TPangoPtr<PangoAttrList> list(pango_attr_list_new());
+  if (underline)
+    AddAttribute(list.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), 0,
+                 PANGO_ATTR_INDEX_TO_TEXT_END);
+  if (strike_out)
+    AddAttribute(list.get(), pango_attr_strikethrough_new(TRUE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+  return list;
+}
+
+class TPangoTextMeasurer : public ITextMeasurer {
+ public:
+  TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
+    return TPangoLabelLine(text, font).Size();
+  }
+};
+
+}  // namespace
+
+PangoContext* SharedPangoContext() {
+  static TPangoPtr<PangoContext> context;
+  static int resolution = 0;
+  if (!context) {
+    LoadFontAliases();
+    context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    // Whole-pixel advances and extents, so that a measured width is what is drawn.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+  }
+  if (resolution != ScreenPixelsPerInch()) {
+    resolution = ScreenPixelsPerInch();
+    pango_cairo_context_set_resolution(context.get(), resolution);
+  }
+  return context.get();
+}
+
+TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font) {
+  const TLabelFontInfo& info = LabelFontInfo(font);
+  int underline_at = text.underline_at;
+  std::string utf8 = ToUtf8(text.text, underline_at);
+  layout_ = SingleLineLayout(utf8, info.description.get());
+
+  TPangoPtr<PangoTabArray> tabs(pango_tab_array_new(1, FALSE));
+  pango_tab_array_set_tab(tabs.get(), 0, PANGO_TAB_LEFT, info.tab_width);
+  pango_layout_set_tabs(layout_.get(), tabs.get());
+
+  pango_layout_set_attributes(layout_.get(), LineAttributes(false, font.Style() & fsStrikeOut).get());
+
+  PangoRectangle logical;
+  pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout_.get(), 0), nullptr,
+                                      &logical);
+  ascent_ = info.ascent;
+  size_ = {logical.x + logical.width, info.ascent + info.descent};
+
+  // Underlines are drawn here rather than by Pango, on whole pixel rows: Pango's land
+  // between rows and come out as two faint lines.
+  underline_ = {0, info.underline_top, 0, info.underline_top + info.underline_height};
+  if (font.Style() & fsUnderline) {
+    underline_.right = size_.width;
+  } else if (underline_at >= 0 && std::size_t(underline_at) < utf8.size()) {
+    while (underline_at > 0 && (utf8[underline_at] & 0xC0) == 0x80) --underline_at;
+    PangoRectangle character;
+    pango_layout_index_to_pos(layout_.get(), underline_at, &character);
+    int from = PANGO_PIXELS(character.x);
+    int to = PANGO_PIXELS(character.x + character.width);
+    underline_.left = std::min(from, to);
+    underline_.right = std::max(from, to);
+  }
+}
+
+void TPangoLabelLine::Draw(cairo_t* cr, int x, int y, TColor color) const {
+  cairo_save(cr);
+  SetSourceColor(cr, color);
+  // The cell is placed by the font's ascent, not by the line's: a fallback font for some of
+  // the characters may make the line taller than the cell that was measured.
+  cairo_move_to(cr, x, y + ascent_);
+  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
+  if (underline_.right > underline_.left) {
+    cairo_rectangle(cr, x + underline_.left, y + underline_.top, underline_.Width(),
+                    underline_.Height());
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+TPangoTextRun::TPangoTextRun(std::string_view utf8, const TTextFont& font) {
+  auto description =
+      Description(FaceName(font.face), font.em_height, font.weight, font.italic);
+  layout_ = SingleLineLayout(ToUtf8(utf8), description.get());
+  pango_layout_set_attributes(layout_.get(),
+                              LineAttributes(font.underline, font.strike_out).get());
+  PangoRectangle logical;
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_.get(), 0), nullptr,
+                                &logical);
+  extent_ = {double(logical.width) / PANGO_SCALE, -double(logical.y) / PANGO_SCALE,
+             double(logical.y + logical.height) / PANGO_SCALE};
+}
+
+void TPangoTextRun::Draw(cairo_t* cr, TPointF origin, double angle, TColor color) const {
+  cairo_save(cr);
+  SetSourceColor(cr, color);
+  cairo_translate(cr, origin.x, origin.y);
+  cairo_rotate(cr, -angle);  // y points down, so counter-clockwise is a negative turn
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
+  cairo_restore(cr);
+}
+
+std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer() {
+  return std::make_unique<TPangoTextMeasurer>();
+}
+
+}  // namespace dubrel

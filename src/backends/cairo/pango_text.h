@@ -1,0 +1,57 @@
+// Text laid out by Pango: one layout routine behind both measuring and drawing labels, and
+// the text of drawing records.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "graphics/font.h"
+#include "backends/cairo/pango_handles.h"
+
+typedef struct _cairo cairo_t;
+
+namespace dubrel {
+
+// The Pango context that all our text is laid out in: resolution ScreenPixelsPerInch(),
+// integral (hinted) metrics, our font aliases loaded. Owned by the program.
+PangoContext* SharedPangoContext();
+
+// One line of label text under the text rules: no wrapping, tab stops every eight average
+// character widths, the mnemonic character underlined. Measuring and drawing both use it,
+// so they always agree.
+class TPangoLabelLine {
+ public:
+  TPangoLabelLine(const TLabelText& text, const TFont& font);
+
+  // Width of the line (logical extents) and the font's cell height (ascent + descent).
+  TSize Size() const { return size_; }
+  // Draws the line with the top-left of its cell at (x, y), glyphs only.
+  void Draw(cairo_t* cr, int x, int y, TColor color) const;
+
+  PangoLayout* Layout() const { return layout_.get(); }
+
+ private:
+  TPangoPtr<PangoLayout> layout_;
+  int ascent_ = 0;
+  TSize size_;
+  TRect underline_;  // relative to the top-left of the cell; empty for none
+};
+
+// One line of a drawing record's text, placed by the start of its baseline.
+class TPangoTextRun {
+ public:
+  TPangoTextRun(std::string_view utf8, const TTextFont& font);
+
+  TTextExtent Extent() const { return extent_; }
+  // Rotated counter-clockwise by angle (radians) about the origin.
+  void Draw(cairo_t* cr, TPointF origin, double angle, TColor color) const;
+
+ private:
+  TPangoPtr<PangoLayout> layout_;
+  TTextExtent extent_;
+};
+
+std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer();
+
+}  // namespace dubrel

@@ -1,0 +1,224 @@
+// The desktop shell: GIO for default applications, fork and exec for programs.
+#include "backends/posix/desktop_shell.h"
+
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "base/last_error.h"
+
+namespace dubrel {
+
+namespace {
+
+struct TGLibDeleter {
+  void operator()(GError* error) const { g_error_free(error); }
+  void operator()(GFile* file) const { g_object_unref(file); }
+  void operator()(char* text) const { g_free(text); }
+};
+
+template <class T>
+using TGLibPtr = std::unique_ptr<T, TGLibDeleter>;
+
+class TUniqueFd {
+ public:
+  TUniqueFd() = default;
+  explicit TUniqueFd(int fd) : fd_(fd) {}
+  TUniqueFd(TUniqueFd&& other) noexcept : fd_(other.Release()) {}
+  TUniqueFd& operator=(TUniqueFd&& other) noexcept {
+    Reset(other.Release());
+    return *this;
+  }
+  ~TUniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool FailWithErrno(int code) {
+  SetLastErrno(code);
+  return false;
+}
+
+// GLib's messages are UTF-8; the program's texts, strerror's among them, are in the
+// locale's character set.
+bool FailWithDesktopMessage(const GError* error) {
+  const char* message = error ? error->message : "";
+  TGLibPtr<char> local(g_locale_from_utf8(message, -1, nullptr, nullptr, nullptr));
+  SetLastErrorMessage(local ? local.get() : message);
+  return false;
+}
+
+bool IsOpenVerb(const std::string& verb) {
+  return verb.empty() || g_ascii_strcasecmp(verb.c_str(), "open") == 0;
+}
+
+// RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":". One letter before the colon
+// is a Windows drive, which names no file here.
+bool HasUriScheme(std::string_view target) {
+  const auto colon = target.find(':');
+  if (colon == std::string_view::npos || colon < 2 || !g_ascii_isalpha(target[0])) return false;
+  for (char c : target.substr(1, colon - 1)) {
+    if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// With a session bus, GIO completes each launch in a callback on the default main context,
+// which nothing else iterates in this program: left alone they pile up, one to a few
+// kilobytes per launch as measured.
+void DispatchGLibCallbacks() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+bool OpenWithDefaultApplication(const std::string& uri) {
+  DispatchGLibCallbacks();
+  GError* raw_error = nullptr;
+  const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw_error);
+  TGLibPtr<GError> error(raw_error);
+  DispatchGLibCallbacks();
+  return launched || FailWithDesktopMessage(error.get());
+}
+
+bool OpenWithDefaultApplicationForPath(const std::string& path) {
+  TGLibPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  TGLibPtr<char> uri(g_file_get_uri(file.get()));
+  return OpenWithDefaultApplication(uri.get());
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> FindOnPath(const std::string& name) {
+  const char* search = std::getenv("PATH");
+  std::string_view folders = search ? search : "/bin:/usr/bin";
+  while (true) {
+    const auto colon = folders.find(':');
+    std::string_view folder = folders.substr(0, colon);
+    // An empty entry is the current directory, where the name was already looked for.
+    if (!folder.empty()) {
+      std::string candidate = std::string(folder) + "/" + name;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+[[noreturn]] void ReportAndExit(int report_fd, int code) {
+  ssize_t ignored = write(report_fd, &code, sizeof code);
+  (void)ignored;
+  _exit(127);
+}
+
+// Runs in the forked program before exec, so only async-signal-safe calls: signals the
+// launcher ignores or blocks must not stay so for the program.
+void ResetSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Starts the program in a session of its own, with the launcher's current directory and
+// environment, and does not wait for it: an intermediate child forks it and exits at once,
+// so the program is never our child and leaves no zombie. Returns 0 once exec succeeded, or
+// the errno that refused it, carried back over a close-on-exec pipe.
+int StartDetached(const std::string& path, const std::string& argv0) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+  TUniqueFd report_read(fds[0]);
+  TUniqueFd report_write(fds[1]);
+  char* const argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
+
+  const pid_t intermediate = fork();
+  if (intermediate < 0) return errno;
+  if (intermediate == 0) {
+    setsid();
+    const pid_t program = fork();
+    if (program < 0) ReportAndExit(report_write.Get(), errno);
+    if (program > 0) _exit(0);
+    ResetSignals();
+    // Descriptors of the launcher (the X connection among them) stay out of the program.
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    execv(path.c_str(), argv);
+    ReportAndExit(report_write.Get(), errno);
+  }
+
+  report_write.Reset();
+  int status = 0;
+  while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+  }
+  int code = 0;
+  ssize_t got;
+  while ((got = read(report_read.Get(), &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  if (got == sizeof code) return code;
+  // The intermediate child died before it could fork, report or exit cleanly.
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return ECHILD;
+  return 0;
+}
+
+bool StartOrOpen(const std::string& path, const std::string& argv0) {
+  const int code = StartDetached(path, argv0);
+  if (code == 0) return true;
+  // No program format the kernel knows: a document with execute bits, as every file of a
+  // disc or stick without Unix permissions has. It goes to its default application.
+  if (code == ENOEXEC) return OpenWithDefaultApplicationForPath(path);
+  return FailWithErrno(code);
+}
+
+class TDesktopShell : public IShell {
+ public:
+  // GIO shows nothing of its own when a launch fails, so a silent request is the same.
+  bool Open(const std::string& verb, const std::string& file, const std::string& parameters,
+            bool /*silent*/) override {
+    // Nothing passes parameters, and there is no rule here for splitting them.
+    if (!IsOpenVerb(verb) || !parameters.empty()) return FailWithErrno(EINVAL);
+    if (file.empty()) return FailWithErrno(ENOENT);
+    if (HasUriScheme(file)) return OpenWithDefaultApplication(file);
+
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0) {
+      const int code = errno;
+      if (code == ENOENT && file.find('/') == std::string::npos) {
+        if (std::optional<std::string> program = FindOnPath(file)) {
+          return StartOrOpen(*program, file);
+        }
+      }
+      return FailWithErrno(code);
+    }
+    if (IsExecutableFile(file)) return StartOrOpen(file, file);
+    return OpenWithDefaultApplicationForPath(file);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IShell> CreateDesktopShell() { return std::make_unique<TDesktopShell>(); }
+
+}  // namespace dubrel

@@ -1,0 +1,147 @@
+// The display connection, the message loop with its paint queue, and the backend's services.
+#include "backends/x11/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "base/exception.h"
+#include "backends/cairo/cairo_canvas.h"
+#include "backends/cairo/pango_text.h"
+#include "backends/x11/x11_error_box.h"
+#include "backends/x11/x11_errors.h"
+#include "backends/x11/x11_properties.h"
+#include "backends/x11/x11_screen.h"
+#include "backends/x11/x11_window.h"
+
+namespace dubrel {
+
+namespace {
+
+Display* OpenDisplay() {
+  InstallXErrorHandler();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const char* name = XDisplayName(nullptr);
+    throw Exception(std::string("Cannot open the X display \"") + (name ? name : "") +
+                    "\": is DISPLAY set and the X server running?");
+  }
+  return display;
+}
+
+}  // namespace
+
+X11Backend::X11Backend(std::unique_ptr<IShell> shell)
+    : display_(OpenDisplay()), atoms_(display_.get()), shell_(std::move(shell)) {
+  int event_base = 0, error_base = 0;
+  has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
+}
+
+X11Backend::~X11Backend() = default;
+
+std::unique_ptr<IWindow> X11Backend::CreateWindow(IWindowEvents& events) {
+  return std::make_unique<X11Window>(*this, events);
+}
+
+bool X11Backend::HasPendingMessages() { return XPending(display_.get()) > 0 || PaintQueued(); }
+
+void X11Backend::HandleMessage() {
+  if (PaintQueued() && XPending(display_.get()) == 0) {
+    PaintNext();
+    return;
+  }
+  XEvent event;
+  XNextEvent(display_.get(), &event);
+  Dispatch(event);
+}
+
+void X11Backend::Dispatch(XEvent& event) {
+  if (X11Window* window = FindWindow(event.xany.window)) window->HandleEvent(event);
+}
+
+TScreenInfo X11Backend::Screen() { return ReadScreenInfo(display_.get()); }
+
+ITextMeasurer& X11Backend::TextMeasurer() {
+  if (!text_measurer_) text_measurer_ = CreatePangoTextMeasurer();
+  return *text_measurer_;
+}
+
+std::unique_ptr<TImageCanvas> X11Backend::CreateImageCanvas(int width, int height) {
+  return dubrel::CreateImageCanvas(width, height);
+}
+
+void X11Backend::ShowErrorBox(const std::string& text, const std::string& caption, IWindow* owner) {
+  X11ErrorBox box(*this, text, caption, dynamic_cast<X11Window*>(owner));
+  box.Run();
+}
+
+std::string X11Backend::ExecutablePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return {};
+    if (std::size_t(length) < path.size()) {
+      path.resize(std::size_t(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+Cursor X11Backend::HandCursor() {
+  if (!hand_cursor_) {
+    Cursor cursor = XcursorLibraryLoadCursor(display_.get(), "pointer");
+    if (!cursor) cursor = XCreateFontCursor(display_.get(), XC_hand2);
+    hand_cursor_ = TXCursor(display_.get(), cursor);
+  }
+  return hand_cursor_.Get();
+}
+
+bool X11Backend::WindowManagerSupports(Atom feature) {
+  Display* display = display_.get();
+  const std::vector<long> check =
+      ReadLongsProperty(display, Root(), atoms_.net_supporting_wm_check, XA_WINDOW);
+  if (check.empty()) return false;
+  // A window manager that went away may leave the root's property behind; a live one's
+  // check window names itself.
+  {
+    TXErrorTrap trap(display);
+    const std::vector<long> self =
+        ReadLongsProperty(display, Window(check[0]), atoms_.net_supporting_wm_check, XA_WINDOW);
+    if (trap.Failed() || self.empty() || self[0] != check[0]) return false;
+  }
+  const std::vector<long> supported =
+      ReadLongsProperty(display, Root(), atoms_.net_supported, XA_ATOM);
+  return std::find(supported.begin(), supported.end(), long(feature)) != supported.end();
+}
+
+void X11Backend::AddWindow(X11Window& window) { windows_[window.Handle()] = &window; }
+
+void X11Backend::RemoveWindow(X11Window& window) {
+  windows_.erase(window.Handle());
+  std::erase(paint_queue_, &window);
+}
+
+X11Window* X11Backend::FindWindow(Window handle) const {
+  const auto found = windows_.find(handle);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+void X11Backend::QueuePaint(X11Window& window) {
+  if (std::find(paint_queue_.begin(), paint_queue_.end(), &window) == paint_queue_.end()) {
+    paint_queue_.push_back(&window);
+  }
+}
+
+void X11Backend::PaintNext() {
+  if (paint_queue_.empty()) return;
+  X11Window* window = paint_queue_.front();
+  paint_queue_.erase(paint_queue_.begin());
+  window->Paint();
+}
+
+}  // namespace dubrel

@@ -1,0 +1,77 @@
+// The X11 backend: one display connection, its windows, the message loop and the screen.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "backends/x11/x11_atoms.h"
+#include "backends/x11/x11_display.h"
+
+namespace dubrel {
+
+class X11Window;
+
+class X11Backend : public IBackend {
+ public:
+  // Opens the display named by DISPLAY; throws Exception when there is none.
+  explicit X11Backend(std::unique_ptr<IShell> shell);
+  ~X11Backend() override;
+
+  std::unique_ptr<IWindow> CreateWindow(IWindowEvents& events) override;
+  bool HasPendingMessages() override;
+  void HandleMessage() override;
+  void PostQuit() override { quit_posted_ = true; }
+  bool QuitPosted() const override { return quit_posted_; }
+  TScreenInfo Screen() override;
+  ITextMeasurer& TextMeasurer() override;
+  std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) override;
+  void ShowErrorBox(const std::string& text, const std::string& caption, IWindow* owner) override;
+  IShell& Shell() override { return *shell_; }
+  std::string ExecutablePath() override;
+
+  // What the windows and the error box share.
+  Display* XDisplay() const { return display_.get(); }
+  int ScreenNumber() const { return DefaultScreen(display_.get()); }
+  Window Root() const { return RootWindow(display_.get(), ScreenNumber()); }
+  const TAtoms& Atoms() const { return atoms_; }
+  bool HasShapeExtension() const { return has_shape_; }
+  Cursor HandCursor();
+  // True when a running window manager announces the hint or message.
+  bool WindowManagerSupports(Atom feature);
+
+  // The program's icon as _NET_WM_ICON items, last given to any window; for the error box.
+  const std::vector<long>& ProgramIcon() const { return program_icon_; }
+  void SetProgramIcon(std::vector<long> items) { program_icon_ = std::move(items); }
+
+  void AddWindow(X11Window& window);
+  void RemoveWindow(X11Window& window);
+  X11Window* FindWindow(Window handle) const;
+
+  // Repaints wait until no event is queued, as paint messages do on Windows.
+  void QueuePaint(X11Window& window);
+  bool PaintQueued() const { return !paint_queue_.empty(); }
+  void PaintNext();
+
+  // Hands an event to the window it is for.
+  void Dispatch(XEvent& event);
+
+ private:
+  TDisplayPtr display_;
+  TAtoms atoms_;
+  bool has_shape_ = false;
+  std::unique_ptr<IShell> shell_;
+  std::unique_ptr<ITextMeasurer> text_measurer_;
+  TXCursor hand_cursor_;
+  std::vector<long> program_icon_;
+  std::map<Window, X11Window*> windows_;
+  std::vector<X11Window*> paint_queue_;
+  bool quit_posted_ = false;
+};
+
+}  // namespace dubrel

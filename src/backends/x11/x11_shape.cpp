@@ -1,0 +1,89 @@
+// Shape requests: rectangles in bands, or a one-bit mask, on the bounding and input shapes.
+#include "backends/x11/x11_shape.h"
+
+#include <X11/extensions/shape.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "backends/x11/x11_display.h"
+
+namespace dubrel {
+
+namespace {
+
+// The input shape does not follow the bounding shape by itself.
+constexpr int kShapeKinds[] = {ShapeBounding, ShapeInput};
+
+// X coordinates are 16-bit and signed, and a shape's edges must be too: what lies beyond is
+// beyond any window, and would wrap around into it if sent.
+constexpr int kMaxCoordinate = 32767;
+
+void ApplyRectangles(Display* display, Window window, const std::vector<TRect>& runs) {
+  std::vector<XRectangle> rectangles;
+  rectangles.reserve(runs.size());
+  for (const TRect& run : runs) {
+    if (run.left >= kMaxCoordinate || run.top >= kMaxCoordinate) continue;
+    const int right = std::min(run.right, kMaxCoordinate);
+    rectangles.push_back({short(run.left), short(run.top),
+                          static_cast<unsigned short>(right - run.left),
+                          static_cast<unsigned short>(run.Height())});
+  }
+  for (int kind : kShapeKinds) {
+    std::size_t offset = 0;
+    int operation = ShapeSet;
+    do {
+      const std::size_t count = std::min(kMaxShapeRectangles, rectangles.size() - offset);
+      // Runs come row by row, left to right, one pixel high: already in bands.
+      XShapeCombineRectangles(display, window, kind, 0, 0, rectangles.data() + offset, int(count),
+                              operation, YXBanded);
+      operation = ShapeUnion;
+      offset += count;
+    } while (offset < rectangles.size());
+  }
+}
+
+void ApplyMask(Display* display, Window window, const TOutline& outline) {
+  const unsigned width = unsigned(std::min(outline.Width(), kMaxCoordinate));
+  const unsigned height = unsigned(std::min(outline.Height(), kMaxCoordinate));
+  TXPixmap mask(display, XCreatePixmap(display, window, width, height, 1));
+  XGCValues values{};
+  values.foreground = 1;
+  values.background = 0;
+  TXGC gc(display, XCreateGC(display, mask.Get(), GCForeground | GCBackground, &values));
+
+  // The outline's bytes as they lie: least significant bit first, rows of Stride() bytes.
+  XImage image{};
+  image.width = outline.Width();
+  image.height = outline.Height();
+  image.format = XYBitmap;
+  image.data = const_cast<char*>(reinterpret_cast<const char*>(outline.Mask().data()));
+  image.byte_order = LSBFirst;
+  image.bitmap_unit = 8;
+  image.bitmap_bit_order = LSBFirst;
+  image.bitmap_pad = 8;
+  image.depth = 1;
+  image.bytes_per_line = outline.Stride();
+  image.bits_per_pixel = 1;
+  XInitImage(&image);
+  XPutImage(display, mask.Get(), gc.Get(), &image, 0, 0, 0, 0, width, height);
+
+  for (int kind : kShapeKinds) {
+    XShapeCombineMask(display, window, kind, 0, 0, mask.Get(), ShapeSet);
+  }
+}
+
+}  // namespace
+
+void ApplyShape(Display* display, Window window, const TOutline* outline) {
+  if (!outline) {
+    for (int kind : kShapeKinds) XShapeCombineMask(display, window, kind, 0, 0, None, ShapeSet);
+  } else if (outline->HasRects() || outline->Width() == 0 || outline->Height() == 0) {
+    ApplyRectangles(display, window, outline->Rects());
+  } else {
+    ApplyMask(display, window, *outline);
+  }
+}
+
+}  // namespace dubrel

@@ -1,0 +1,22 @@
+// Cuts a window to an outline, for drawing and input alike.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstddef>
+
+#include "graphics/outline.h"
+
+namespace dubrel {
+
+// One XShapeCombineRectangles request takes at most this many rectangles: one more hangs
+// the client, more still gives BadLength.
+constexpr std::size_t kMaxShapeRectangles = 32765;
+
+// nullptr removes the cut. An outline that still has its runs goes as rectangles, any other
+// as a one-bit mask that the server turns into the shape. Cut a window before mapping it:
+// recutting a mapped window to a ragged shape costs the server seconds to minutes (a
+// 480 by 270 checkerboard took 8 s on Xvfb), cutting an unmapped one milliseconds.
+void ApplyShape(Display* display, Window window, const TOutline* outline);
+
+}  // namespace dubrel

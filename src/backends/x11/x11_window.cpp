@@ -1,0 +1,300 @@
+// Top-level windows: creation with their hints, place and size, painting and pointer events.
+#include "backends/x11/x11_window.h"
+
+#include <X11/Xatom.h>
+#include <cairo/cairo-xlib.h>
+#include <cairo/cairo.h>
+
+#include <algorithm>
+
+#include "backends/cairo/cairo_canvas.h"
+#include "backends/posix/utf8_text.h"
+#include "backends/x11/x11_backend.h"
+#include "backends/x11/x11_icon.h"
+#include "backends/x11/x11_properties.h"
+#include "backends/x11/x11_shape.h"
+#include "backends/x11/x11_window_hints.h"
+
+namespace dubrel {
+
+namespace {
+
+TRect Union(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            LeaveWindowMask | StructureNotifyMask;
+
+}  // namespace
+
+X11Window::X11Window(X11Backend& backend, IWindowEvents& events)
+    : backend_(backend), events_(events), display_(backend.XDisplay()) {
+  const int screen = backend_.ScreenNumber();
+  XSetWindowAttributes attributes{};
+  // No background: the server would fill every exposed part of a ragged shape with it,
+  // which takes Xvfb minutes; we paint all of the window ourselves.
+  attributes.background_pixmap = None;
+  attributes.border_pixel = 0;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = kEventMask;
+  attributes.colormap = DefaultColormap(display_, screen);
+  window_ = TXWindow(
+      display_,
+      XCreateWindow(display_, backend_.Root(), 0, 0, 1, 1, 0, DefaultDepth(display_, screen),
+                    InputOutput, DefaultVisual(display_, screen),
+                    CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap,
+                    &attributes));
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = TXGC(display_, XCreateGC(display_, window_.Get(), GCGraphicsExposures, &values));
+  const TAtoms& atoms = backend_.Atoms();
+  SetProgramWindowProperties(display_, atoms, window_.Get(), "dubrel",
+                             atoms.net_wm_window_type_normal);
+  SetPlacementHints(display_, window_.Get(), bounds_);
+  backend_.AddWindow(*this);
+}
+
+X11Window::~X11Window() { backend_.RemoveWindow(*this); }
+
+void X11Window::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SetTitleProperties(display_, backend_.Atoms(), window_.Get(), ToUtf8(title));
+}
+
+void X11Window::SetBounds(const TRect& bounds) {
+  TRect normal = bounds;
+  normal.right = std::max(normal.left, normal.right);
+  normal.bottom = std::max(normal.top, normal.bottom);
+  if (normal == bounds_) return;
+  bounds_ = normal;
+  // Hints first: a window manager checks a configure request against the hints it has.
+  SetPlacementHints(display_, window_.Get(), bounds_);
+  MoveResize(bounds_);
+  UpdateMapping();
+}
+
+void X11Window::MoveResize(const TRect& bounds) {
+  configure_serial_ = NextRequest(display_);
+  XMoveResizeWindow(display_, window_.Get(), bounds.left, bounds.top,
+                    unsigned(std::max(1, bounds.Width())), unsigned(std::max(1, bounds.Height())));
+}
+
+void X11Window::SetBorderless(bool borderless) {
+  if (borderless == borderless_) return;
+  borderless_ = borderless;
+  SetBorderlessHint(display_, backend_.Atoms(), window_.Get(), borderless);
+}
+
+void X11Window::Show() {
+  if (visible_) return;
+  visible_ = true;
+  UpdateMapping();
+}
+
+void X11Window::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  UpdateMapping();
+}
+
+void X11Window::UpdateMapping() {
+  const bool map = visible_ && !bounds_.IsEmpty();
+  if (map == mapped_) return;
+  mapped_ = map;
+  if (map) {
+    XMapWindow(display_, window_.Get());
+  } else {
+    XWithdrawWindow(display_, window_.Get(), backend_.ScreenNumber());
+  }
+}
+
+void X11Window::SetShape(const TOutline* outline) {
+  if (backend_.HasShapeExtension()) ApplyShape(display_, window_.Get(), outline);
+}
+
+void X11Window::Invalidate(const TRect& area) {
+  // An unmapped window is painted whole when the server exposes it.
+  if (viewable_) AddDamage(area);
+}
+
+void X11Window::AddDamage(const TRect& area) {
+  const TRect visible = area.Intersection({0, 0, bounds_.Width(), bounds_.Height()});
+  if (visible.IsEmpty()) return;
+  damage_ = Union(damage_, visible);
+  backend_.QueuePaint(*this);
+}
+
+void X11Window::Paint() {
+  const TRect area = damage_;
+  damage_ = {};
+  if (!viewable_ || area.IsEmpty()) return;
+  EnsureBackBuffer();
+  {
+    TCairoPtr<cairo_t> cr(cairo_create(back_surface_.get()));
+    const std::unique_ptr<TCanvas> canvas = CreateCairoCanvas(cr.get());
+    canvas->ClipRect(area);
+    events_.Paint(*canvas, area);
+  }
+  cairo_surface_flush(back_surface_.get());
+  XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
+            unsigned(area.Width()), unsigned(area.Height()), area.left, area.top);
+}
+
+void X11Window::EnsureBackBuffer() {
+  const TSize size = {bounds_.Width(), bounds_.Height()};
+  if (back_surface_ && size == back_size_) return;
+  back_surface_.reset();
+  const int screen = backend_.ScreenNumber();
+  back_pixmap_ = TXPixmap(
+      display_, XCreatePixmap(display_, window_.Get(), unsigned(size.width), unsigned(size.height),
+                              unsigned(DefaultDepth(display_, screen))));
+  back_surface_.reset(cairo_xlib_surface_create(
+      display_, back_pixmap_.Get(), DefaultVisual(display_, screen), size.width, size.height));
+  back_size_ = size;
+}
+
+void X11Window::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (cursor == TCursor::Hand) {
+    XDefineCursor(display_, window_.Get(), backend_.HandCursor());
+  } else {
+    XUndefineCursor(display_, window_.Get());
+  }
+}
+
+void X11Window::SetCapture(bool captured) {
+  if (captured) {
+    XGrabPointer(display_, window_.Get(), True,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  } else {
+    XUngrabPointer(display_, CurrentTime);
+  }
+  XFlush(display_);
+}
+
+void X11Window::SetIcon(const std::vector<const TImageData*>& images) {
+  std::vector<long> items = NetWmIconItems(images);
+  const Atom property = backend_.Atoms().net_wm_icon;
+  if (items.empty()) {
+    XDeleteProperty(display_, window_.Get(), property);
+  } else {
+    SetLongsProperty(display_, window_.Get(), property, XA_CARDINAL, items);
+  }
+  backend_.SetProgramIcon(std::move(items));
+}
+
+TShiftState X11Window::ShiftState(unsigned state) const {
+  TShiftState shift = 0;
+  if (state & ShiftMask) shift |= ssShift;
+  if (state & ControlMask) shift |= ssCtrl;
+  if (state & Mod1Mask) shift |= ssAlt;
+  if (state & Button1Mask) shift |= ssLeft;
+  if (state & Button2Mask) shift |= ssMiddle;
+  if (state & Button3Mask) shift |= ssRight;
+  return shift;
+}
+
+void X11Window::HandleButton(const XButtonEvent& event, bool press) {
+  if (event.button < Button1 || event.button > Button3) return;  // wheel and extra buttons
+  static constexpr TMouseButton kButtons[] = {TMouseButton::Left, TMouseButton::Middle,
+                                              TMouseButton::Right};
+  static constexpr TShiftState kFlags[] = {ssLeft, ssMiddle, ssRight};
+  const TMouseButton button = kButtons[event.button - Button1];
+  const TShiftState own = kFlags[event.button - Button1];
+  // X gives the state before the event; the core wants the buttons held after it.
+  TShiftState shift = ShiftState(event.state);
+  const TPoint at = {event.x, event.y};
+  if (press) {
+    press_root_x_ = event.x_root;
+    press_root_y_ = event.y_root;
+    shift |= own;
+    if (double_click_.Press(event.button, std::uint32_t(event.time), event.x_root, event.y_root)) {
+      shift |= ssDouble;
+    }
+    events_.MouseDown(button, shift, at);
+  } else {
+    events_.MouseUp(button, shift & ~own, at);
+  }
+}
+
+void X11Window::NoteConfigure(const XConfigureEvent& event) {
+  if (event.serial < configure_serial_) return;
+  // Synthetic events from a window manager carry root coordinates; real ones are relative
+  // to the parent, which is the root only while no window manager framed us.
+  if (event.send_event || !reparented_) {
+    bounds_ = dubrel::Bounds(event.x, event.y, bounds_.Width(), bounds_.Height());
+  } else {
+    ReadPosition();
+  }
+  // A window shown as no width or no height is 1 by 1 on the server.
+  if (!bounds_.IsEmpty())
+    bounds_ = dubrel::Bounds(bounds_.left, bounds_.top, event.width, event.height);
+}
+
+void X11Window::ReadPosition() {
+  int x = 0, y = 0;
+  Window child = None;
+  configure_serial_ = NextRequest(display_);
+  if (XTranslateCoordinates(display_, window_.Get(), backend_.Root(), 0, 0, &x, &y, &child)) {
+    bounds_ = dubrel::Bounds(x, y, bounds_.Width(), bounds_.Height());
+  }
+}
+
+void X11Window::HandleEvent(XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      AddDamage(dubrel::Bounds(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                               event.xexpose.height));
+      break;
+    case ButtonPress:
+      HandleButton(event.xbutton, true);
+      break;
+    case ButtonRelease:
+      HandleButton(event.xbutton, false);
+      break;
+    case MotionNotify: {
+      // Only the latest position matters; a long queue of moves would make fly-by lag.
+      XEvent next;
+      while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+        XPeekEvent(display_, &next);
+        if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+        XNextEvent(display_, &event);
+      }
+      events_.MouseMove(ShiftState(event.xmotion.state), {event.xmotion.x, event.xmotion.y});
+      break;
+    }
+    case LeaveNotify:
+      // A grab taking the pointer away is no leaving; the pointer is still over us.
+      if (event.xcrossing.mode != NotifyGrab && event.xcrossing.detail != NotifyInferior) {
+        events_.MouseLeave();
+      }
+      break;
+    case ConfigureNotify:
+      NoteConfigure(event.xconfigure);
+      break;
+    case ReparentNotify:
+      reparented_ = event.xreparent.parent != backend_.Root();
+      break;
+    case MapNotify:
+      viewable_ = true;
+      break;
+    case UnmapNotify:
+      viewable_ = false;
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == backend_.Atoms().wm_protocols &&
+          Atom(event.xclient.data.l[0]) == backend_.Atoms().wm_delete_window) {
+        events_.CloseRequested();
+      }
+      break;
+  }
+}
+
+}  // namespace dubrel

@@ -1,0 +1,88 @@
+// A top-level X window behind IWindow: hints, shape, painting through a back buffer, and
+// the pointer events the core sees.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "backends/cairo/cairo_handles.h"
+#include "backends/x11/x11_display.h"
+#include "backends/x11/x11_double_click.h"
+
+namespace dubrel {
+
+class X11Backend;
+
+class X11Window : public IWindow {
+ public:
+  X11Window(X11Backend& backend, IWindowEvents& events);
+  ~X11Window() override;
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+
+  void SetTitle(const std::string& title) override;
+  // X has no windows of no width or height: such a window stays unmapped while shown, so
+  // nothing of it appears, and Bounds() still reports the size it was given.
+  void SetBounds(const TRect& bounds) override;
+  TRect Bounds() const override { return bounds_; }
+  void SetBorderless(bool borderless) override;
+  void Show() override;
+  void Hide() override;
+  bool Visible() const override { return visible_; }
+  void SetShape(const TOutline* outline) override;
+  void Invalidate(const TRect& area) override;
+  void SetCursor(TCursor cursor) override;
+  void SetCapture(bool captured) override;
+  void MoveWithPointer(TMouseButton button) override;
+  void SetIcon(const std::vector<const TImageData*>& images) override;
+
+  Window Handle() const { return window_.Get(); }
+  // Mapped and on screen as far as the server told us.
+  bool Viewable() const { return viewable_; }
+
+  void HandleEvent(XEvent& event);
+  // Paints the damage collected since the last paint.
+  void Paint();
+
+ private:
+  void UpdateMapping();
+  void MoveResize(const TRect& bounds);
+  void AddDamage(const TRect& area);
+  void EnsureBackBuffer();
+  void NoteConfigure(const XConfigureEvent& event);
+  void HandleButton(const XButtonEvent& event, bool press);
+  TShiftState ShiftState(unsigned state) const;
+  bool ButtonHeld(unsigned button) const;
+  void MoveByWindowManager(unsigned button);
+  void MoveByOwnLoop(unsigned button);
+  void ReadPosition();
+
+  X11Backend& backend_;
+  IWindowEvents& events_;
+  Display* display_;
+  TXWindow window_;
+  TXGC gc_;
+  std::string title_;
+  TRect bounds_;
+  bool borderless_ = false;
+  bool visible_ = false;
+  bool mapped_ = false;
+  bool viewable_ = false;
+  bool reparented_ = false;
+  TCursor cursor_ = TCursor::Arrow;
+  TRect damage_;
+  TXPixmap back_pixmap_;
+  TCairoPtr<cairo_surface_t> back_surface_;
+  TSize back_size_;
+  // ConfigureNotify events older than our last move or resize are stale.
+  unsigned long configure_serial_ = 0;
+  TDoubleClickRule double_click_;
+  // Where the last press was, in root coordinates: a move follows the pointer from there.
+  int press_root_x_ = 0;
+  int press_root_y_ = 0;
+};
+
+}  // namespace dubrel

@@ -1,0 +1,52 @@
+// The bitmap graphic: drawing with or without its key colour.
+#include "graphics/bitmap/bitmap_reader.h"
+
+namespace dubrel {
+
+namespace {
+
+// Written as a select rather than std::replace so that the compiler vectorises it: this
+// runs over every pixel of pictures up to 4K.
+void ReplacePixels(TImageData& image, std::uint32_t from, std::uint32_t to) {
+  std::uint32_t* pixels = image.Data();
+  const std::size_t count = std::size_t(image.Width()) * std::size_t(image.Height());
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = pixels[i] == from ? to : pixels[i];
+}
+
+}  // namespace
+
+TBitmap::TBitmap(TImageData image, bool monochrome) : image_(std::move(image)) {
+  if (!monochrome && !image_.Empty()) {
+    std::uint32_t corner = image_.Pixel(0, image_.Height() - 1);
+    key_color_ = RgbToColor(corner >> 16 & 0xFF, corner >> 8 & 0xFF, corner & 0xFF);
+  }
+}
+
+void TBitmap::Draw(TCanvas& canvas, int x, int y) {
+  if (image_.Empty()) return;
+  if (transparent_) {
+    ClearKeyPixels();
+  } else {
+    RestoreKeyPixels();
+  }
+  canvas.DrawImage(image_, x, y);
+}
+
+const TImageData& TBitmap::Image() const {
+  RestoreKeyPixels();
+  return image_;
+}
+
+void TBitmap::ClearKeyPixels() const {
+  if (key_cleared_) return;
+  ReplacePixels(image_, OpaquePixel(ColorToRgb(key_color_)), 0);
+  key_cleared_ = true;
+}
+
+void TBitmap::RestoreKeyPixels() const {
+  if (!key_cleared_) return;
+  ReplacePixels(image_, 0, OpaquePixel(ColorToRgb(key_color_)));
+  key_cleared_ = false;
+}
+
+}  // namespace dubrel

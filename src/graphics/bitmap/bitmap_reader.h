@@ -1,0 +1,52 @@
+// Windows and OS/2 bitmap files (.bmp) and the bitmap graphic they load into.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "graphics/graphic.h"
+#include "graphics/image.h"
+
+namespace dubrel {
+
+class TBitmap : public TGraphic {
+ public:
+  TBitmap() = default;  // empty, 0 by 0
+  // image: opaque pixels. A monochrome bitmap's key colour is white.
+  TBitmap(TImageData image, bool monochrome);
+
+  int Width() const override { return image_.Width(); }
+  int Height() const override { return image_.Height(); }
+  void Draw(TCanvas& canvas, int x, int y) override;
+
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent) override { transparent_ = transparent; }
+
+  bool IsBitmap() const override { return true; }
+  // The bottom-left pixel's colour, or white for a monochrome bitmap.
+  TColor KeyColor() const override { return key_color_; }
+
+  // The decoded pixels, every one opaque. Valid until the next Draw.
+  const TImageData& Image() const;
+  // Composed over its key colour a bitmap leaves exactly its own pixels.
+  const TImageData* ComposedPixels() override { return &Image(); }
+
+ private:
+  // Transparent drawing clears the key-colour pixels in place rather than copying a
+  // picture that may be 4K in size; since every pixel of a bitmap is opaque, the cleared
+  // ones are known exactly and get their colour back when the plain pixels are needed.
+  void ClearKeyPixels() const;
+  void RestoreKeyPixels() const;
+
+  mutable TImageData image_;
+  mutable bool key_cleared_ = false;
+  TColor key_color_ = clWhite;
+  bool transparent_ = false;
+};
+
+// A 0-byte file is an empty bitmap. Throws "Stream read error" for a file too short for
+// its headers and "Bitmap image is not valid" for one this program cannot decode.
+std::unique_ptr<TGraphic> ReadBitmap(std::span<const std::uint8_t> bytes);
+
+}  // namespace dubrel

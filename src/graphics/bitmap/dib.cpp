@@ -1,0 +1,142 @@
+// Device-independent bitmap decoding: the uncompressed pixel formats and the entry point.
+#include "graphics/bitmap/dib.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "graphics/bitmap/dib_decode.h"
+#include "base/exception.h"
+
+namespace dubrel {
+
+namespace {
+
+[[noreturn]] void Invalid() { throw Exception("Bitmap image is not valid"); }
+
+void DecodeIndexedRow(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count,
+                      int bits_per_pixel, const TDibPalette& palette) {
+  if (bits_per_pixel == 8) {
+    for (std::int64_t i = 0; i < count; ++i) dst[i] = palette[src[i]];
+    return;
+  }
+  const int per_byte = 8 / bits_per_pixel;
+  const unsigned index_mask = (1u << bits_per_pixel) - 1;
+  for (std::int64_t i = 0; i < count; ++i) {
+    int shift = 8 - bits_per_pixel * int(i % per_byte + 1);  // leftmost pixel in the high bits
+    dst[i] = palette[(src[i / per_byte] >> shift) & index_mask];
+  }
+}
+
+// Four pixels are three little-endian words (B G R B, G R B G, R B G R), taken apart with
+// shifts: several times faster than assembling each pixel from its bytes.
+void Decode24Row(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count) {
+  std::int64_t i = 0;
+  for (; i + 4 <= count; i += 4, src += 12) {
+    const std::uint32_t a = ReadU32(src), b = ReadU32(src + 4), c = ReadU32(src + 8);
+    dst[i] = 0xFF000000u | a;
+    dst[i + 1] = 0xFF000000u | a >> 24 | b << 8;
+    dst[i + 2] = 0xFF000000u | b >> 16 | c << 16;
+    dst[i + 3] = 0xFF000000u | c >> 8;
+  }
+  for (; i < count; ++i, src += 3) {
+    dst[i] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+  }
+}
+
+// One colour channel of a bit-field pixel, scaled to the full 0..255 range so that the
+// largest value is 255 whatever the channel's width.
+class TChannel {
+ public:
+  explicit TChannel(std::uint32_t mask)
+      : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), max_(mask >> shift_) {}
+  bool Present() const { return max_ != 0; }
+  std::uint32_t Value(std::uint32_t pixel) const {
+    if (max_ == 0) return 0;
+    return std::uint32_t((std::uint64_t((pixel & mask_) >> shift_) * 255 + max_ / 2) / max_);
+  }
+
+ private:
+  std::uint32_t mask_;
+  int shift_;
+  std::uint32_t max_;
+};
+
+class TMaskedFormat {
+ public:
+  TMaskedFormat(const TDibHeader& header, TDibAlpha alpha)
+      : red_(header.masks[0]),
+        green_(header.masks[1]),
+        blue_(header.masks[2]),
+        alpha_(header.masks[3]),
+        keep_alpha_(alpha == TDibAlpha::Straight),
+        plain32_(header.bits_per_pixel == 32 && header.masks[0] == 0x00FF0000 &&
+                 header.masks[1] == 0x0000FF00 && header.masks[2] == 0x000000FF &&
+                 (!keep_alpha_ || header.masks[3] == 0xFF000000)) {}
+
+  void DecodeRow(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count,
+                 int bits_per_pixel) const {
+    if (plain32_) {
+      // The common layout is already this program's pixel word.
+      const std::uint32_t opaque = keep_alpha_ ? 0 : 0xFF000000u;
+      for (std::int64_t i = 0; i < count; ++i, src += 4) dst[i] = ReadU32(src) | opaque;
+      return;
+    }
+    const int step = bits_per_pixel / 8;
+    for (std::int64_t i = 0; i < count; ++i, src += step) {
+      std::uint32_t word = step == 2 ? ReadU16(src) : ReadU32(src);
+      std::uint32_t a = keep_alpha_ ? alpha_.Value(word) : 255;
+      dst[i] = a << 24 | red_.Value(word) << 16 | green_.Value(word) << 8 | blue_.Value(word);
+    }
+  }
+
+ private:
+  TChannel red_, green_, blue_, alpha_;
+  bool keep_alpha_;
+  bool plain32_;
+};
+
+}  // namespace
+
+TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
+                           std::span<const std::uint8_t> bits, TDibAlpha alpha) {
+  if (header.width * header.height > kMaxPicturePixels) Invalid();
+  const TDibPalette palette = ReadDibPalette(header, info);
+  if (header.compression == TDibCompression::Rle8 || header.compression == TDibCompression::Rle4) {
+    return DecodeDibRle(header, palette, bits);
+  }
+
+  const int width = int(header.width);
+  const int height = int(header.height);
+  const int depth = header.bits_per_pixel;
+  const std::uint64_t stride = header.Stride();
+  const TMaskedFormat masked(header, alpha);
+  TImageData image(width, height, 0xFF000000u);
+  for (int row = 0; row < height; ++row) {
+    const std::uint64_t offset = row * stride;
+    if (offset >= bits.size()) break;  // data cut short: the rest stays black
+    const std::uint64_t present = std::min<std::uint64_t>(stride, bits.size() - offset);
+    const auto count = std::int64_t(std::min<std::uint64_t>(width, present * 8 / depth));
+    const std::uint8_t* src = bits.data() + offset;
+    std::uint32_t* dst = image.Row(header.top_down ? row : height - 1 - row);
+    if (depth <= 8) {
+      DecodeIndexedRow(src, dst, count, depth, palette);
+    } else if (depth == 24) {
+      Decode24Row(src, dst, count);
+    } else {
+      masked.DecodeRow(src, dst, count, depth);
+    }
+  }
+  return image;
+}
+
+TImageData DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                     TDibInfo* details) {
+  const TDibHeader header = ParseDibHeader(info);
+  TImageData image = DecodeDibPixels(header, info, bits, TDibAlpha::Opaque);
+  if (details) {
+    *details = {int(header.width), int(header.height), header.bits_per_pixel, header.top_down};
+  }
+  return image;
+}
+
+}  // namespace dubrel

@@ -1,0 +1,84 @@
+// Bitmap-encoded icon images: the colour bitmap, then its AND mask or its own alpha.
+#include "graphics/bitmap/icon_image.h"
+
+#include <algorithm>
+
+#include "graphics/bitmap/dib_decode.h"
+#include "base/exception.h"
+
+namespace dubrel {
+
+namespace {
+
+[[noreturn]] void Fail() { throw Exception("Out of system resources"); }
+
+bool IsPng(std::span<const std::uint8_t> data) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return data.size() >= sizeof kSignature && std::equal(kSignature, kSignature + 8, data.data());
+}
+
+// A 32-bit image whose fourth bytes are all zero was written before icons had alpha: its
+// AND mask says what shows.
+bool HasAlpha(const TImageData& image) {
+  const std::uint32_t* pixels = image.Data();
+  return std::any_of(pixels, pixels + std::size_t(image.Width()) * image.Height(),
+                     [](std::uint32_t p) { return p >> 24 != 0; });
+}
+
+void Premultiply(TImageData& image) {
+  std::uint32_t* pixels = image.Data();
+  for (std::size_t i = 0, n = std::size_t(image.Width()) * image.Height(); i < n; ++i) {
+    const std::uint32_t p = pixels[i];
+    pixels[i] = PremultipliedPixel(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, p >> 24);
+  }
+}
+
+// Set mask bits hide their pixel. (Where the colour is not black as well, Windows inverts
+// the screen there; drawing an image cannot invert, so those pixels stay clear too.)
+void ApplyMask(TImageData& image, const std::uint8_t* mask, std::uint64_t stride) {
+  for (int row = 0; row < image.Height(); ++row, mask += stride) {
+    std::uint32_t* dst = image.Row(image.Height() - 1 - row);
+    for (int x = 0; x < image.Width(); ++x) {
+      const bool hidden = mask[x / 8] >> (7 - x % 8) & 1;
+      dst[x] = hidden ? 0 : dst[x] | 0xFF000000u;
+    }
+  }
+}
+
+TImageData DecodeIconBitmap(std::span<const std::uint8_t> data) {
+  TDibHeader header = ParseDibHeader(data);
+  // The header's height counts the colour bitmap and the mask below it.
+  header.height /= 2;
+  if (header.height == 0 || header.top_down || header.compression == TDibCompression::Rle8 ||
+      header.compression == TDibCompression::Rle4) {
+    Fail();
+  }
+  const std::uint64_t colors_at = header.PaletteEnd();
+  const std::uint64_t colors_size = header.Stride() * header.height;
+  const std::uint64_t mask_stride = (std::uint64_t(header.width) + 31) / 32 * 4;
+  const std::uint64_t mask_at = colors_at + colors_size;
+  if (mask_at > data.size()) Fail();
+
+  TImageData image = DecodeDibPixels(header, data.first(colors_at),
+                                     data.subspan(colors_at, colors_size), TDibAlpha::Straight);
+  if (header.bits_per_pixel == 32 && HasAlpha(image)) {
+    Premultiply(image);  // the mask is not needed, and may even be missing
+    return image;
+  }
+  if (mask_at + mask_stride * header.height > data.size()) Fail();
+  ApplyMask(image, data.data() + mask_at, mask_stride);
+  return image;
+}
+
+}  // namespace
+
+TImageData DecodeIconImage(std::span<const std::uint8_t> data) {
+  if (IsPng(data)) return DecodePng(data);
+  try {
+    return DecodeIconBitmap(data);
+  } catch (const Exception&) {
+    Fail();
+  }
+}
+
+}  // namespace dubrel

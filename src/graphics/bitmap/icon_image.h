@@ -1,0 +1,19 @@
+// Decoding one image of an icon file: a bitmap with its mask, or a PNG stream.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "graphics/image.h"
+
+namespace dubrel {
+
+// data: the image's bytes as the directory locates them. Throws
+// Exception("Out of system resources"), the message the system gives for an icon image it
+// cannot make, for anything it cannot decode.
+TImageData DecodeIconImage(std::span<const std::uint8_t> data);
+
+// A PNG stream to premultiplied pixels; throws like DecodeIconImage.
+TImageData DecodePng(std::span<const std::uint8_t> data);
+
+}  // namespace dubrel

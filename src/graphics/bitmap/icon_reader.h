@@ -1,0 +1,61 @@
+// Windows icon files (.ico) and the icon graphic: images decoded when first used.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "graphics/bitmap/icon_choice.h"
+#include "graphics/graphic.h"
+#include "graphics/image.h"
+
+namespace dubrel {
+
+class TIcon : public TGraphic {
+ public:
+  // An icon file's bytes, its type already checked. A directory that does not fit in the
+  // file leaves the icon without images.
+  explicit TIcon(std::vector<std::uint8_t> file);
+  // Images made in memory, as the built-in icons are.
+  explicit TIcon(std::vector<TImageData> images);
+
+  // The standard icon size until the chosen image has been decoded, then that image's.
+  int Width() const override;
+  int Height() const override;
+  // The chosen image at its own size, through its mask.
+  void Draw(TCanvas& canvas, int x, int y) override;
+
+  const std::vector<TIconEntry>& Entries() const { return entries_; }
+  // By the screen's depth at the time of asking; -1 for an icon without images.
+  int ChosenIndex() const;
+  // Decodes the chosen image on first use; throws Exception("Out of system resources").
+  const TImageData& ChosenImage();
+  // Every image that decodes, in directory order; those that do not are left out.
+  std::vector<const TImageData*> AllImages();
+
+ private:
+  struct TSlot {
+    enum class State { Pending, Ready, Failed };
+    State state = State::Pending;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    TImageData image;
+  };
+
+  // Decodes a slot once; false when it does not decode.
+  bool Decode(TSlot& slot);
+
+  std::vector<std::uint8_t> file_;
+  std::vector<TIconEntry> entries_;
+  std::vector<TSlot> slots_;
+};
+
+// Throws "Stream read error" for a file shorter than the 6-byte header, and "Icon image is
+// not valid" when its type word is neither 1 (icon) nor 0, which stands for the generic
+// application icon whatever the file holds after it.
+std::unique_ptr<TIcon> ReadIconFile(std::span<const std::uint8_t> bytes);
+// The same as a picture reader.
+std::unique_ptr<TGraphic> ReadIcon(std::span<const std::uint8_t> bytes);
+
+}  // namespace dubrel

@@ -1,0 +1,54 @@
+// A decoded raster image in memory, in the pixel layout the drawing backend uses directly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/types.h"
+
+namespace dubrel {
+
+// Pixels are 32-bit 0xAARRGGBB words with premultiplied alpha, rows top to bottom with no
+// padding, so a backend can draw them without converting or copying.
+class TImageData {
+ public:
+  TImageData() = default;
+  TImageData(int width, int height, std::uint32_t fill = 0);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  std::uint32_t* Row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+  const std::uint32_t* Row(int y) const {
+    return pixels_.data() + std::size_t(y) * std::size_t(width_);
+  }
+  std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+  void SetPixel(int x, int y, std::uint32_t argb) { Row(y)[x] = argb; }
+
+  std::uint32_t* Data() { return pixels_.data(); }
+  const std::uint32_t* Data() const { return pixels_.data(); }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+constexpr std::uint32_t OpaquePixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return 0xFF000000u | std::uint32_t(red) << 16 | std::uint32_t(green) << 8 | blue;
+}
+constexpr std::uint32_t OpaquePixel(TRgb rgb) { return OpaquePixel(rgb.red, rgb.green, rgb.blue); }
+
+// Premultiplies a straight-alpha colour.
+std::uint32_t PremultipliedPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                 std::uint8_t alpha);
+
+// The colour part of a pixel, as compared when outlines are built.
+constexpr std::uint32_t PixelRgb(std::uint32_t argb) { return argb & 0x00FFFFFFu; }
+
+// Pictures larger than this are refused by every reader: a hostile header must not make the
+// program allocate gigabytes. 8K by 8K is far beyond any screen a menu is shown on.
+constexpr std::int64_t kMaxPicturePixels = 8192LL * 8192LL;
+
+}  // namespace dubrel

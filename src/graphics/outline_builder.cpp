@@ -1,0 +1,110 @@
+// One pass over the pixels into a bit mask, then the runs read off the mask by words.
+#include "graphics/outline_builder.h"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace dubrel {
+
+namespace {
+
+// Eight pixels' bits, set where the colour differs from the key.
+inline std::uint8_t DifferingBits(const std::uint32_t* pixels, std::uint32_t key) {
+#if defined(__SSE2__)
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i wanted = _mm_set1_epi32(int(key));
+  __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), colour);
+  __m128i high =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4)), colour);
+  int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, wanted))) |
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, wanted))) << 4;
+  return std::uint8_t(~equal);
+#else
+  std::uint8_t bits = 0;
+  for (int bit = 0; bit < 8; ++bit) bits |= std::uint8_t((PixelRgb(pixels[bit]) != key) << bit);
+  return bits;
+#endif
+}
+
+// One pass over a row into its mask bytes; true when any pixel differs from the key.
+bool MaskRow(const std::uint32_t* pixels, int width, std::uint32_t key, std::uint8_t* mask) {
+  std::uint8_t seen = 0;
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint8_t bits = DifferingBits(pixels + x, key);
+    mask[x / 8] = bits;
+    seen |= bits;
+  }
+  if (x < width) {
+    std::uint8_t bits = 0;
+    for (int bit = 0; x + bit < width; ++bit) {
+      bits |= std::uint8_t((PixelRgb(pixels[x + bit]) != key) << bit);
+    }
+    mask[x / 8] = bits;
+    seen |= bits;
+  }
+  return seen != 0;
+}
+
+// Sixty-four mask bits, pixel x % 64 in bit x % 64 whatever the machine's byte order.
+std::uint64_t MaskWord(const std::uint8_t* mask, int stride, int word) {
+  std::uint64_t value = 0;
+  int offset = word * 8;
+  int bytes = std::min(8, stride - offset);
+  for (int i = 0; i < bytes; ++i) value |= std::uint64_t(mask[offset + i]) << (8 * i);
+  return value;
+}
+
+// Appends the row's runs as rectangles; false once the outline stopped keeping them.
+bool AddRowRects(TOutline& outline, int y, const std::uint8_t* mask) {
+  int stride = outline.Stride();
+  int words = (stride + 7) / 8;
+  int run_start = -1;
+  for (int word = 0; word < words; ++word) {
+    std::uint64_t bits = MaskWord(mask, stride, word);
+    int base = word * 64;
+    int position = 0;
+    while (position < 64) {
+      std::uint64_t rest = bits >> position;
+      if (run_start < 0) {
+        if (rest == 0) break;
+        position += std::countr_zero(rest);
+        run_start = base + position;
+      } else {
+        std::uint64_t gaps = ~rest;
+        if (position > 0) gaps &= ~std::uint64_t(0) >> position;
+        if (gaps == 0) break;
+        position += std::countr_zero(gaps);
+        if (!outline.AddRect(y, run_start, base + position)) return false;
+        run_start = -1;
+      }
+    }
+  }
+  if (run_start >= 0) return outline.AddRect(y, run_start, outline.Width());
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image) {
+  if (image.Empty()) return nullptr;
+  const int width = image.Width(), height = image.Height();
+  const std::uint32_t key = PixelRgb(image.Pixel(0, height - 1));
+  auto outline = std::make_unique<TOutline>(width, height);
+  bool any = false;
+  bool keeping_rects = true;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* mask = outline->MaskRow(y);
+    if (!MaskRow(image.Row(y), width, key, mask)) continue;
+    any = true;
+    if (keeping_rects) keeping_rects = AddRowRects(*outline, y, mask);
+  }
+  if (!any) return nullptr;
+  return outline;
+}
+
+}  // namespace dubrel

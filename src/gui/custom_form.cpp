@@ -1,0 +1,199 @@
+// Form window, control stacking, pointer routing and the showing sequence.
+#include "gui/custom_form.h"
+
+#include <algorithm>
+
+#include "gui/application.h"
+
+namespace dubrel {
+
+TCustomForm::TCustomForm(TApplication& application)
+    : application_(application), window_(application.Backend().CreateWindow(*this)) {
+  window_->SetTitle(application_.Title());
+}
+
+TCustomForm::~TCustomForm() {
+  stacked_.clear();
+  capture_control_ = nullptr;
+  mouse_control_ = nullptr;
+  owned_.clear();
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+  TRect bounds = Bounds(left, top, std::max(width, 0), std::max(height, 0));
+  if (bounds == bounds_) return;
+  bool resized = bounds.Width() != bounds_.Width() || bounds.Height() != bounds_.Height();
+  bounds_ = bounds;
+  window_->SetBounds(bounds_);
+  if (resized) AlignControls();
+}
+
+void TCustomForm::SetClientWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+void TCustomForm::SetClientHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+void TCustomForm::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  InvalidateRect(Bounds(0, 0, Width(), Height()));
+}
+
+void TCustomForm::SetBorderless(bool borderless) {
+  if (borderless == borderless_) return;
+  borderless_ = borderless;
+  window_->SetBorderless(borderless);
+}
+
+void TCustomForm::DoCreate() {
+  try {
+    FormCreate();
+  } catch (const std::exception& error) {
+    application_.HandleException(error);
+  }
+}
+
+void TCustomForm::Show() {
+  if (visible_) return;
+  try {
+    if (OnShow) OnShow(*this);
+  } catch (const std::exception& error) {
+    application_.HandleException(error);
+  }
+  if (position_ == TPosition::ScreenCenter) {
+    CentreOnScreen();
+    position_ = TPosition::Designed;
+  }
+  visible_ = true;
+  application_.FormWindowChanged();  // the icon is on the window before it maps
+  window_->Show();
+}
+
+void TCustomForm::CentreOnScreen() {
+  TRect screen = application_.Backend().Screen().primary_monitor;
+  int left = std::max((screen.Width() - Width()) / 2, 0);
+  int top = std::max((screen.Height() - Height()) / 2, 0);
+  SetBounds(screen.left + left, screen.top + top, Width(), Height());
+}
+
+void TCustomForm::Close() {
+  if (application_.MainForm() == this) application_.Terminate();
+}
+
+void TCustomForm::SetOutline(std::unique_ptr<TOutline> outline) {
+  outline_ = std::move(outline);
+  window_->SetShape(outline_.get());
+}
+
+void TCustomForm::AdoptControl(std::unique_ptr<TControl> control) {
+  owned_.push_back(std::move(control));
+}
+
+void TCustomForm::InsertControl(TControl& control) {
+  stacked_.push_back(&control);
+  if (control.Align() == TAlign::Client) control.SetBounds(0, 0, Width(), Height());
+  if (visible_) InvalidateRect(control.BoundsRect());
+}
+
+void TCustomForm::RemoveControl(TControl& control) {
+  auto found = std::find(stacked_.begin(), stacked_.end(), &control);
+  if (found == stacked_.end()) return;
+  stacked_.erase(found);
+  if (mouse_control_ == &control) mouse_control_ = nullptr;
+  if (capture_control_ == &control) SetCaptureControl(nullptr);
+  if (visible_) InvalidateRect(control.BoundsRect());
+}
+
+void TCustomForm::InvalidateRect(const TRect& area) {
+  if (!area.IsEmpty()) window_->Invalidate(area);
+}
+
+void TCustomForm::ControlBoundsChanged(TControl& control, const TRect& old_bounds) {
+  if (!visible_) return;  // the first showing paints everything
+  InvalidateRect(old_bounds);
+  InvalidateRect(control.BoundsRect());
+}
+
+void TCustomForm::AlignControls() {
+  for (TControl* control : stacked_) {
+    if (control->Align() == TAlign::Client) control->SetBounds(0, 0, Width(), Height());
+  }
+}
+
+void TCustomForm::SetCaptureControl(TControl* control) {
+  if (control == capture_control_) return;
+  capture_control_ = control;
+  window_->SetCapture(control != nullptr);
+}
+
+void TCustomForm::CancelMode() {
+  TControl* captured = capture_control_;
+  if (!captured) return;
+  SetCaptureControl(nullptr);
+  captured->CaptureCancelled();
+}
+
+TControl* TCustomForm::ControlAt(TPoint at) const {
+  if (!Bounds(0, 0, Width(), Height()).Contains(at)) return nullptr;
+  if (outline_ && !outline_->Contains(at.x, at.y)) return nullptr;
+  for (auto it = stacked_.rbegin(); it != stacked_.rend(); ++it) {
+    if ((*it)->BoundsRect().Contains(at)) return *it;
+  }
+  return nullptr;
+}
+
+TControl* TCustomForm::PointerTarget(TPoint at) const {
+  return capture_control_ ? capture_control_ : ControlAt(at);
+}
+
+void TCustomForm::CheckMouseControl() {
+  TControl* under = pointer_inside_ ? ControlAt(pointer_) : nullptr;
+  if (under == mouse_control_) return;
+  // While a control holds the capture only it hears of entering and leaving; the form
+  // still notes what is under the pointer.
+  TControl* captured = capture_control_;
+  if (mouse_control_ && (!captured || mouse_control_ == captured)) mouse_control_->MouseLeave();
+  mouse_control_ = under;
+  if (under && (!captured || under == captured)) under->MouseEnter();
+}
+
+void TCustomForm::UpdateCursor() {
+  TControl* target = pointer_inside_ ? PointerTarget(pointer_) : capture_control_;
+  window_->SetCursor(target ? target->Cursor() : TCursor::Arrow);
+}
+
+void TCustomForm::Paint(TCanvas& canvas, const TRect& area) {
+  canvas.FillRect(area, color_);
+  for (TControl* control : stacked_) {
+    TRect clip = control->BoundsRect().Intersection(area);
+    if (clip.IsEmpty()) continue;
+    canvas.Save();
+    canvas.ClipRect(clip);
+    control->Paint(canvas);
+    canvas.Restore();
+  }
+}
+
+void TCustomForm::MouseDown(TMouseButton button, TShiftState shift, TPoint at) {
+  pointer_ = at;
+  pointer_inside_ = true;
+  if (TControl* target = PointerTarget(at)) target->MouseDown(button, shift, at);
+}
+
+void TCustomForm::MouseMove(TShiftState shift, TPoint at) {
+  pointer_ = at;
+  pointer_inside_ = true;
+  UpdateCursor();
+  if (TControl* target = PointerTarget(at)) target->MouseMove(shift, at);
+}
+
+void TCustomForm::MouseUp(TMouseButton button, TShiftState shift, TPoint at) {
+  pointer_ = at;
+  pointer_inside_ = true;
+  if (TControl* target = PointerTarget(at)) target->MouseUp(button, shift, at);
+  UpdateCursor();
+}
+
+void TCustomForm::MouseLeave() { pointer_inside_ = false; }
+
+void TCustomForm::CloseRequested() { Close(); }
+
+}  // namespace dubrel

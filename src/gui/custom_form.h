@@ -1,0 +1,129 @@
+// A top-level form: its window, its controls in stacking order, pointer routing with
+// capture and enter/leave tracking, and the showing sequence.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "graphics/font.h"
+#include "gui/control.h"
+#include "gui/object.h"
+#include "graphics/outline.h"
+
+namespace dubrel {
+
+class TApplication;
+
+enum class TPosition { Designed, ScreenCenter };
+
+class TCustomForm : public TObject, private IWindowEvents {
+ public:
+  explicit TCustomForm(TApplication& application);
+  ~TCustomForm() override;
+
+  TApplication& Application() const { return application_; }
+  IWindow& Window() { return *window_; }
+
+  int Left() const { return bounds_.left; }
+  int Top() const { return bounds_.top; }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  void SetBounds(int left, int top, int width, int height);
+  // Without a border the client area is the whole window.
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption) { caption_ = caption; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TFont& Font() { return font_; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  bool Borderless() const { return borderless_; }
+  void SetBorderless(bool borderless);
+
+  // Raised by the showing, before the window becomes visible.
+  TNotifyEvent OnShow;
+
+  // Creation step: runs the creation handler; what it raises goes to the error display
+  // and creation carries on.
+  void DoCreate();
+  // Shows the window: the show notification (errors to the error display), centring at
+  // the first showing, then visibility.
+  void Show();
+  bool Visible() const { return visible_; }
+  // Closing the main form ends the application.
+  void Close();
+
+  // Cuts the window to the outline, or removes any cut for nullptr. The form keeps it to
+  // tell which pixels receive the pointer.
+  void SetOutline(std::unique_ptr<TOutline> outline);
+
+  // Controls: the form owns every control made with it as owner.
+  template <class Control>
+  Control& CreateControl() {
+    auto control = std::make_unique<Control>(*this);
+    Control& made = *control;
+    AdoptControl(std::move(control));
+    return made;
+  }
+  void AdoptControl(std::unique_ptr<TControl> control);
+  const std::vector<TControl*>& Controls() const { return stacked_; }
+  void InsertControl(TControl& control);
+  void RemoveControl(TControl& control);
+  void InvalidateRect(const TRect& area);
+
+  // The control holding the pointer capture, if any.
+  TControl* CaptureControl() const { return capture_control_; }
+  void SetCaptureControl(TControl* control);
+  void CancelMode();
+
+  // The topmost control under a client point, or nullptr outside the visible pixels.
+  TControl* ControlAt(TPoint at) const;
+  // Enter/leave bookkeeping, run when the message loop has nothing left to handle.
+  void CheckMouseControl();
+
+  void ControlBoundsChanged(TControl& control, const TRect& old_bounds);
+
+ protected:
+  virtual void FormCreate() {}
+
+ private:
+  void Paint(TCanvas& canvas, const TRect& area) override;
+  void MouseDown(TMouseButton button, TShiftState shift, TPoint at) override;
+  void MouseMove(TShiftState shift, TPoint at) override;
+  void MouseUp(TMouseButton button, TShiftState shift, TPoint at) override;
+  void MouseLeave() override;
+  void CloseRequested() override;
+
+  TControl* PointerTarget(TPoint at) const;
+  void UpdateCursor();
+  void AlignControls();
+  void CentreOnScreen();
+
+  TApplication& application_;
+  std::unique_ptr<IWindow> window_;
+  TRect bounds_;
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TFont font_;
+  TPosition position_ = TPosition::Designed;
+  bool borderless_ = false;
+  bool visible_ = false;
+
+  std::vector<std::unique_ptr<TControl>> owned_;
+  std::vector<TControl*> stacked_;
+  std::unique_ptr<TOutline> outline_;
+
+  TControl* capture_control_ = nullptr;
+  TControl* mouse_control_ = nullptr;
+  bool pointer_inside_ = false;
+  TPoint pointer_;
+};
+
+}  // namespace dubrel

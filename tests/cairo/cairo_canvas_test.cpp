@@ -1,0 +1,254 @@
+// Pixel checks of the cairo canvas on image canvases (no display needed).
+#include "backends/cairo/cairo_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace dubrel {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr TColor kRedColor = RgbToColor(255, 0, 0);
+constexpr TColor kBlueColor = RgbToColor(0, 0, 255);
+
+TPath RectPath(double left, double top, double right, double bottom) {
+  TPath path;
+  path.AddRect(left, top, right, bottom);
+  return path;
+}
+
+TEST(CairoCanvas, ImageCanvasStartsTransparent) {
+  auto canvas = CreateImageCanvas(3, 2);
+  const TImageData& pixels = canvas->Pixels();
+  ASSERT_EQ(pixels.Width(), 3);
+  ASSERT_EQ(pixels.Height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixels.Pixel(x, y), 0u);
+}
+
+TEST(CairoCanvas, EmptyImageCanvasAcceptsDrawing) {
+  auto canvas = CreateImageCanvas(0, 5);
+  canvas->FillRect({0, 0, 5, 5}, kRedColor);
+  EXPECT_TRUE(canvas->Pixels().Empty());
+}
+
+TEST(CairoCanvas, FillRectCoversExactlyTheRectangle) {
+  auto canvas = CreateImageCanvas(8, 8);
+  canvas->FillRect({2, 3, 5, 7}, kRedColor);
+  canvas->FillRect({0, 0, 1, 1}, clBtnHighlight);  // a system colour resolves to white
+  const TImageData& pixels = canvas->Pixels();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      std::uint32_t expected = x >= 2 && x < 5 && y >= 3 && y < 7 ? kRed : 0;
+      if (x == 0 && y == 0) expected = 0xFFFFFFFF;
+      EXPECT_EQ(pixels.Pixel(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(CairoCanvas, DrawImageCompositesOverOneToOne) {
+  auto canvas = CreateImageCanvas(8, 8);
+  canvas->FillRect({0, 0, 8, 8}, kBlueColor);
+  TImageData image(2, 2);
+  image.SetPixel(0, 0, kRed);
+  image.SetPixel(1, 0, PremultipliedPixel(0, 255, 0, 128));
+  image.SetPixel(0, 1, 0);  // fully transparent
+  image.SetPixel(1, 1, 0xFFFFFFFF);
+  canvas->DrawImage(image, 3, 4);
+  const TImageData& pixels = canvas->Pixels();
+  EXPECT_EQ(pixels.Pixel(3, 4), kRed);
+  EXPECT_EQ(pixels.Pixel(4, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(pixels.Pixel(3, 5), kBlue);
+  std::uint32_t half = pixels.Pixel(4, 4);  // half green over blue
+  EXPECT_EQ(half >> 24, 0xFFu);
+  EXPECT_NEAR(int(half >> 8 & 0xFF), 128, 1);
+  EXPECT_NEAR(int(half & 0xFF), 127, 1);
+  for (TPoint p : {TPoint{2, 4}, TPoint{5, 4}, TPoint{3, 3}, TPoint{3, 6}})
+    EXPECT_EQ(pixels.Pixel(p.x, p.y), kBlue) << p.x << "," << p.y;
+}
+
+struct ScaledCase {
+  const char* name;
+  double x, y, width, height;
+  std::uint32_t expected[4][6];  // rows of the 6 by 4 canvas
+};
+
+TEST(CairoCanvas, DrawImageScaledStretchesAndMirrorsWithWholePixels) {
+  TImageData image(4, 2);  // source rectangle is its left 3 by 2
+  image.SetPixel(0, 0, kRed);
+  image.SetPixel(1, 0, kGreen);
+  image.SetPixel(2, 0, kBlue);
+  image.SetPixel(3, 0, 0xFFFFFFFF);
+  for (int x = 0; x < 4; ++x) image.SetPixel(x, 1, 0xFF000000);
+  constexpr std::uint32_t R = kRed, G = kGreen, B = kBlue, K = 0xFF000000;
+  const ScaledCase cases[] = {
+      {"doubled", 0, 0, 6, 4, {{R, R, G, G, B, B}, {R, R, G, G, B, B}, {K, K, K, K, K, K}, {K, K, K, K, K, K}}},
+      {"mirrored across", 6, 0, -6, 4, {{B, B, G, G, R, R}, {B, B, G, G, R, R}, {K, K, K, K, K, K}, {K, K, K, K, K, K}}},
+      {"mirrored up and down", 0, 4, 6, -4, {{K, K, K, K, K, K}, {K, K, K, K, K, K}, {R, R, G, G, B, B}, {R, R, G, G, B, B}}},
+      {"shrunk", 0, 0, 3, 1, {{R, G, B, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
+  };
+  for (const ScaledCase& c : cases) {
+    auto canvas = CreateImageCanvas(6, 4);
+    canvas->DrawImageScaled(image, {0, 0, 3, 2}, c.x, c.y, c.width, c.height);
+    const TImageData& pixels = canvas->Pixels();
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(pixels.Pixel(x, y), c.expected[y][x]) << c.name << " at " << x << "," << y;
+  }
+}
+
+TEST(CairoCanvas, HorizontalHatchRepeatsFromTheDeviceOrigin) {
+  for (bool opaque : {false, true}) {
+    auto canvas = CreateImageCanvas(16, 16);
+    TBrush brush;
+    brush.kind = TBrush::Kind::Hatched;
+    brush.hatch = THatch::Horizontal;
+    brush.color = kRedColor;
+    brush.opaque_background = opaque;
+    brush.background = kBlueColor;
+    canvas->FillPath(RectPath(3, 3, 16, 16), brush, TFillRule::Winding);
+    const TImageData& pixels = canvas->Pixels();
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        std::uint32_t expected = x < 3 || y < 3 ? 0 : y % 8 == 7 ? kRed : opaque ? kBlue : 0;
+        ASSERT_EQ(pixels.Pixel(x, y), expected) << "opaque " << opaque << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(CairoCanvas, DiagonalHatchesRunTheirWay) {
+  // Forward diagonal runs down to the right, backward diagonal up to the right.
+  for (THatch hatch : {THatch::ForwardDiagonal, THatch::BackwardDiagonal}) {
+    auto canvas = CreateImageCanvas(16, 16);
+    TBrush brush;
+    brush.kind = TBrush::Kind::Hatched;
+    brush.hatch = hatch;
+    brush.color = kRedColor;
+    canvas->FillPath(RectPath(0, 0, 16, 16), brush, TFillRule::Winding);
+    const TImageData& pixels = canvas->Pixels();
+    int step = hatch == THatch::ForwardDiagonal ? 1 : -1;
+    int lit_x = -1;
+    for (int x = 0; x < 8; ++x)
+      if (pixels.Pixel(x, 0) == kRed) lit_x = x;
+    ASSERT_GE(lit_x, 0);
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(pixels.Pixel((lit_x + step * y + 16) % 16, y), kRed);
+  }
+}
+
+TEST(CairoCanvas, PatternBrushTilesFromTheDeviceOrigin) {
+  TImageData tile(2, 2);
+  tile.SetPixel(0, 0, kRed);
+  tile.SetPixel(1, 0, kGreen);
+  tile.SetPixel(0, 1, kBlue);
+  tile.SetPixel(1, 1, 0xFFFFFFFF);
+  TBrush brush;
+  brush.kind = TBrush::Kind::Pattern;
+  brush.pattern = &tile;
+  auto canvas = CreateImageCanvas(6, 6);
+  canvas->FillPath(RectPath(1, 1, 6, 6), brush, TFillRule::EvenOdd);
+  const TImageData& pixels = canvas->Pixels();
+  EXPECT_EQ(pixels.Pixel(0, 0), 0u);
+  for (int y = 1; y < 6; ++y)
+    for (int x = 1; x < 6; ++x) EXPECT_EQ(pixels.Pixel(x, y), tile.Pixel(x % 2, y % 2));
+}
+
+TEST(CairoCanvas, ClipsIntersectAndRestoreUndoesThem) {
+  auto canvas = CreateImageCanvas(10, 10);
+  canvas->Save();
+  canvas->ClipRect({2, 2, 8, 8});
+  canvas->Save();
+  canvas->ClipRect({5, 0, 10, 4});
+  canvas->FillRect({0, 0, 10, 10}, kRedColor);  // only 5..7 by 2..3
+  canvas->Restore();
+  canvas->FillRect({0, 9, 10, 10}, kBlueColor);  // outside the outer clip: nothing
+  canvas->Restore();
+  canvas->Restore();  // one too many: ignored
+  canvas->FillRect({0, 0, 1, 1}, kBlueColor);
+  const TImageData& pixels = canvas->Pixels();
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      std::uint32_t expected = x >= 5 && x < 8 && y >= 2 && y < 4 ? kRed : 0;
+      if (x == 0 && y == 0) expected = kBlue;
+      EXPECT_EQ(pixels.Pixel(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(CairoCanvas, ClipPathFollowsTheFillRule) {
+  TPath ring;  // two squares wound the same way
+  ring.AddRect(0, 0, 10, 10);
+  ring.AddRect(3, 3, 7, 7);
+  for (TFillRule rule : {TFillRule::EvenOdd, TFillRule::Winding}) {
+    auto canvas = CreateImageCanvas(10, 10);
+    canvas->Save();
+    canvas->ClipPath(ring, rule);
+    canvas->FillRect({0, 0, 10, 10}, kRedColor);
+    canvas->Restore();
+    const TImageData& pixels = canvas->Pixels();
+    EXPECT_EQ(pixels.Pixel(1, 1), kRed);
+    EXPECT_EQ(pixels.Pixel(5, 5), rule == TFillRule::Winding ? kRed : 0u);
+  }
+}
+
+TEST(CairoCanvas, FillPathHonoursTheFillRule) {
+  TPath ring;
+  ring.AddRect(0, 0, 10, 10);
+  ring.AddRect(3, 3, 7, 7);
+  TBrush brush;
+  brush.color = kRedColor;
+  auto canvas = CreateImageCanvas(10, 10);
+  canvas->FillPath(ring, brush, TFillRule::EvenOdd);
+  EXPECT_EQ(canvas->Pixels().Pixel(1, 1), kRed);
+  EXPECT_EQ(canvas->Pixels().Pixel(5, 5), 0u);
+}
+
+// Columns of row 5 that a vertical stroke down x = 5.5 paints.
+std::vector<int> PaintedColumns(const TPen& pen) {
+  auto canvas = CreateImageCanvas(12, 12);
+  TPath line;
+  line.MoveTo({5.5, 0});
+  line.LineTo({5.5, 12});
+  canvas->StrokePath(line, pen);
+  std::vector<int> columns;
+  for (int x = 0; x < 12; ++x)
+    if (canvas->Pixels().Pixel(x, 5) != 0) columns.push_back(x);
+  return columns;
+}
+
+TEST(CairoCanvas, StrokeWidthIsAtLeastOnePixel) {
+  TPen pen;
+  pen.color = kRedColor;
+  pen.width = 0.2;
+  EXPECT_EQ(PaintedColumns(pen), (std::vector<int>{5}));
+  pen.width = 0;
+  EXPECT_EQ(PaintedColumns(pen), (std::vector<int>{5}));
+  pen.width = 3;
+  EXPECT_EQ(PaintedColumns(pen), (std::vector<int>{4, 5, 6}));
+  pen.style = TPenStyle::Null;
+  EXPECT_TRUE(PaintedColumns(pen).empty());
+}
+
+TEST(CairoCanvas, DashedStrokeLeavesGaps) {
+  auto canvas = CreateImageCanvas(40, 4);
+  TPen pen;
+  pen.color = kRedColor;
+  pen.style = TPenStyle::Dash;
+  pen.cap = TLineCap::Flat;
+  TPath line;
+  line.MoveTo({0, 1.5});
+  line.LineTo({40, 1.5});
+  canvas->StrokePath(line, pen);
+  const TImageData& pixels = canvas->Pixels();
+  EXPECT_EQ(pixels.Pixel(0, 1), kRed);
+  EXPECT_EQ(pixels.Pixel(17, 1), kRed);
+  EXPECT_EQ(pixels.Pixel(20, 1), 0u);
+  EXPECT_EQ(pixels.Pixel(25, 1), kRed);
+}
+
+}  // namespace
+}  // namespace dubrel

@@ -1,0 +1,18 @@
+# Fails when a file outside src/backends/ includes an operating-system, window-system or
+# desktop header: the core must compile for every platform.
+file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+set(forbidden "^[ \t]*#[ \t]*include[ \t]*<(X11/|xcb/|cairo|pango|fontconfig/|glib|gio/|ft2build|unistd\\.h|fcntl\\.h|sys/|iconv\\.h|langinfo\\.h|dirent\\.h|spawn\\.h|poll\\.h|dlfcn\\.h|pthread\\.h|windows\\.h|winuser\\.h|wingdi\\.h|shellapi\\.h|shlobj\\.h|oleacc\\.h|objbase\\.h)")
+set(offenders "")
+foreach(source IN LISTS sources)
+  if(source MATCHES "/src/backends/")
+    continue()
+  endif()
+  file(STRINGS "${source}" lines REGEX "${forbidden}")
+  foreach(line IN LISTS lines)
+    list(APPEND offenders "${source}: ${line}")
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n" report)
+  message(FATAL_ERROR "Platform headers outside src/backends/:\n${report}")
+endif()

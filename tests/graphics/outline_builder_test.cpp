@@ -1,0 +1,121 @@
+// Outlines against a brute-force reference: the pixels whose colour differs from the
+// bottom-left pixel's, as maximal runs in row order.
+#include "graphics/outline_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace dubrel {
+namespace {
+
+constexpr std::uint32_t kKey = 0xFFFF00FF;
+constexpr std::uint32_t kInk = 0xFF204060;
+
+// Rows of '#' (ink) and '.' (key); the bottom-left character must be '.'.
+TImageData FromArt(const std::vector<std::string>& rows) {
+  TImageData image(int(rows[0].size()), int(rows.size()));
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) image.SetPixel(x, y, rows[y][x] == '#' ? kInk : kKey);
+  }
+  return image;
+}
+
+std::vector<TRect> ReferenceRuns(const TImageData& image) {
+  std::vector<TRect> runs;
+  std::uint32_t key = PixelRgb(image.Pixel(0, image.Height() - 1));
+  for (int y = 0; y < image.Height(); ++y) {
+    int start = -1;
+    for (int x = 0; x <= image.Width(); ++x) {
+      bool in = x < image.Width() && PixelRgb(image.Pixel(x, y)) != key;
+      if (in && start < 0) start = x;
+      if (!in && start >= 0) {
+        runs.push_back({start, y, x, y + 1});
+        start = -1;
+      }
+    }
+  }
+  return runs;
+}
+
+void ExpectMatchesReference(const TImageData& image) {
+  std::vector<TRect> runs = ReferenceRuns(image);
+  std::unique_ptr<TOutline> outline = OutlineOfImage(image);
+  if (runs.empty()) {
+    EXPECT_EQ(outline, nullptr);
+    return;
+  }
+  ASSERT_NE(outline, nullptr);
+  std::uint32_t key = PixelRgb(image.Pixel(0, image.Height() - 1));
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      ASSERT_EQ(outline->Contains(x, y), PixelRgb(image.Pixel(x, y)) != key) << x << "," << y;
+    }
+  }
+  if (runs.size() <= TOutline::kMaxRects) {
+    ASSERT_TRUE(outline->HasRects());
+    EXPECT_EQ(outline->Rects(), runs);
+  } else {
+    EXPECT_FALSE(outline->HasRects());
+  }
+}
+
+TEST(OutlineOfImage, MatchesTheReferenceOnDrawnShapes) {
+  const std::vector<std::vector<std::string>> pictures = {
+      {"..####..", ".#.##.#.", "########", "........"},   // holes and one-pixel runs
+      {"...#####", "#.#.#.#.", ".......#", "........"},   // runs touching the right edge
+      {"#", "."},                                          // a one-pixel-wide picture
+      {"........", "........"},                            // one colour: no outline
+      {std::string(63, '#'), std::string(63, '.')},        // widths around word sizes
+      {std::string(64, '#'), std::string(64, '.')},
+      {"#" + std::string(63, '.') + "#", std::string(65, '.')},
+      {std::string(130, '#'), "." + std::string(128, '#') + ".", std::string(130, '.')},
+  };
+  for (const auto& art : pictures) {
+    SCOPED_TRACE(art[0]);
+    ExpectMatchesReference(FromArt(art));
+  }
+}
+
+TEST(OutlineOfImage, EmptyImageHasNoOutline) { EXPECT_EQ(OutlineOfImage(TImageData()), nullptr); }
+
+TEST(OutlineOfImage, ComparesColourOnlyAndExactly) {
+  TImageData image(4, 1);
+  image.SetPixel(0, 0, 0xFF102030);  // the key (bottom-left)
+  image.SetPixel(1, 0, 0x00102030);  // same colour, other alpha: outside
+  image.SetPixel(2, 0, 0xFF102031);  // blue differs by one: inside
+  image.SetPixel(3, 0, 0xFF112030);  // red differs by one: inside
+  std::unique_ptr<TOutline> outline = OutlineOfImage(image);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->Rects(), (std::vector<TRect>{{2, 0, 4, 1}}));
+}
+
+TEST(OutlineOfImage, MatchesTheReferenceOnRandomPictures) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    int width = 1 + int(random() % 150), height = 1 + int(random() % 12);
+    TImageData image(width, height);
+    int density = int(random() % 100);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        bool ink = int(random() % 100) < density;
+        image.SetPixel(x, y, ink ? 0xFF000000u | (random() & 0xFFFFFF) : kKey);
+      }
+    }
+    image.SetPixel(0, height - 1, kKey);
+    ExpectMatchesReference(image);
+  }
+}
+
+TEST(OutlineOfImage, KeepsOnlyTheMaskForVeryRaggedPictures) {
+  // A checkerboard of one-pixel runs, more than the rectangles kept.
+  TImageData image(512, 160);
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) image.SetPixel(x, y, (x + y) % 2 ? kKey : kInk);
+  }
+  ASSERT_GT(ReferenceRuns(image).size(), TOutline::kMaxRects);
+  ExpectMatchesReference(image);
+}
+
+}  // namespace
+}  // namespace dubrel

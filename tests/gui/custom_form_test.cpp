@@ -1,0 +1,170 @@
+// The showing sequence, centring, and the enter/leave bookkeeping under capture.
+#include <gtest/gtest.h>
+
+#include "base/exception.h"
+#include "gui/application.h"
+#include "gui/custom_form.h"
+#include "support/fake_backend.h"
+
+namespace dubrel {
+namespace {
+
+using testing::FakeBackend;
+
+class PlainForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+// Records what it is told, as "enter A", "leave A".
+class Probe : public TControl {
+ public:
+  using TControl::TControl;
+  std::string name;
+  std::vector<std::string>* log = nullptr;
+  void Paint(TCanvas&) override {}
+  void MouseEnter() override { log->push_back("enter " + name); }
+  void MouseLeave() override { log->push_back("leave " + name); }
+};
+
+struct FormFixture : ::testing::Test {
+  FakeBackend backend;
+  TApplication application{backend};
+  PlainForm* form = nullptr;
+  std::vector<std::string> log;
+
+  FormFixture() {
+    application.CreateForm(form);
+    form->SetBounds(0, 0, 300, 200);
+  }
+  Probe& Place(const std::string& name, TRect bounds) {
+    Probe& probe = form->CreateControl<Probe>();
+    probe.name = name;
+    probe.log = &log;
+    probe.SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    probe.SetParent(form);
+    return probe;
+  }
+  IWindowEvents& Events() { return backend.LastWindow().events; }
+  void MoveTo(int x, int y) {
+    Events().MouseMove(0, {x, y});
+    form->CheckMouseControl();
+  }
+};
+
+struct CentreCase {
+  TRect monitor;
+  int width, height;
+  TPoint expected;
+};
+
+class Centring : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(Centring, TruncatesAndNeverGoesNegative) {
+  FakeBackend backend;
+  backend.screen.primary_monitor = GetParam().monitor;
+  TApplication application(backend);
+  PlainForm* form = nullptr;
+  application.CreateForm(form);
+  form->SetBounds(5, 5, GetParam().width, GetParam().height);
+  form->SetPosition(TPosition::ScreenCenter);
+  form->Show();
+  EXPECT_EQ(backend.LastWindow().bounds,
+            Bounds(GetParam().expected.x, GetParam().expected.y, GetParam().width,
+                   GetParam().height));
+  EXPECT_EQ(form->Position(), TPosition::Designed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Centring,
+    ::testing::Values(CentreCase{{0, 0, 1024, 768}, 700, 500, {162, 134}},
+                      CentreCase{{0, 0, 1024, 768}, 605, 474, {209, 147}},
+                      CentreCase{{0, 0, 1024, 768}, 1300, 900, {0, 0}},
+                      CentreCase{{0, 0, 1024, 768}, 0, 0, {512, 384}},
+                      CentreCase{{1920, 0, 3840, 1080}, 701, 501, {2529, 289}}));
+
+TEST_F(FormFixture, ShowRunsTheShowNotificationBeforeCentringAndMapping) {
+  form->SetPosition(TPosition::ScreenCenter);
+  std::vector<std::string> seen;
+  form->OnShow = [&](TObject&) {
+    seen.push_back(backend.LastWindow().visible ? "visible" : "hidden");
+    seen.push_back(backend.LastWindow().bounds.left == 0 ? "not centred" : "centred");
+  };
+  form->Show();
+  EXPECT_EQ(seen, (std::vector<std::string>{"hidden", "not centred"}));
+  EXPECT_TRUE(backend.LastWindow().visible);
+  EXPECT_EQ(backend.LastWindow().bounds.left, 362);
+}
+
+TEST_F(FormFixture, AFailingShowNotificationGoesToTheErrorBoxAndTheWindowStillShows) {
+  form->SetPosition(TPosition::ScreenCenter);
+  form->OnShow = [](TObject&) { throw Exception("outline failed"); };
+  backend.on_error_box = [&](const testing::ErrorBoxCall& box) {
+    EXPECT_EQ(box.text, "outline failed.");
+    EXPECT_FALSE(backend.LastWindow().visible);
+  };
+  form->Show();
+  EXPECT_EQ(backend.error_boxes.size(), 1u);
+  EXPECT_TRUE(backend.LastWindow().visible);
+  EXPECT_EQ(backend.LastWindow().bounds.left, 362);
+}
+
+TEST_F(FormFixture, TheTopmostControlReceivesThePointerAndNothingOutsideTheOutline) {
+  Probe& lower = Place("lower", {10, 10, 100, 50});
+  Probe& upper = Place("upper", {50, 20, 150, 60});
+  EXPECT_EQ(form->ControlAt({60, 30}), &upper);
+  EXPECT_EQ(form->ControlAt({20, 30}), &lower);
+  EXPECT_EQ(form->ControlAt({200, 150}), nullptr);
+  EXPECT_EQ(form->ControlAt({300, 10}), nullptr);  // beyond the window
+
+  auto outline = std::make_unique<TOutline>(300, 200);
+  outline->MaskRow(30)[2] = 0xFF;  // only pixels 16..23 of row 30 are visible
+  form->SetOutline(std::move(outline));
+  EXPECT_EQ(form->ControlAt({20, 30}), &lower);
+  EXPECT_EQ(form->ControlAt({60, 30}), nullptr);
+  EXPECT_TRUE(backend.LastWindow().shape.has_value());
+  form->SetOutline(nullptr);
+  EXPECT_FALSE(backend.LastWindow().shape.has_value());
+}
+
+TEST_F(FormFixture, EnterAndLeaveFollowTheTopmostControlAtIdle) {
+  Place("A", {0, 0, 100, 100});
+  Place("B", {100, 0, 200, 100});
+  MoveTo(10, 10);
+  MoveTo(20, 20);  // still A: nothing new
+  MoveTo(150, 10);
+  Events().MouseLeave();
+  form->CheckMouseControl();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B"}));
+}
+
+TEST_F(FormFixture, UnderCaptureOnlyTheCapturingControlHearsAnything) {
+  Probe& a = Place("A", {0, 0, 100, 100});
+  Place("B", {100, 0, 200, 100});
+  MoveTo(10, 10);
+  form->SetCaptureControl(&a);
+  MoveTo(150, 10);  // carried onto B with the button held
+  MoveTo(20, 10);   // back onto A
+  MoveTo(150, 10);
+  form->SetCaptureControl(nullptr);
+  MoveTo(160, 10);  // released on B: B is not entered
+  MoveTo(250, 150);
+  MoveTo(150, 10);  // left and came back: now B is entered
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter A", "leave A",
+                                           "leave B", "enter B"}));
+}
+
+TEST_F(FormFixture, ResizingKeepsClientAlignedControlsFillingTheWindow) {
+  Probe& filler = form->CreateControl<Probe>();
+  filler.log = &log;
+  filler.SetAlign(TAlign::Client);
+  filler.SetParent(form);
+  EXPECT_EQ(filler.BoundsRect(), Bounds(0, 0, 300, 200));
+  form->SetClientWidth(620);
+  form->SetClientHeight(-5);
+  EXPECT_EQ(filler.BoundsRect(), Bounds(0, 0, 620, 0));
+  EXPECT_EQ(backend.LastWindow().bounds, Bounds(0, 0, 620, 0));
+}
+
+}  // namespace
+}  // namespace dubrel

@@ -1,0 +1,75 @@
+// The backend's connection and what it tells of the screen and the program.
+#include <gtest/gtest.h>
+
+#include "x11/x11_test_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/exception.h"
+
+namespace dubrel::x11test {
+namespace {
+
+TEST(X11Backend, NoDisplayIsAnExceptionNamingIt) {
+  const char* name = std::getenv("DISPLAY");
+  const std::string saved = name ? name : "";
+  setenv("DISPLAY", ":9997", 1);
+  try {
+    OpenBackend();
+    ADD_FAILURE() << "a backend without a display";
+  } catch (const Exception& error) {
+    EXPECT_NE(error.Message().find(":9997"), std::string::npos) << error.Message();
+  }
+  if (name) {
+    setenv("DISPLAY", saved.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
+class X11ScreenTest : public PrivateServerTest {};
+
+TEST_F(X11ScreenTest, PrimaryMonitorDepthAndResolution) {
+  TScreenInfo screen = backend->Screen();
+  EXPECT_EQ(screen.primary_monitor, Bounds(0, 0, 1024, 768));
+  EXPECT_EQ(screen.depth, 24);
+  EXPECT_EQ(screen.pixels_per_inch, 96);
+
+  const auto add_monitor = [&](const char* name, int x, bool primary) {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display(), 0);
+    monitor->name = XInternAtom(display(), name, False);
+    monitor->primary = primary;
+    monitor->x = x;
+    monitor->y = 0;
+    monitor->width = 512;
+    monitor->height = 768;
+    monitor->mwidth = 135;
+    monitor->mheight = 203;
+    XRRSetMonitor(display(), backend->Root(), monitor);
+    XRRFreeMonitors(monitor);
+  };
+  add_monitor("left", 0, false);
+  add_monitor("right", 512, true);
+  XSync(display(), False);
+  EXPECT_EQ(backend->Screen().primary_monitor, Bounds(512, 0, 512, 768));
+
+  // Resources are read when a connection opens.
+  const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t120\n";
+  XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+  XSync(display(), False);
+  EXPECT_EQ(OpenBackend()->Screen().pixels_per_inch, 120);
+}
+
+TEST_F(X11ScreenTest, ExecutablePathIsThisProgram) {
+  const std::string path = backend->ExecutablePath();
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_EQ(path.substr(path.rfind('/') + 1), "test_x11");
+}
+
+}  // namespace
+}  // namespace dubrel::x11test

@@ -1,0 +1,145 @@
+// What a window reports: presses with their shift state and double clicks, moves under
+// capture, leaving (the shape's holes included), and paints of the collected damage.
+#include <gtest/gtest.h>
+
+#include "x11/x11_test_support.h"
+
+#include <X11/Xutil.h>
+
+#include "backends/x11/x11_window.h"
+
+namespace dubrel::x11test {
+namespace {
+
+std::string Xdotool(std::initializer_list<std::string> arguments) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), arguments);
+  return RunCommand(argv) == 0 ? "" : "xdotool failed";
+}
+
+class X11PressTest : public WindowTest<DisplayTest> {
+ protected:
+  // Sends a press or release as the server would, with our own time stamps.
+  void SendButton(int type, unsigned button, unsigned long time, int x, int y, unsigned state) {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.window = window->Handle();
+    event.xbutton.root = backend->Root();
+    event.xbutton.time = time;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.x_root = x + 300;
+    event.xbutton.y_root = y + 200;
+    event.xbutton.state = state;
+    event.xbutton.button = button;
+    event.xbutton.same_screen = True;
+    XSendEvent(display(), window->Handle(), False,
+               type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  }
+};
+
+TEST_F(X11PressTest, ButtonsShiftStateAndDoubleClicks) {
+  SendButton(ButtonPress, Button1, 1000, 10, 20, ShiftMask);
+  SendButton(ButtonRelease, Button1, 1050, 10, 20, ShiftMask | Button1Mask);
+  SendButton(ButtonPress, Button1, 1300, 12, 21, ControlMask);  // second press: double
+  SendButton(ButtonPress, Button1, 1400, 12, 21, 0);            // third: plain
+  SendButton(ButtonPress, Button2, 1450, 12, 21, Mod1Mask | Button1Mask);
+  SendButton(ButtonPress, Button3, 5000, 40, 40, 0);
+  SendButton(ButtonPress, 4, 5010, 40, 40, 0);  // the wheel is no button of ours
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return events.downs.size() == 5; }));
+  Settle(*backend);
+
+  ASSERT_EQ(events.downs.size(), 5u);
+  EXPECT_EQ(events.downs[0].button, TMouseButton::Left);
+  EXPECT_EQ(events.downs[0].shift, ssShift | ssLeft);
+  EXPECT_EQ(events.downs[0].at, (TPoint{10, 20}));
+  EXPECT_EQ(events.downs[1].shift, ssCtrl | ssLeft | ssDouble);
+  EXPECT_EQ(events.downs[2].shift, unsigned(ssLeft));
+  EXPECT_EQ(events.downs[3].button, TMouseButton::Middle);
+  EXPECT_EQ(events.downs[3].shift, ssAlt | ssLeft | ssMiddle);
+  EXPECT_EQ(events.downs[4].button, TMouseButton::Right);
+  EXPECT_EQ(events.downs[4].shift, unsigned(ssRight));
+
+  // A release reports the buttons still held after it.
+  ASSERT_EQ(events.ups.size(), 1u);
+  EXPECT_EQ(events.ups[0].button, TMouseButton::Left);
+  EXPECT_EQ(events.ups[0].shift, unsigned(ssShift));
+}
+
+class X11PointerTest : public WindowTest<PrivateServerTest> {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    window->SetBounds(Bounds(0, 0, 100, 80));
+    window->Show();
+    ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.paints.empty(); }));
+  }
+
+  unsigned long PixelAt(int x, int y) {
+    XImage* image = XGetImage(display(), window->Handle(), x, y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+};
+
+TEST_F(X11PointerTest, DamageIsCollectedAndPaintedOnceThroughTheBackBuffer) {
+  events.paint_color = RgbToColor(255, 0, 0);
+  window->Invalidate(Bounds(0, 0, 100, 80));
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !backend->PaintQueued(); }));
+  EXPECT_EQ(PixelAt(50, 70), 0xFF0000u);
+
+  events.paints.clear();
+  events.paint_color = RgbToColor(0, 0, 255);
+  window->Invalidate(Bounds(5, 5, 10, 10));
+  window->Invalidate(Bounds(30, 20, 10, 10));
+  window->Invalidate(Bounds(90, 70, 40, 40));  // partly beyond the window
+  Settle(*backend);
+  ASSERT_EQ(events.paints.size(), 1u);
+  EXPECT_EQ(events.paints[0], (TRect{5, 5, 100, 80}));
+  EXPECT_EQ(PixelAt(6, 6), 0x0000FFu);
+  EXPECT_EQ(PixelAt(99, 79), 0x0000FFu);
+  EXPECT_EQ(PixelAt(50, 2), 0xFF0000u);  // outside the damage: left as it was
+}
+
+TEST_F(X11PointerTest, LeavingTheWindowAndItsHoles) {
+  TOutline outline(100, 80);
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (x < 40 || x >= 60) outline.MaskRow(y)[x / 8] |= std::uint8_t(1 << x % 8);
+    }
+    outline.AddRect(y, 0, 40);
+    outline.AddRect(y, 60, 100);
+  }
+  window->SetShape(&outline);
+  ASSERT_EQ(Xdotool({"mousemove", "10", "10"}), "");
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.moves.empty(); }));
+  EXPECT_EQ(events.moves.back(), (TPoint{10, 10}));
+
+  ASSERT_EQ(Xdotool({"mousemove", "50", "40"}), "");  // into the hole
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return events.leaves == 1; }));
+  ASSERT_EQ(Xdotool({"mousemove", "70", "40"}), "");
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return events.moves.back() == TPoint{70, 40}; }));
+  ASSERT_EQ(Xdotool({"mousemove", "500", "400"}), "");  // off the window
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return events.leaves == 2; }));
+}
+
+TEST_F(X11PointerTest, CaptureBringsMovesFromOutside) {
+  ASSERT_EQ(Xdotool({"mousemove", "20", "20"}), "");
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.moves.empty(); }));
+  window->SetCapture(true);
+  ASSERT_EQ(Xdotool({"mousemove", "300", "200"}), "");
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return events.moves.back() == TPoint{300, 200}; }));
+
+  window->SetCapture(false);
+  Settle(*backend);
+  const std::size_t moves = events.moves.size();
+  ASSERT_EQ(Xdotool({"mousemove", "400", "300"}), "");
+  XSync(display(), False);
+  Settle(*backend);
+  EXPECT_EQ(events.moves.size(), moves);
+}
+
+}  // namespace
+}  // namespace dubrel::x11test

@@ -1,0 +1,175 @@
+// Window geometry, zero sizes, and the properties window managers read.
+#include <gtest/gtest.h>
+
+#include "x11/x11_test_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include "backends/x11/x11_properties.h"
+#include "backends/x11/x11_window.h"
+
+namespace dubrel::x11test {
+namespace {
+
+class X11WindowTest : public WindowTest<DisplayTest> {
+ protected:
+  Atom Intern(const char* name) { return XInternAtom(display(), name, False); }
+  std::vector<long> Longs(const char* property, Atom type) {
+    return ReadLongsProperty(display(), window->Handle(), Intern(property), type);
+  }
+  std::string Utf8Property(const char* property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display(), window->Handle(), Intern(property), 0, 4096, False,
+                       Intern("UTF8_STRING"), &type, &format, &count, &after, &data);
+    std::string text(data ? reinterpret_cast<char*>(data) : "", count);
+    if (data) XFree(data);
+    return text;
+  }
+  std::string WmName() {
+    XTextProperty property{};
+    if (!XGetWMName(display(), window->Handle(), &property)) return "(none)";
+    char** list = nullptr;
+    int count = 0;
+    std::string text;
+    if (Xutf8TextPropertyToTextList(display(), &property, &list, &count) >= Success && count > 0) {
+      text = list[0];
+      XFreeStringList(list);
+    }
+    XFree(property.value);
+    return text;
+  }
+  bool MapState(int state) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display(), window->Handle(), &attributes);
+    return attributes.map_state == state;
+  }
+};
+
+TEST_F(X11WindowTest, BoundsAreTheServersGeometryAndTheHints) {
+  window->SetBounds(Bounds(30, 40, 200, 100));
+  window->Show();
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return window->Viewable(); }));
+  EXPECT_EQ(ServerGeometry(display(), window->Handle()), Bounds(30, 40, 200, 100));
+  EXPECT_EQ(window->Bounds(), Bounds(30, 40, 200, 100));
+
+  window->SetBounds(Bounds(5, 6, 320, 240));
+  Settle(*backend);
+  EXPECT_EQ(ServerGeometry(display(), window->Handle()), Bounds(5, 6, 320, 240));
+  EXPECT_EQ(window->Bounds(), Bounds(5, 6, 320, 240));
+
+  // Window managers keep the place we chose and the one size we have.
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display(), window->Handle(), &hints, &supplied));
+  EXPECT_TRUE(hints.flags & USPosition);
+  EXPECT_TRUE(hints.flags & PPosition);
+  EXPECT_EQ(hints.x, 5);
+  EXPECT_EQ(hints.y, 6);
+  EXPECT_EQ(hints.width, 320);
+  EXPECT_EQ(hints.min_width, 320);
+  EXPECT_EQ(hints.max_height, 240);
+}
+
+TEST_F(X11WindowTest, ZeroWidthOrHeightShowsNothingAndIsReportedAsGiven) {
+  window->SetBounds(Bounds(10, 10, 0, 50));
+  window->Show();
+  Settle(*backend);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_TRUE(MapState(IsUnmapped));
+  EXPECT_EQ(window->Bounds(), Bounds(10, 10, 0, 50));
+
+  window->SetBounds(Bounds(10, 10, 80, 50));
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return window->Viewable(); }));
+  EXPECT_EQ(ServerGeometry(display(), window->Handle()), Bounds(10, 10, 80, 50));
+
+  window->SetBounds(Bounds(10, 10, 80, 0));
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !window->Viewable(); }));
+  EXPECT_TRUE(MapState(IsUnmapped));
+  EXPECT_EQ(window->Bounds(), Bounds(10, 10, 80, 0));
+
+  window->Hide();
+  window->SetBounds(Bounds(10, 10, 80, 50));
+  Settle(*backend);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(MapState(IsUnmapped));
+}
+
+TEST_F(X11WindowTest, TitleGoesToBothNameProperties) {
+  const struct {
+    const char* title;
+    const char* utf8;
+  } cases[] = {
+      {"安装引导", "安装引导"},
+      {"Café menu", "Café menu"},
+      {"\xB0\xB2\xD7\xB0", "安装"},  // GB18030 bytes of a menu written on Chinese Windows
+      {"", ""},
+  };
+  window->SetTitle("first");
+  for (const auto& c : cases) {
+    window->SetTitle(c.title);
+    XSync(display(), False);
+    EXPECT_EQ(Utf8Property("_NET_WM_NAME"), c.utf8) << c.utf8;
+    EXPECT_EQ(WmName(), c.utf8) << c.utf8;
+  }
+}
+
+TEST_F(X11WindowTest, ClassTypeProcessProtocolsAndDecorations) {
+  XClassHint class_hint{};
+  ASSERT_TRUE(XGetClassHint(display(), window->Handle(), &class_hint));
+  EXPECT_STREQ(class_hint.res_name, "dubrel");
+  EXPECT_STREQ(class_hint.res_class, "Dubrel");
+  XFree(class_hint.res_name);
+  XFree(class_hint.res_class);
+
+  EXPECT_EQ(Longs("_NET_WM_WINDOW_TYPE", XA_ATOM),
+            std::vector<long>{long(Intern("_NET_WM_WINDOW_TYPE_NORMAL"))});
+  EXPECT_EQ(Longs("_NET_WM_PID", XA_CARDINAL), std::vector<long>{long(getpid())});
+  Atom* protocols = nullptr;
+  int count = 0;
+  ASSERT_TRUE(XGetWMProtocols(display(), window->Handle(), &protocols, &count));
+  EXPECT_EQ(std::vector<Atom>(protocols, protocols + count),
+            std::vector<Atom>{Intern("WM_DELETE_WINDOW")});
+  XFree(protocols);
+
+  const Atom motif = Intern("_MOTIF_WM_HINTS");
+  EXPECT_TRUE(Longs("_MOTIF_WM_HINTS", motif).empty());
+  window->SetBorderless(true);
+  EXPECT_EQ(Longs("_MOTIF_WM_HINTS", motif), (std::vector<long>{2, 0, 0, 0, 0}));
+  window->SetBorderless(false);
+  EXPECT_TRUE(Longs("_MOTIF_WM_HINTS", motif).empty());
+}
+
+TEST_F(X11WindowTest, IconCarriesEverySizeAndGoesWithNone) {
+  TImageData big(3, 2, OpaquePixel(1, 2, 3));
+  TImageData small(1, 1, OpaquePixel(200, 100, 50));
+  window->SetIcon({&big, &small});
+  const std::vector<long> items = Longs("_NET_WM_ICON", XA_CARDINAL);
+  ASSERT_EQ(items.size(), 2 + 6 + 2 + 1u);
+  EXPECT_EQ(items[0], 3);
+  EXPECT_EQ(items[1], 2);
+  EXPECT_EQ(items[2] & 0xFFFFFFFF, 0xFF010203);  // Xlib widens 32-bit items with their sign
+  EXPECT_EQ(items[8], 1);
+  EXPECT_EQ(items[10] & 0xFFFFFFFF, 0xFFC86432);
+  window->SetIcon({});
+  EXPECT_TRUE(Longs("_NET_WM_ICON", XA_CARDINAL).empty());
+}
+
+TEST_F(X11WindowTest, CloseRequestFromTheWindowManager) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window->Handle();
+  message.xclient.message_type = Intern("WM_PROTOCOLS");
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = long(Intern("WM_DELETE_WINDOW"));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display(), window->Handle(), False, NoEventMask, &message);
+  EXPECT_TRUE(PumpUntil(*backend, [&] { return events.close_requests == 1; }));
+}
+
+}  // namespace
+}  // namespace dubrel::x11test

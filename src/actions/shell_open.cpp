@@ -3,22 +3,19 @@
 
 #include "base/exception.h"
 #include "gui/application.h"
-#include "base/last_error.h"
 
 namespace dubrel {
 
 bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters) {
   IShell& shell = Application().Backend().Shell();
-  if (shell.Open(verb, file, parameters, /*silent=*/false)) return true;
-  // Nothing may run between the refused request and this: the message is its last error.
-  RaiseApiError("ShellExecute");
+  std::optional<std::string> failure = shell.Open(verb, file, parameters, /*silent=*/false);
+  if (!failure) return true;
+  RaiseApiError("ShellExecute", *failure);
 }
 
-void RaiseApiError(const std::string& api) {
-  throw Exception(api + ": " + SystemErrorText());
+void RaiseApiError(const std::string& api, const std::string& system_text) {
+  throw Exception(api + ": " + system_text);
 }
-
-std::string SystemErrorText() { return LastErrorText(); }
 
 std::string ExecutableFolder(const std::string& exe_path) {
   // A byte search is exact: "/" is never part of a multibyte character in UTF-8 or GB18030.

@@ -9,12 +9,8 @@ namespace dubrel {
 // "ShellExecute: <system text>" when the shell refuses.
 bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters);
 
-// Raises an Exception "<api>: <system text>" for the last error, which must be the one the
-// failed call left.
-[[noreturn]] void RaiseApiError(const std::string& api);
-
-// The text the system holds for the calling thread's last error, or empty text.
-std::string SystemErrorText();
+// Raises an Exception "<api>: <system text>".
+[[noreturn]] void RaiseApiError(const std::string& api, const std::string& system_text);
 
 // The folder of the executable, ending with its "/".
 std::string ExecutableFolder(const std::string& exe_path);

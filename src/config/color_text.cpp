@@ -1,7 +1,7 @@
 // Decoding of configured colours.
 #include "config/color_text.h"
 
-#include "config/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 

@@ -2,7 +2,7 @@
 #include "config/font_keys.h"
 
 #include "config/color_text.h"
-#include "config/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 

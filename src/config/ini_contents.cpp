@@ -1,7 +1,7 @@
 // Parsing of the configuration file's text into sections and keys.
 #include "config/ini_contents.h"
 
-#include "config/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 

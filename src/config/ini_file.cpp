@@ -1,27 +1,21 @@
 // The configuration reader over a file, loaded on its first read.
 #include "config/ini_file.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "config/ini_encoding.h"
+#include "base/text_encoding.h"
 #include "config/integer_text.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
 namespace {
 
+// No real menu comes near this; a longer file is read as if it ended here.
+constexpr std::size_t kMaxMenuFileBytes = std::size_t(16) << 20;
+
 // The file's bytes, or none when it is missing or cannot be read.
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string bytes;
-  std::error_code error;
-  if (auto size = std::filesystem::file_size(path, error); !error) bytes.reserve(size);
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, in.gcount());
-  if (in.bad()) return {};
-  return bytes;
+std::string ReadMenuFile(const std::string& path) {
+  TFileBytes file = ReadFileBytes(path, kMaxMenuFileBytes, TOversize::Cut);
+  return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 }  // namespace
@@ -30,7 +24,7 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
 
 const TIniContents& TIniFile::Contents() const {
   if (!contents_) {
-    contents_ = TIniContents::Parse(DecodeIniBytes(ReadWholeFile(path_), LocaleIsUtf8()));
+    contents_ = TIniContents::Parse(DecodeMenuBytes(ReadMenuFile(path_), LocaleIsUtf8()));
   }
   return *contents_;
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "config/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 

@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "graphics/image.h"
+
 namespace dubrel {
 
-// The path opens as written, a relative one from the current directory. Throws
-// "Cannot open file "<absolute path>". <system text>" when it cannot be opened or read.
-std::vector<std::uint8_t> ReadPictureFile(const std::string& path);
+// The largest file that can hold an acceptable picture: every pixel at four bytes, with
+// room for headers, palettes and records. Larger files are refused unread.
+constexpr std::size_t kMaxPictureFileBytes = std::size_t(kMaxPicturePixels) * 4 + (1u << 20);
 
-// Files beyond this size are refused rather than read into memory.
-constexpr std::uint64_t kMaxPictureFileBytes = 1ull << 30;
+// The path opens as written, a relative one from the current directory. Throws
+// "Cannot open file "<absolute path>". <system text>" when it cannot be opened or read, is
+// not a regular file, or is longer than max_bytes.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& path,
+                                          std::size_t max_bytes = kMaxPictureFileBytes);
 
 }  // namespace dubrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,11 @@ struct TScreenInfo {
 class IShell {
  public:
   virtual ~IShell() = default;
-  // Carries out the verb on the file. Returns false on failure with the last error set.
-  // A silent request shows nothing of the shell's own on failure.
-  virtual bool Open(const std::string& verb, const std::string& file,
-                    const std::string& parameters, bool silent) = 0;
+  // Carries out the verb on the file. Returns nothing on success, or the system's text for
+  // the refusal (which may be empty). A silent request shows nothing of the shell's own on
+  // failure and, unlike a click's, never looks a bare name up on PATH.
+  virtual std::optional<std::string> Open(const std::string& verb, const std::string& file,
+                                          const std::string& parameters, bool silent) = 0;
 };
 
 class IBackend {
@@ -113,7 +115,7 @@ class IBackend {
   virtual std::string ExecutablePath() = 0;
 };
 
-// Defined once per backend (platform/x11/x11_backend_factory.cpp, or a test's fake).
+// Defined once per backend, in its factory file.
 std::unique_ptr<IBackend> CreateBackend();
 
 }  // namespace dubrel

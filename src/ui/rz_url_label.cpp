@@ -59,7 +59,7 @@ void TRzURLLabel::FollowLink() {
   if (Trimmed(link).empty()) return;
   // The shell is asked silently and its failure goes unreported: the click handler has
   // already done what the user asked for. Only the name is passed on, blanks and all.
-  if (Owner().Application().Backend().Shell().Open("Open", link, "", /*silent=*/true)) {
+  if (!Owner().Application().Backend().Shell().Open("Open", link, "", /*silent=*/true)) {
     SetVisited(true);
   }
 }

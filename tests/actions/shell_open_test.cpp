@@ -6,7 +6,6 @@
 
 #include "base/exception.h"
 #include "gui/application.h"
-#include "base/last_error.h"
 #include "support/fake_backend.h"
 
 namespace dubrel {
@@ -14,33 +13,6 @@ namespace {
 
 using testing::FakeBackend;
 using testing::TShellRequest;
-
-// Every platform call but the shell's logs itself and leaves a last error of its own, as a
-// real call may: a message made after such a call would show EBADF's text.
-class ClobberingBackend : public FakeBackend {
- public:
-  TScreenInfo Screen() override { return Clobber("Screen"), FakeBackend::Screen(); }
-  ITextMeasurer& TextMeasurer() override {
-    return Clobber("TextMeasurer"), FakeBackend::TextMeasurer();
-  }
-  std::string ExecutablePath() override {
-    return Clobber("ExecutablePath"), FakeBackend::ExecutablePath();
-  }
-  bool HasPendingMessages() override {
-    return Clobber("HasPendingMessages"), FakeBackend::HasPendingMessages();
-  }
-  void ShowErrorBox(const std::string& text, const std::string& caption,
-                    IWindow* owner) override {
-    FakeBackend::ShowErrorBox(text, caption, owner);
-    SetLastErrno(EBADF);
-  }
-
- private:
-  void Clobber(const char* call) {
-    calls.push_back(call);
-    SetLastErrno(EBADF);
-  }
-};
 
 class ShellOpenTest : public ::testing::Test {
  protected:
@@ -56,7 +28,7 @@ class ShellOpenTest : public ::testing::Test {
     return "";
   }
 
-  ClobberingBackend backend_;
+  FakeBackend backend_;
   TApplication application_{backend_};
 };
 
@@ -76,12 +48,9 @@ TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
                                                                   std::end(requests)));
 }
 
-TEST_F(ShellOpenTest, SuccessRaisesNothingWhateverTheLastError) {
-  SetLastErrno(ENOENT);
-  EXPECT_EQ(FailureOf("readme.txt"), "");
-}
+TEST_F(ShellOpenTest, SuccessRaisesNothing) { EXPECT_EQ(FailureOf("readme.txt"), ""); }
 
-TEST_F(ShellOpenTest, RefusalRaisesTheLastErrorsText) {
+TEST_F(ShellOpenTest, RefusalRaisesTheShellsText) {
   struct Case {
     int code;
     std::string message;
@@ -104,12 +73,6 @@ TEST_F(ShellOpenTest, RefusalRaisesTheLastErrorsText) {
   }
 }
 
-TEST_F(ShellOpenTest, NothingRunsBetweenTheRefusalAndReadingItsError) {
-  backend_.shell.FailWithErrno(ENOENT);
-  EXPECT_EQ(FailureOf("missing.exe"), "ShellExecute: No such file or directory");
-  EXPECT_EQ(backend_.calls, std::vector<std::string>{"Shell.Open"});
-}
-
 TEST_F(ShellOpenTest, TheSameRequestFailsAgainAndIsAskedAgain) {
   backend_.shell.FailWithMessage("refused");
   EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
@@ -117,10 +80,9 @@ TEST_F(ShellOpenTest, TheSameRequestFailsAgainAndIsAskedAgain) {
   EXPECT_EQ(backend_.shell.Requests().size(), 2u);
 }
 
-TEST(RaiseApiError, NamesTheOperationAndTheLastError) {
-  SetLastErrno(EPERM);
+TEST(RaiseApiError, NamesTheOperationAndTheSystemsText) {
   try {
-    RaiseApiError("CreateProcess");
+    RaiseApiError("CreateProcess", "Operation not permitted");
     FAIL() << "RaiseApiError returned";
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), "CreateProcess: Operation not permitted");

@@ -1,5 +1,5 @@
 // Which bytes of a configuration file are taken as what text, directly and through the reader.
-#include "config/ini_encoding.h"
+#include "base/text_encoding.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -38,15 +38,15 @@ struct DecodeCase {
   std::string expected;
 };
 
-class DecodeIniBytesTest : public ::testing::TestWithParam<DecodeCase> {};
+class DecodeMenuBytesTest : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodeIniBytesTest, GivesTheLocaleText) {
+TEST_P(DecodeMenuBytesTest, GivesTheLocaleText) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(DecodeIniBytes(c.bytes, c.locale_is_utf8), c.expected);
+  EXPECT_EQ(DecodeMenuBytes(c.bytes, c.locale_is_utf8), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Encodings, DecodeIniBytesTest,
+    Encodings, DecodeMenuBytesTest,
     ::testing::Values(
         DecodeCase{"Utf8Stays", "A=" + kKaitiUtf8, true, "A=" + kKaitiUtf8},
         DecodeCase{"GbkBecomesUtf8", "A=" + kKaitiGbk, true, "A=" + kKaitiUtf8},
@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8BomDroppedInAnyLocale", "\xEF\xBB\xBF[MAIN]", false, "[MAIN]"},
         DecodeCase{"Utf16LeBecomesUtf8", "\xFF\xFE[\0M\0]\0\x77\x69"s, true, "[M]楷"},
         DecodeCase{"Utf16BeBecomesUtf8", "\xFE\xFF\0[\0M\0]"s, true, "[M]"},
-        DecodeCase{"OddUtf16Stays", "\xFF\xFE[\0M"s, true, "\xFF\xFE[\0M"s},
+        // What is valid converts; half a code unit and a lone surrogate become U+FFFD.
+        DecodeCase{"OddUtf16KeepsWhatIsWhole", "\xFF\xFE[\0M"s, true, "[\uFFFD"},
+        DecodeCase{"LoneSurrogateReplaced", "\xFF\xFEK\0=\0\x00\xD8v\0"s, true, "K=\uFFFDv"},
+        DecodeCase{"Utf16OutsideUtf8Locale", "\xFF\xFE[\0M\0]\0"s, false, "[M]"},
         DecodeCase{"Empty", "", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

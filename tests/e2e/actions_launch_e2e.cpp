@@ -81,7 +81,8 @@ TEST_F(Actions, AProgramStartsInTheLaunchersCurrentDirectoryWithNoArguments) {
   ClickEntry(x, launcher, 0);
   ASSERT_TRUE(PollUntil([&] { return Slurp(log).find('\n') != std::string::npos; }));
   XSession::Settle(50);
-  EXPECT_EQ(Slurp(log), "my script.sh\n0\n" + fs::canonical(run.Folder() / "start here").string() +
+  // A bare name is started as a path, so no interpreter can read it as an option.
+  EXPECT_EQ(Slurp(log), "./my script.sh\n0\n" + fs::canonical(run.Folder() / "start here").string() +
                             "\ninherited\n");
   EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
   EXPECT_TRUE(run.Running());

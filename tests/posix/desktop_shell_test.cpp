@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "base/last_error.h"
+#include "platform/system.h"
 
 namespace dubrel {
 namespace {
@@ -84,6 +84,7 @@ class Sandbox : public ::testing::Environment {
 
     const fs::path work = Work();
     WriteFile(work / "run me.sh", kRecorder, kExecutable);
+    WriteFile(work / "-e.sh", kRecorder, kExecutable);
     WriteFile(work / "sub dir/run me.sh", kRecorder, kExecutable);
     WriteFile(work / "notes file.txt", "plain text\n", kReadable);
     WriteFile(work / "readme.txt", "text with execute bits, as on a disc\n", kExecutable);
@@ -129,15 +130,16 @@ std::vector<std::string> OurChildren() {
   return children;
 }
 
+const std::optional<std::string> kSuccess;
+
 class DesktopShellTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetLastErrorMessage("untouched"); }
-
   // Both our own start and GIO's have reaped their helpers when Open returns.
   void TearDown() override { EXPECT_THAT(OurChildren(), ::testing::IsEmpty()); }
 
   // Opens the target with a fresh record file for whatever it starts.
-  bool Open(const std::string& target, const std::string& verb = "open", bool silent = false) {
+  std::optional<std::string> Open(const std::string& target, const std::string& verb = "open",
+                                  bool silent = false) {
     record_ = Sandbox::root / ("record-" + std::to_string(++count_));
     setenv("DUBREL_RECORD", record_.c_str(), 1);
     return shell_->Open(verb, target, "", silent);
@@ -165,27 +167,28 @@ class DesktopShellTest : public ::testing::Test {
 };
 
 TEST_F(DesktopShellTest, StartsAProgramByItsExactNameDetachedInOurDirectory) {
-  const std::string targets[] = {"run me.sh", "./run me.sh", "sub dir/run me.sh",
+  const std::string targets[] = {"run me.sh", "-e.sh", "./run me.sh", "sub dir/run me.sh",
                                  (Sandbox::Work() / "sub dir/run me.sh").string()};
   for (const std::string& target : targets) {
     SCOPED_TRACE(target);
-    ASSERT_TRUE(Open(target));
+    ASSERT_EQ(Open(target), kSuccess);
     Record record = AwaitRecord();
     EXPECT_EQ(record.directory, Sandbox::Work().string());
-    EXPECT_EQ(record.argv0, target);
+    // A bare name reaches a script's interpreter as a path, never as a possible option.
+    EXPECT_EQ(record.argv0, target.find('/') == std::string::npos ? "./" + target : target);
     EXPECT_THAT(record.arguments, ::testing::IsEmpty());
     EXPECT_NE(record.session, getsid(0));
-    EXPECT_EQ(LastError().message, "untouched");
   }
 }
 
 TEST_F(DesktopShellTest, FindsABareNameOnPathWhenItIsNotInOurDirectory) {
   const std::string saved = std::getenv("PATH");
   setenv("PATH", ("/nonexistent::" + (Sandbox::root / "bin").string() + ":" + saved).c_str(), 1);
-  EXPECT_TRUE(Open("dubrel-on-path"));
+  EXPECT_EQ(Open("dubrel-on-path"), kSuccess);
   EXPECT_EQ(AwaitRecord().argv0, (Sandbox::root / "bin/dubrel-on-path").string());
-  EXPECT_FALSE(Open("dubrel-nowhere"));
-  EXPECT_EQ(LastError().code, ENOENT);
+  EXPECT_EQ(Open("dubrel-nowhere"), SystemErrorText(ENOENT));
+  // The silent follow-up opens only what lies here: a caption "yes" starts no program.
+  EXPECT_EQ(Open("dubrel-on-path", "open", /*silent=*/true), SystemErrorText(ENOENT));
   setenv("PATH", saved.c_str(), 1);
 }
 
@@ -205,24 +208,23 @@ TEST_F(DesktopShellTest, HandsDocumentsFoldersAndAddressesToTheirDefaultApplicat
   };
   for (const auto& [target, argument] : cases) {
     SCOPED_TRACE(target);
-    ASSERT_TRUE(Open(target));
+    ASSERT_EQ(Open(target), kSuccess);
     Record record = AwaitRecord();
     EXPECT_EQ(record.argv0, Sandbox::Recorder().string());
     EXPECT_THAT(record.arguments, ::testing::ElementsAre(argument));
     EXPECT_EQ(record.directory, Sandbox::Work().string());
-    EXPECT_EQ(LastError().message, "untouched");
   }
 }
 
 TEST_F(DesktopShellTest, ASilentRequestAndAnyCaseOfOpenAreTheSameRequest) {
-  ASSERT_TRUE(Open("notes file.txt", "Open", /*silent=*/true));
+  ASSERT_EQ(Open("notes file.txt", "Open", /*silent=*/true), kSuccess);
   EXPECT_THAT(AwaitRecord().arguments,
               ::testing::ElementsAre((Sandbox::Work() / "notes file.txt").string()));
-  ASSERT_TRUE(Open("run me.sh", "", /*silent=*/true));
-  EXPECT_EQ(AwaitRecord().argv0, "run me.sh");
+  ASSERT_EQ(Open("run me.sh", "", /*silent=*/true), kSuccess);
+  EXPECT_EQ(AwaitRecord().argv0, "./run me.sh");
 }
 
-TEST_F(DesktopShellTest, RefusalsLeaveTheirErrno) {
+TEST_F(DesktopShellTest, RefusalsGiveTheirErrnosText) {
   const std::pair<std::string, int> cases[] = {
       {"", ENOENT},
       {"missing.exe", ENOENT},
@@ -236,20 +238,17 @@ TEST_F(DesktopShellTest, RefusalsLeaveTheirErrno) {
   };
   for (const auto& [target, code] : cases) {
     SCOPED_TRACE(target);
-    EXPECT_FALSE(Open(target));
-    EXPECT_EQ(LastError().code, code) << LastErrorText();
+    EXPECT_EQ(Open(target), SystemErrorText(code));
   }
-  EXPECT_FALSE(Open("notes file.txt", "edit"));
-  EXPECT_EQ(LastError().code, EINVAL);
+  EXPECT_EQ(Open("notes file.txt", "edit"), SystemErrorText(EINVAL));
 }
 
-TEST_F(DesktopShellTest, TypesWithoutAHandlerLeaveTheDesktopsMessage) {
+TEST_F(DesktopShellTest, TypesWithoutAHandlerGiveTheDesktopsMessage) {
   for (const char* target : {"data.bin", "broken-elf", "gopher://example.com/"}) {
     SCOPED_TRACE(target);
-    SetLastErrno(EBADF);
-    EXPECT_FALSE(Open(target));
-    EXPECT_EQ(LastError().code, 0);
-    EXPECT_FALSE(LastError().message.empty());
+    std::optional<std::string> failure = Open(target);
+    ASSERT_NE(failure, kSuccess);
+    EXPECT_FALSE(failure->empty());
   }
 }
 

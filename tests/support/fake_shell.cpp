@@ -1,37 +1,23 @@
 // The recording shell for tests.
 #include "support/fake_shell.h"
 
-#include "base/last_error.h"
+#include <system_error>
 
 namespace dubrel::testing {
 
-bool FakeShell::Open(const std::string& verb, const std::string& file,
-                     const std::string& parameters, bool silent) {
+std::optional<std::string> FakeShell::Open(const std::string& verb, const std::string& file,
+                                           const std::string& parameters, bool silent) {
   requests_.push_back({verb, file, parameters, silent});
   if (call_log_) call_log_->push_back("Shell.Open");
-  switch (outcome_) {
-    case TOutcome::Success:
-      return true;
-    case TOutcome::Errno:
-      SetLastErrno(errno_);
-      return false;
-    case TOutcome::Message:
-      SetLastErrorMessage(message_);
-      return false;
-  }
-  return false;
+  return failure_;
 }
 
-void FakeShell::Succeed() { outcome_ = TOutcome::Success; }
+void FakeShell::Succeed() { failure_.reset(); }
 
 void FakeShell::FailWithErrno(int code) {
-  outcome_ = TOutcome::Errno;
-  errno_ = code;
+  failure_ = code == 0 ? std::string() : std::generic_category().message(code);
 }
 
-void FakeShell::FailWithMessage(const std::string& message) {
-  outcome_ = TOutcome::Message;
-  message_ = message;
-}
+void FakeShell::FailWithMessage(const std::string& message) { failure_ = message; }
 
 }  // namespace dubrel::testing

@@ -18,17 +18,17 @@ struct TShellRequest {
 
 class FakeShell : public IShell {
  public:
-  bool Open(const std::string& verb, const std::string& file, const std::string& parameters,
-            bool silent) override;
+  std::optional<std::string> Open(const std::string& verb, const std::string& file,
+                                  const std::string& parameters, bool silent) override;
 
   const std::vector<TShellRequest>& Requests() const { return requests_; }
 
-  // Every following request succeeds, leaving the last error alone (the default).
+  // Every following request succeeds (the default).
   void Succeed();
-  // Every following request fails with this errno value as the last error; 0 leaves no
-  // error code and no text, as a shell that fails without saying why.
+  // Every following request fails with this errno value's text; 0 gives no text, as a
+  // shell that fails without saying why.
   void FailWithErrno(int code);
-  // Every following request fails with a message of the desktop's own as the last error.
+  // Every following request fails with a message of the desktop's own.
   void FailWithMessage(const std::string& message);
 
   // A log shared with other fakes: each request appends "Shell.Open", so a test can see
@@ -36,10 +36,7 @@ class FakeShell : public IShell {
   void SetCallLog(std::vector<std::string>* log) { call_log_ = log; }
 
  private:
-  enum class TOutcome { Success, Errno, Message };
-  TOutcome outcome_ = TOutcome::Success;
-  int errno_ = 0;
-  std::string message_;
+  std::optional<std::string> failure_;
   std::vector<TShellRequest> requests_;
   std::vector<std::string>* call_log_ = nullptr;
 };

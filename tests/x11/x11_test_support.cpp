@@ -20,8 +20,9 @@ namespace {
 
 class NullShell : public IShell {
  public:
-  bool Open(const std::string&, const std::string&, const std::string&, bool) override {
-    return false;
+  std::optional<std::string> Open(const std::string&, const std::string&, const std::string&,
+                                  bool) override {
+    return std::string("no shell in these tests");
   }
 };
 

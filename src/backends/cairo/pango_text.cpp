@@ -13,7 +13,7 @@
 #include "base/types.h"
 #include "backends/cairo/cairo_color.h"
 #include "backends/cairo/font_aliases.h"
-#include "backends/posix/utf8_text.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 

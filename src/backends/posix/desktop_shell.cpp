@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/last_error.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
@@ -51,18 +51,16 @@ class TUniqueFd {
   int fd_ = -1;
 };
 
-bool FailWithErrno(int code) {
-  SetLastErrno(code);
-  return false;
-}
+using TFailure = std::optional<std::string>;
+
+TFailure FailWithErrno(int code) { return SystemErrorText(code); }
 
 // GLib's messages are UTF-8; the program's texts, strerror's among them, are in the
 // locale's character set.
-bool FailWithDesktopMessage(const GError* error) {
+TFailure FailWithDesktopMessage(const GError* error) {
   const char* message = error ? error->message : "";
   TGLibPtr<char> local(g_locale_from_utf8(message, -1, nullptr, nullptr, nullptr));
-  SetLastErrorMessage(local ? local.get() : message);
-  return false;
+  return std::string(local ? local.get() : message);
 }
 
 bool IsOpenVerb(const std::string& verb) {
@@ -88,19 +86,26 @@ void DispatchGLibCallbacks() {
   }
 }
 
-bool OpenWithDefaultApplication(const std::string& uri) {
+TFailure OpenWithDefaultApplication(const std::string& uri) {
   DispatchGLibCallbacks();
   GError* raw_error = nullptr;
   const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw_error);
   TGLibPtr<GError> error(raw_error);
   DispatchGLibCallbacks();
-  return launched || FailWithDesktopMessage(error.get());
+  if (launched) return std::nullopt;
+  return FailWithDesktopMessage(error.get());
 }
 
-bool OpenWithDefaultApplicationForPath(const std::string& path) {
+TFailure OpenWithDefaultApplicationForPath(const std::string& path) {
   TGLibPtr<GFile> file(g_file_new_for_path(path.c_str()));
   TGLibPtr<char> uri(g_file_get_uri(file.get()));
   return OpenWithDefaultApplication(uri.get());
+}
+
+// A name without a "/" given to exec as it is reaches a script's interpreter as its
+// first argument, where "-e.sh" would read as an option.
+std::string AsPath(const std::string& file) {
+  return file.find('/') == std::string::npos ? "./" + file : file;
 }
 
 bool IsExecutableFile(const std::string& path) {
@@ -183,9 +188,9 @@ int StartDetached(const std::string& path, const std::string& argv0) {
   return 0;
 }
 
-bool StartOrOpen(const std::string& path, const std::string& argv0) {
+TFailure StartOrOpen(const std::string& path, const std::string& argv0) {
   const int code = StartDetached(path, argv0);
-  if (code == 0) return true;
+  if (code == 0) return std::nullopt;
   // No program format the kernel knows: a document with execute bits, as every file of a
   // disc or stick without Unix permissions has. It goes to its default application.
   if (code == ENOEXEC) return OpenWithDefaultApplicationForPath(path);
@@ -194,9 +199,11 @@ bool StartOrOpen(const std::string& path, const std::string& argv0) {
 
 class TDesktopShell : public IShell {
  public:
-  // GIO shows nothing of its own when a launch fails, so a silent request is the same.
-  bool Open(const std::string& verb, const std::string& file, const std::string& parameters,
-            bool /*silent*/) override {
+  // GIO shows nothing of its own when a launch fails. A silent request (the follow-up after
+  // a click, which opens the caption) never searches PATH: a caption "yes" must not start
+  // /usr/bin/yes.
+  TFailure Open(const std::string& verb, const std::string& file,
+                const std::string& parameters, bool silent) override {
     // Nothing passes parameters, and there is no rule here for splitting them.
     if (!IsOpenVerb(verb) || !parameters.empty()) return FailWithErrno(EINVAL);
     if (file.empty()) return FailWithErrno(ENOENT);
@@ -205,14 +212,14 @@ class TDesktopShell : public IShell {
     struct stat status;
     if (stat(file.c_str(), &status) != 0) {
       const int code = errno;
-      if (code == ENOENT && file.find('/') == std::string::npos) {
+      if (code == ENOENT && !silent && file.find('/') == std::string::npos) {
         if (std::optional<std::string> program = FindOnPath(file)) {
           return StartOrOpen(*program, file);
         }
       }
       return FailWithErrno(code);
     }
-    if (IsExecutableFile(file)) return StartOrOpen(file, file);
+    if (IsExecutableFile(file)) return StartOrOpen(AsPath(file), AsPath(file));
     return OpenWithDefaultApplicationForPath(file);
   }
 };

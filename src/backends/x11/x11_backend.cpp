@@ -17,6 +17,7 @@
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
@@ -79,18 +80,7 @@ void X11Backend::ShowErrorBox(const std::string& text, const std::string& captio
   box.Run();
 }
 
-std::string X11Backend::ExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return {};
-    if (std::size_t(length) < path.size()) {
-      path.resize(std::size_t(length));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
+std::string X11Backend::ExecutablePath() { return dubrel::ExecutablePath(); }
 
 Cursor X11Backend::HandCursor() {
   if (!hand_cursor_) {

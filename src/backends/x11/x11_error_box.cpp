@@ -13,7 +13,7 @@
 
 #include "backends/cairo/cairo_handles.h"
 #include "backends/cairo/pango_text.h"
-#include "backends/posix/utf8_text.h"
+#include "base/text_encoding.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_properties.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "backends/cairo/cairo_canvas.h"
-#include "backends/posix/utf8_text.h"
+#include "base/text_encoding.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_icon.h"
 #include "backends/x11/x11_properties.h"

@@ -1,37 +1,15 @@
-// Character set conversion of record text through iconv.
+// Record text to UTF-8 through the system's converters.
 #include "graphics/metafile/text_decoding.h"
 
-#include <cerrno>
+#include <string_view>
 
-#include <iconv.h>
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
-const iconv_t kNoConverter = iconv_t(-1);
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += char(0xF0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3F));
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    AppendUtf8(out, kReplacement);
-  }
-}
 
 const char* CharsetEncoding(std::uint8_t charset) {
   switch (charset) {
@@ -72,19 +50,10 @@ std::vector<TTextChar> DecodeUtf16(std::span<const std::uint16_t> units) {
   return chars;
 }
 
-TIconv::TIconv(const char* from_encoding) {
-  iconv_t handle = iconv_open("UTF-8", from_encoding);
-  if (handle != kNoConverter) handle_ = handle;
-}
-
-TIconv::~TIconv() {
-  if (handle_) iconv_close(iconv_t(handle_));
-}
-
-const TIconv& TTextDecoder::Converter(std::uint8_t charset) {
+const TTextConverter& TTextDecoder::Converter(std::uint8_t charset) {
   auto found = converters_.find(charset);
   if (found == converters_.end()) {
-    found = converters_.emplace(charset, TIconv(CharsetEncoding(charset))).first;
+    found = converters_.emplace(charset, TTextConverter(CharsetEncoding(charset))).first;
   }
   return found->second;
 }
@@ -92,38 +61,28 @@ const TIconv& TTextDecoder::Converter(std::uint8_t charset) {
 std::vector<TTextChar> TTextDecoder::Decode(std::span<const std::uint8_t> bytes,
                                             std::uint8_t charset) {
   std::vector<TTextChar> chars;
-  const TIconv& iconv_converter = Converter(charset);
-  iconv_t converter = iconv_converter.Valid() ? iconv_t(iconv_converter.Handle()) : nullptr;
+  const TTextConverter& converter = Converter(charset);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::size_t at = 0;
-  while (at < bytes.size()) {
+  while (at < text.size()) {
     TTextChar c;
-    if (!converter) {
-      AppendUtf8(c.utf8, bytes[at]);  // Latin-1 when even iconv has no code page
-      chars.push_back(std::move(c));
-      ++at;
-      continue;
-    }
-    // Feed one byte more at a time until a whole character converts: this finds the
-    // length of multi-byte characters without knowing each code page's lead bytes.
-    bool converted = false;
-    for (std::size_t length = 1; length <= 4 && at + length <= bytes.size(); ++length) {
-      char out[16];
-      char* in_ptr = const_cast<char*>(reinterpret_cast<const char*>(bytes.data() + at));
-      std::size_t in_left = length;
-      char* out_ptr = out;
-      std::size_t out_left = sizeof out;
-      iconv(converter, nullptr, nullptr, nullptr, nullptr);
-      std::size_t result = iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
-      if (result != std::size_t(-1) && in_left == 0) {
-        c.utf8.assign(out, out_ptr);
-        c.units = int(length);
-        converted = true;
-        break;
+    if (!converter.Valid()) {
+      AppendUtf8(c.utf8, bytes[at]);  // Latin-1 when the system has no such code page
+    } else {
+      // One byte more at a time until a whole character converts: this finds the length
+      // of multi-byte characters without knowing each code page's lead bytes.
+      bool converted = false;
+      for (std::size_t length = 1; length <= 4 && at + length <= text.size(); ++length) {
+        if (auto utf8 = converter.Convert(text.substr(at, length))) {
+          c.utf8 = *std::move(utf8);
+          c.units = int(length);
+          converted = true;
+          break;
+        }
       }
-      if (errno != EINVAL) break;  // an invalid sequence, not an incomplete one
+      if (!converted) AppendUtf8(c.utf8, kReplacement);
     }
-    if (!converted) AppendUtf8(c.utf8, kReplacement);
-    at += c.units;
+    at += std::size_t(c.units);
     chars.push_back(std::move(c));
   }
   return chars;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace dubrel {
 
 struct TTextChar {
@@ -14,25 +16,10 @@ struct TTextChar {
   int units = 1;  // code units of the source taken by this character (bytes or UTF-16 units)
 };
 
-// The iconv name of a font character set's code page.
+// The name of a font character set's code page, as the system's converter knows it.
 const char* CharsetEncoding(std::uint8_t charset);
 
 std::vector<TTextChar> DecodeUtf16(std::span<const std::uint16_t> units);
-
-// An open iconv conversion to UTF-8; invalid when iconv lacks the source encoding.
-class TIconv {
- public:
-  explicit TIconv(const char* from_encoding);
-  TIconv(TIconv&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  TIconv& operator=(TIconv&&) = delete;
-  ~TIconv();
-
-  bool Valid() const { return handle_ != nullptr; }
-  void* Handle() const { return handle_; }  // the iconv_t
-
- private:
-  void* handle_ = nullptr;
-};
 
 // Holds one converter per character set met during a playback.
 class TTextDecoder {
@@ -41,10 +28,8 @@ class TTextDecoder {
   std::vector<TTextChar> Decode(std::span<const std::uint8_t> bytes, std::uint8_t charset);
 
  private:
-  const TIconv& Converter(std::uint8_t charset);
-  std::map<std::uint8_t, TIconv> converters_;
+  const TTextConverter& Converter(std::uint8_t charset);
+  std::map<std::uint8_t, TTextConverter> converters_;
 };
-
-void AppendUtf8(std::string& out, char32_t code_point);
 
 }  // namespace dubrel

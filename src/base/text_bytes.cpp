@@ -1,5 +1,5 @@
 // Byte-level text helpers of the configuration reader.
-#include "config/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 

@@ -1,5 +1,5 @@
 // Decoding of configuration text into UTF-8.
-#include "backends/posix/utf8_text.h"
+#include "base/text_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,96 @@
+// Files and folders for the system seam, read so that no file on a medium can block.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/system.h"
+
+namespace dubrel {
+
+namespace {
+
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TFileBytes Failure(int code) { return {{}, SystemErrorText(code), false}; }
+
+}  // namespace
+
+TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize) {
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever. O_NOCTTY: a
+  // terminal named as a picture must not become ours.
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.Get() < 0) return Failure(errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return Failure(errno);
+  if (S_ISDIR(info.st_mode)) return Failure(EISDIR);
+  // Pipes, sockets and devices may never end or never answer.
+  if (!S_ISREG(info.st_mode)) return Failure(EINVAL);
+
+  const auto size = std::uint64_t(info.st_size);
+  if (size > limit && oversize == TOversize::Refuse) return Failure(EFBIG);
+
+  TFileBytes result;
+  // One byte beyond the limit tells a file that grew since fstat.
+  const std::size_t cap = limit + 1;
+  std::size_t wanted = std::size_t(std::min<std::uint64_t>(size, limit)) + 1;
+  result.bytes.resize(wanted);
+  std::size_t used = 0;
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), result.bytes.data() + used, wanted - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failure(errno);
+    }
+    if (got == 0) break;
+    used += std::size_t(got);
+    if (used < wanted) continue;
+    if (wanted == cap) break;
+    wanted = std::min(wanted * 2, cap);
+    result.bytes.resize(wanted);
+  }
+  if (used > limit) {
+    if (oversize == TOversize::Refuse) return Failure(EFBIG);
+    used = limit;
+    result.cut = true;
+  }
+  result.bytes.resize(used);
+  return result;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
+}  // namespace dubrel

@@ -1,0 +1,69 @@
+// The seam between the core and the operating system: files, folders, character sets,
+// error texts and the executable's own path. One backend implements it per platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dubrel {
+
+// A file's bytes, or the system's text for why it could not be read.
+struct TFileBytes {
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // empty when the file was read
+  bool cut = false;   // the file went on beyond the limit
+
+  bool Ok() const { return error.empty(); }
+};
+
+enum class TOversize {
+  Refuse,  // a file beyond the limit is an error
+  Cut,     // the bytes up to the limit are read as if the file ended there
+};
+
+// Reads a regular file whole; a relative path counts from the current directory. Anything
+// that is not a regular file (a folder, a pipe, a device) is refused without blocking.
+TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize);
+
+// Whether anything exists at the path, a relative one from the current directory.
+bool PathExists(const std::string& path);
+
+// The names in a folder, without "." and ".."; none when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Whether the byte separates the components of a path here.
+bool IsPathSeparator(char c);
+
+// The full path of the running program, in the program's narrow character set.
+std::string ExecutablePath();
+
+// The system's text for an error code of its own (errno, or a Windows error code).
+std::string SystemErrorText(int code);
+
+// The character set of the program's narrow text, named as the converter names it.
+std::string LocaleCharset();
+
+// A conversion from a named character set ("GB18030", "CP1252", ...) to UTF-8.
+class TTextConverter {
+ public:
+  explicit TTextConverter(const std::string& charset);
+  TTextConverter(TTextConverter&&) noexcept;
+  TTextConverter& operator=(TTextConverter&&) noexcept;
+  ~TTextConverter();
+
+  // False when the system does not know the character set.
+  bool Valid() const;
+  // The whole text in UTF-8, or nothing when any of it is invalid or incomplete.
+  std::optional<std::string> Convert(std::string_view bytes) const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+}  // namespace dubrel

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,9 @@ class TQuietEvents : public IWindowEvents {
 
 class TNoShell : public IShell {
  public:
-  bool Open(const std::string&, const std::string&, const std::string&, bool) override {
-    return false;
+  std::optional<std::string> Open(const std::string&, const std::string&, const std::string&,
+                                  bool) override {
+    return "no shell";
   }
 };
 

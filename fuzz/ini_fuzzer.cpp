@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "base/text_encoding.h"
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/ini_contents.h"
-#include "config/ini_encoding.h"
 #include "config/ini_file.h"
 
 namespace {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   // The bytes as they stand, as a locale that is not UTF-8 sees them.
-  dubrel::TIniContents::Parse(dubrel::DecodeIniBytes(bytes, false)).HasSection("MAIN");
+  dubrel::TIniContents::Parse(dubrel::DecodeMenuBytes(bytes, false)).HasSection("MAIN");
 
   std::ofstream(g_path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(size));
   dubrel::TIniFile ini(g_path);

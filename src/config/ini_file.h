@@ -11,7 +11,7 @@ namespace dubrel {
 // Creating the reader only stores the path. The first read loads and parses the whole file
 // and keeps it while the reader lives, so a set-up that reads many sections stays linear.
 // A missing or unreadable file reads as an empty one. Nothing is ever written.
-// Parsing rules: TIniContents::Parse; encoding: DecodeIniBytes.
+// Parsing rules: TIniContents::Parse; encoding: DecodeMenuBytes.
 class TIniFile {
  public:
   explicit TIniFile(std::string path);

@@ -16,20 +16,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-// Text that is not UTF-8 is read in the locale's character set; a UTF-8 or ASCII locale
-// says nothing about such text, and menus that are not UTF-8 were mostly written on
-// Chinese systems.
-std::string FallbackCharset() {
-  std::string plain;
-  for (char c : LocaleCharset()) {
-    if (c != '-' && c != '_') plain += AsciiLower(std::string_view(&c, 1));
-  }
-  if (plain.empty() || plain == "utf8" || plain == "ascii" || plain == "usascii" ||
-      plain == "ansix3.41968")
-    return "GB18030";
-  return LocaleCharset();
-}
-
 // Every character that converts, and U+FFFD for each byte that begins none.
 std::string DecodeLeniently(std::string_view bytes, const TTextConverter& converter) {
   if (auto whole = converter.Convert(bytes)) return *std::move(whole);
@@ -115,18 +101,18 @@ std::string DecodeMenuBytes(std::string bytes, bool locale_is_utf8) {
   if (view.starts_with(kUtf16LeBom)) return Utf16FileToUtf8(view.substr(2), false);
   if (view.starts_with(kUtf16BeBom)) return Utf16FileToUtf8(view.substr(2), true);
   if (!locale_is_utf8 || IsValidUtf8(bytes)) return bytes;
-  if (auto text = TTextConverter("GB18030").Convert(bytes)) return *std::move(text);
+  if (auto text = TTextConverter(LegacyCharset()).Convert(bytes)) return *std::move(text);
   return bytes;
 }
 
 std::string ToUtf8(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  return DecodeLeniently(bytes, TTextConverter(FallbackCharset()));
+  return DecodeLeniently(bytes, TTextConverter(LegacyCharset()));
 }
 
 std::string ToUtf8(std::string_view bytes, int& byte_offset) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  const TTextConverter converter(FallbackCharset());
+  const TTextConverter converter(LegacyCharset());
   if (byte_offset < 0 || std::size_t(byte_offset) > bytes.size()) {
     return DecodeLeniently(bytes, converter);
   }

@@ -20,7 +20,8 @@ bool LocaleIsUtf8();
 // The menu file's bytes as the program's narrow text. A UTF-8 byte-order mark is dropped
 // and a UTF-16 file (with its byte-order mark) becomes UTF-8, in every locale. In a UTF-8
 // locale, a file that is not valid UTF-8 is taken as GB18030, since menus are often
-// written on Chinese Windows systems. Anything else is kept byte for byte.
+// written on Chinese Windows systems (the system's legacy character set). Anything else is
+// kept byte for byte.
 std::string DecodeMenuBytes(std::string bytes, bool locale_is_utf8);
 
 // Narrow text for the window system: valid UTF-8 passes unchanged; other text is read in

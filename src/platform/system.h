@@ -48,6 +48,10 @@ std::string SystemErrorText(int code);
 // The character set of the program's narrow text, named as the converter names it.
 std::string LocaleCharset();
 
+// The character set that text which is not valid UTF-8 is read in: menus written on
+// Windows systems that were not UTF-8.
+std::string LegacyCharset();
+
 // A conversion from a named character set ("GB18030", "CP1252", ...) to UTF-8.
 class TTextConverter {
  public:

@@ -48,4 +48,18 @@ std::optional<std::string> TTextConverter::Convert(std::string_view bytes) const
 
 std::string LocaleCharset() { return nl_langinfo(CODESET); }
 
+// A UTF-8 or ASCII locale says nothing about text that is not UTF-8; menus that are not
+// UTF-8 were mostly written on Chinese systems.
+std::string LegacyCharset() {
+  std::string plain;
+  for (char c : LocaleCharset()) {
+    if (c >= 'A' && c <= 'Z') plain += char(c - 'A' + 'a');
+    else if (c != '-' && c != '_') plain += c;
+  }
+  if (plain.empty() || plain == "utf8" || plain == "ascii" || plain == "usascii" ||
+      plain == "ansix3.41968")
+    return "GB18030";
+  return LocaleCharset();
+}
+
 }  // namespace dubrel

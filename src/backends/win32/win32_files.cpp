@@ -1,0 +1,97 @@
+// Files and folders for the system seam through the wide Windows file API: a UTF-8 name
+// given to the narrow API would be read in the ANSI code page.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "backends/win32/win32_wide.h"
+#include "platform/system.h"
+
+namespace dubrel {
+
+namespace {
+
+class TFileHandle {
+ public:
+  explicit TFileHandle(HANDLE handle) : handle_(handle) {}
+  ~TFileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+TFileBytes Failure(DWORD code) { return {{}, SystemErrorText(int(code)), false}; }
+
+}  // namespace
+
+TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Failure(ERROR_ACCESS_DENIED);  // what opening a folder as a file gives on Windows
+  }
+  TFileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) return Failure(GetLastError());
+  // Pipes, consoles and devices may never end or never answer.
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return Failure(ERROR_INVALID_FUNCTION);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.Get(), &size)) return Failure(GetLastError());
+  const auto length = std::uint64_t(size.QuadPart);
+  if (length > limit && oversize == TOversize::Refuse) return Failure(ERROR_FILE_TOO_LARGE);
+
+  TFileBytes result;
+  const std::size_t cap = limit + 1;  // one byte more tells a file that grew
+  std::size_t wanted = std::size_t(std::min<std::uint64_t>(length, limit)) + 1;
+  result.bytes.resize(wanted);
+  std::size_t used = 0;
+  for (;;) {
+    DWORD got = 0;
+    const DWORD ask = DWORD(std::min<std::size_t>(wanted - used, 1u << 30));
+    if (!ReadFile(file.Get(), result.bytes.data() + used, ask, &got, nullptr)) {
+      return Failure(GetLastError());
+    }
+    if (got == 0) break;
+    used += got;
+    if (used < wanted) continue;
+    if (wanted == cap) break;
+    wanted = std::min(wanted * 2, cap);
+    result.bytes.resize(wanted);
+  }
+  if (used > limit) {
+    if (oversize == TOversize::Refuse) return Failure(ERROR_FILE_TOO_LARGE);
+    used = limit;
+    result.cut = true;
+  }
+  result.bytes.resize(used);
+  return result;
+}
+
+bool PathExists(const std::string& path) {
+  return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring pattern = Widen(folder.empty() ? "." : folder);
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = Narrow(entry.cFileName);
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace dubrel

@@ -7,6 +7,7 @@
 #include "gui/custom_form.h"
 #include "graphics/picture_file.h"
 #include "base/screen.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 
@@ -91,7 +92,9 @@ void TApplication::ShowException(const std::exception& error) {
   std::string text = error.what();
   // Compared by byte, so a text ending in a multi-byte character always gets the stop.
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  std::string caption = title_.substr(0, kMaxCaptionBytes);
+  // Cut at a character boundary: half a character would make the whole caption read as
+  // another character set.
+  std::string caption(CutToBytes(title_, kMaxCaptionBytes));
   IWindow* owner = main_form_ && main_form_->Visible() ? &main_form_->Window() : nullptr;
   backend_.ShowErrorBox(text, caption, owner);
 }

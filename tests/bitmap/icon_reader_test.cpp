@@ -10,6 +10,7 @@
 
 #include "bitmap/dib_builder.h"
 #include "support/image_only_canvas.h"
+#include "support/null_canvas.h"
 #include "graphics/bitmap/builtin_icons.h"
 #include "graphics/bitmap/icon_reader.h"
 #include "base/exception.h"
@@ -238,6 +239,10 @@ TEST(IconImageTest, ImagesThatCannotBeMadeFailWhenDecoded) {
     EXPECT_EQ(Error([&] { icon->ChosenImage(); }), "Out of system resources");  // not retried
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_TRUE(icon->AllImages().empty());
+    // Drawn as a picture it fails once: each later paint draws nothing and says nothing.
+    testing::NullCanvas canvas;
+    EXPECT_EQ(Error([&] { icon->Draw(canvas, 0, 0); }), "Out of system resources");
+    EXPECT_EQ(Error([&] { icon->Draw(canvas, 0, 0); }), "no error");
   }
 }
 

@@ -52,10 +52,19 @@ TEST(ErrorBox, CaptionIsTheApplicationTitleCutTo255Bytes) {
   application.ShowException(Exception("x"));
   application.SetTitle("");
   application.ShowException(Exception("x"));
-  ASSERT_EQ(backend.error_boxes.size(), 3u);
+  // 86 three-byte characters: byte 255 ends the 85th, byte 256 would split the 86th.
+  std::string chinese;
+  for (int i = 0; i < 86; ++i) chinese += "引";
+  application.SetTitle(chinese);
+  application.ShowException(Exception("x"));
+  application.SetTitle("T" + chinese);
+  application.ShowException(Exception("x"));
+  ASSERT_EQ(backend.error_boxes.size(), 5u);
   EXPECT_EQ(backend.error_boxes[0].caption, "安装引导");
   EXPECT_EQ(backend.error_boxes[1].caption, std::string(255, 'T'));
   EXPECT_EQ(backend.error_boxes[2].caption, "");
+  EXPECT_EQ(backend.error_boxes[3].caption, chinese.substr(0, 255));
+  EXPECT_EQ(backend.error_boxes[4].caption, "T" + chinese.substr(0, 252));
 }
 
 TEST(ErrorBox, SilentAbortShowsNothingButCancelsTheCapture) {

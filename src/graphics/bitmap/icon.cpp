@@ -54,7 +54,17 @@ int TIcon::Height() const {
   return slots_[chosen].image.Height();
 }
 
-void TIcon::Draw(TCanvas& canvas, int x, int y) { canvas.DrawImage(ChosenImage(), x, y); }
+void TIcon::Draw(TCanvas& canvas, int x, int y) {
+  const int chosen = ChosenIndex();
+  if (chosen >= 0 && Decode(slots_[chosen])) {
+    canvas.DrawImage(slots_[chosen].image, x, y);
+    return;
+  }
+  // Said once: every paint draws the icon, and an error box that closes makes a paint.
+  if (draw_failure_reported_) return;
+  draw_failure_reported_ = true;
+  throw Exception("Out of system resources");
+}
 
 const TImageData& TIcon::ChosenImage() {
   const int chosen = ChosenIndex();

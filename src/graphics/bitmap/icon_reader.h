@@ -23,7 +23,8 @@ class TIcon : public TGraphic {
   // The standard icon size until the chosen image has been decoded, then that image's.
   int Width() const override;
   int Height() const override;
-  // The chosen image at its own size, through its mask.
+  // The chosen image at its own size, through its mask. An image that does not decode
+  // throws as ChosenImage does at the first drawing and draws nothing after that.
   void Draw(TCanvas& canvas, int x, int y) override;
 
   const std::vector<TIconEntry>& Entries() const { return entries_; }
@@ -49,6 +50,7 @@ class TIcon : public TGraphic {
   std::vector<std::uint8_t> file_;
   std::vector<TIconEntry> entries_;
   std::vector<TSlot> slots_;
+  bool draw_failure_reported_ = false;
 };
 
 // Throws "Stream read error" for a file shorter than the 6-byte header, and "Icon image is

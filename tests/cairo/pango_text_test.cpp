@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -195,6 +196,17 @@ TEST(LabelDrawing, MnemonicUnderlinesOnlyItsCharacter) {
     TSize cell = measurer->MeasureLabelText({c.text, -1}, font);
     EXPECT_GE(changed.top, 7 + cell.height - 5) << c.text;  // below the baseline
     EXPECT_LE(changed.bottom, 7 + cell.height) << c.text;
+  }
+}
+
+// A shadow depth of 2147483647 puts the shadow pass at the end of the int range, where
+// coordinates wrapped onto the surface (and the sums overflowed).
+TEST(LabelDrawing, AtTheEndsOfTheCoordinateRangeDrawsNothing) {
+  TFont font;
+  SetFont(font, "DejaVu Sans", -16, fsUnderline);
+  for (int at : {INT_MAX, INT_MIN}) {
+    EXPECT_TRUE(InkBox(DrawLabel({"A&B", 2}, font, at, at)).IsEmpty()) << at;
+    EXPECT_TRUE(InkBox(DrawLabel({"A&B", 2}, font, 5, at)).IsEmpty()) << at;
   }
 }
 

@@ -99,6 +99,35 @@ TEST_F(X11WindowTest, ZeroWidthOrHeightShowsNothingAndIsReportedAsGiven) {
   EXPECT_TRUE(MapState(IsUnmapped));
 }
 
+// Covers the whole screen, so on a server of its own.
+class X11HugeWindowTest : public WindowTest<PrivateServerTest> {};
+
+TEST_F(X11HugeWindowTest, SidesBeyondWhatXCanShowAreCutTo32767AndStillPainted) {
+  events.paint_color = 0x0000FF;  // red
+  window->SetBounds(Bounds(0, 0, 40000, 70000));
+  window->Show();
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.paints.empty(); }));
+  Settle(*backend);
+  EXPECT_EQ(ServerGeometry(display(), window->Handle()), Bounds(0, 0, 32767, 32767));
+  EXPECT_EQ(window->Bounds(), Bounds(0, 0, 32767, 32767));
+  XImage* image = XGetImage(display(), window->Handle(), 5, 5, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFF0000u);
+  XDestroyImage(image);
+}
+
+TEST_F(X11WindowTest, DestroyedFromOutsideItAsksToClose) {
+  window->SetBounds(Bounds(10, 10, 50, 40));
+  window->Show();
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return window->Viewable(); }));
+  Display* other = XOpenDisplay(DisplayString(display()));
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, window->Handle());
+  XCloseDisplay(other);
+  EXPECT_TRUE(PumpUntil(*backend, [&] { return events.close_requests == 1; }));
+  EXPECT_FALSE(window->Viewable());
+}
+
 TEST_F(X11WindowTest, TitleGoesToBothNameProperties) {
   const struct {
     const char* title;

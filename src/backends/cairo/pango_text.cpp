@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -202,15 +204,23 @@ TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font) {
 }
 
 void TPangoLabelLine::Draw(cairo_t* cr, int x, int y, TColor color) const {
+  // cairo's fixed-point coordinates wrap a little beyond 8 million pixels, so a label that
+  // far out (a shadow depth of 2147483647) would land somewhere on the surface. No line of
+  // a label reaches a surface, which is at most 32767 pixels a side, from there.
+  constexpr int kFarBeyondAnySurface = 1 << 22;
+  if (std::abs(std::int64_t(x)) > kFarBeyondAnySurface ||
+      std::abs(std::int64_t(y)) > kFarBeyondAnySurface) {
+    return;
+  }
   cairo_save(cr);
   SetSourceColor(cr, color);
   // The cell is placed by the font's ascent, not by the line's: a fallback font for some of
   // the characters may make the line taller than the cell that was measured.
-  cairo_move_to(cr, x, y + ascent_);
+  cairo_move_to(cr, double(x), double(y) + ascent_);
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
   if (underline_.right > underline_.left) {
-    cairo_rectangle(cr, x + underline_.left, y + underline_.top, underline_.Width(),
-                    underline_.Height());
+    cairo_rectangle(cr, double(x) + underline_.left, double(y) + underline_.top,
+                    underline_.Width(), underline_.Height());
     cairo_fill(cr);
   }
   cairo_restore(cr);

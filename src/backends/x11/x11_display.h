@@ -39,6 +39,8 @@ class TXResource {
   }
 
   Id Get() const { return id_; }
+  // Forgets a resource that the server no longer has, without freeing it.
+  void Forget() { id_ = Id{}; }
   explicit operator bool() const { return id_ != Id{}; }
   void Reset() {
     if (id_ != Id{}) Free(display_, id_);

@@ -26,6 +26,8 @@ TRect Union(const TRect& a, const TRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
+constexpr int kMaxWindowExtent = 32767;
+
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             LeaveWindowMask | StructureNotifyMask;
 
@@ -58,7 +60,10 @@ X11Window::X11Window(X11Backend& backend, IWindowEvents& events)
   backend_.AddWindow(*this);
 }
 
-X11Window::~X11Window() { backend_.RemoveWindow(*this); }
+X11Window::~X11Window() {
+  backend_.RemoveWindow(*this);
+  if (destroyed_) window_.Forget();
+}
 
 void X11Window::SetTitle(const std::string& title) {
   if (title == title_) return;
@@ -70,6 +75,10 @@ void X11Window::SetBounds(const TRect& bounds) {
   TRect normal = bounds;
   normal.right = std::max(normal.left, normal.right);
   normal.bottom = std::max(normal.top, normal.bottom);
+  // X sizes are 16 bits and cairo surfaces end at 32767 pixels a side: beyond that a window
+  // would wrap or never be painted.
+  normal.right = normal.left + std::min(normal.Width(), kMaxWindowExtent);
+  normal.bottom = normal.top + std::min(normal.Height(), kMaxWindowExtent);
   if (normal == bounds_) return;
   bounds_ = normal;
   // Hints first: a window manager checks a configure request against the hints it has.
@@ -287,6 +296,14 @@ void X11Window::HandleEvent(XEvent& event) {
       break;
     case UnmapNotify:
       viewable_ = false;
+      break;
+    case DestroyNotify:
+      // Destroyed from outside (xdotool windowclose, a client killing it): nothing is left to
+      // show, so the program ends as a close would.
+      if (event.xdestroywindow.window != window_.Get()) break;
+      destroyed_ = true;
+      viewable_ = mapped_ = false;
+      events_.CloseRequested();
       break;
     case ClientMessage:
       if (event.xclient.message_type == backend_.Atoms().wm_protocols &&

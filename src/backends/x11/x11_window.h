@@ -72,6 +72,7 @@ class X11Window : public IWindow {
   bool mapped_ = false;
   bool viewable_ = false;
   bool reparented_ = false;
+  bool destroyed_ = false;  // by another client; the id is no longer ours to free
   TCursor cursor_ = TCursor::Arrow;
   TRect damage_;
   TXPixmap back_pixmap_;

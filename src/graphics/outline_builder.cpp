@@ -13,9 +13,10 @@ namespace dubrel {
 namespace {
 
 // Eight pixels' bits, set where the colour differs from the key.
-inline std::uint8_t DifferingBits(const std::uint32_t* pixels, std::uint32_t key) {
+inline std::uint8_t DifferingBits(const std::uint32_t* pixels, std::uint32_t key,
+                                  std::uint32_t colour_bits) {
 #if defined(__SSE2__)
-  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i colour = _mm_set1_epi32(int(colour_bits));
   const __m128i wanted = _mm_set1_epi32(int(key));
   __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), colour);
   __m128i high =
@@ -25,24 +26,27 @@ inline std::uint8_t DifferingBits(const std::uint32_t* pixels, std::uint32_t key
   return std::uint8_t(~equal);
 #else
   std::uint8_t bits = 0;
-  for (int bit = 0; bit < 8; ++bit) bits |= std::uint8_t((PixelRgb(pixels[bit]) != key) << bit);
+  for (int bit = 0; bit < 8; ++bit) {
+    bits |= std::uint8_t(((pixels[bit] & colour_bits) != key) << bit);
+  }
   return bits;
 #endif
 }
 
 // One pass over a row into its mask bytes; true when any pixel differs from the key.
-bool MaskRow(const std::uint32_t* pixels, int width, std::uint32_t key, std::uint8_t* mask) {
+bool MaskRow(const std::uint32_t* pixels, int width, std::uint32_t key,
+             std::uint32_t colour_bits, std::uint8_t* mask) {
   std::uint8_t seen = 0;
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    std::uint8_t bits = DifferingBits(pixels + x, key);
+    std::uint8_t bits = DifferingBits(pixels + x, key, colour_bits);
     mask[x / 8] = bits;
     seen |= bits;
   }
   if (x < width) {
     std::uint8_t bits = 0;
     for (int bit = 0; x + bit < width; ++bit) {
-      bits |= std::uint8_t((PixelRgb(pixels[x + bit]) != key) << bit);
+      bits |= std::uint8_t(((pixels[x + bit] & colour_bits) != key) << bit);
     }
     mask[x / 8] = bits;
     seen |= bits;
@@ -90,16 +94,25 @@ bool AddRowRects(TOutline& outline, int y, const std::uint8_t* mask) {
 
 }  // namespace
 
-std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image) {
+std::uint32_t ScreenColourBits(int bits_per_pixel) {
+  switch (bits_per_pixel) {
+    case 16: return 0xF8FCF8;
+    case 15: return 0xF8F8F8;
+    default: return 0xFFFFFF;
+  }
+}
+
+std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image, std::uint32_t colour_bits) {
   if (image.Empty()) return nullptr;
   const int width = image.Width(), height = image.Height();
-  const std::uint32_t key = PixelRgb(image.Pixel(0, height - 1));
+  colour_bits &= 0xFFFFFF;
+  const std::uint32_t key = image.Pixel(0, height - 1) & colour_bits;
   auto outline = std::make_unique<TOutline>(width, height);
   bool any = false;
   bool keeping_rects = true;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* mask = outline->MaskRow(y);
-    if (!MaskRow(image.Row(y), width, key, mask)) continue;
+    if (!MaskRow(image.Row(y), width, key, colour_bits, mask)) continue;
     any = true;
     if (keeping_rects) keeping_rects = AddRowRects(*outline, y, mask);
   }

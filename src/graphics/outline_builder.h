@@ -2,6 +2,7 @@
 // bottom-left pixel's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "graphics/image.h"
@@ -9,7 +10,14 @@
 
 namespace dubrel {
 
-// nullptr when no pixel differs from the key (an empty or one-colour image).
-std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image);
+// The bits of a 0xRRGGBB colour that a screen of that many bits per pixel keeps: 5-6-5 at
+// 16, 5-5-5 at 15, all of them otherwise.
+std::uint32_t ScreenColourBits(int bits_per_pixel);
+
+// nullptr when no pixel differs from the key (an empty or one-colour image). Only the
+// colour_bits of each pixel are compared, so that colours the screen cannot tell apart
+// count as the same.
+std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image,
+                                         std::uint32_t colour_bits = 0xFFFFFF);
 
 }  // namespace dubrel

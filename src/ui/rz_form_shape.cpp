@@ -4,6 +4,7 @@
 #include "gui/application.h"
 #include "gui/custom_form.h"
 #include "graphics/outline_builder.h"
+#include "base/screen.h"
 
 namespace dubrel {
 
@@ -31,7 +32,9 @@ void TRzFormShape::Paint(TCanvas& canvas) {
 }
 
 std::unique_ptr<TOutline> TRzFormShape::BuildOutline(const TImageData& image) {
-  return OutlineOfImage(image);
+  // The screen shows the composed image at its own depth, where nearby colours become the
+  // key colour itself.
+  return OutlineOfImage(image, ScreenColourBits(ScreenBitsPerPixel()));
 }
 
 std::unique_ptr<TOutline> TRzFormShape::OutlineOfPicture() {

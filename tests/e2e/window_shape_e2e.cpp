@@ -138,5 +138,25 @@ TEST(OutlineStepError, ShowsTheErrorBoxThenTheWholeWindowCentredAndDoesNotDecode
   EXPECT_TRUE(run.Running());
 }
 
+// A screen of 16 bits shows (255, 0, 254) as the magenta key itself, so it is cut there;
+// (255, 0, 240) stays a colour of its own.
+TEST(SixteenBitScreen, CutsTheColoursThatBecomeTheKeyAtItsDepth) {
+  Pixels picture(40, 30, kMagenta);
+  picture.Fill({5, 5, 10, 10}, 0xFF00FE);
+  picture.Fill({20, 5, 10, 10}, 0xFF00F0);
+  XSession x(1024, 768, 16);
+  LauncherRun run;
+  run.WriteFile("back.bmp", BmpFile(picture));
+  WriteMenu(run, "back.bmp", picture.width, picture.height);
+  Window window = StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  std::vector<std::uint8_t> covered = Coverage(x.ShapeRects(window, XSession::kBounding),
+                                               picture.width, picture.height);
+  ASSERT_EQ(covered.size(), std::size_t(40 * 30));
+  EXPECT_FALSE(covered[std::size_t(10 * 40 + 10)]);
+  EXPECT_TRUE(covered[std::size_t(10 * 40 + 25)]);
+  EXPECT_EQ(CountCovered(covered), 100u);
+}
+
 }  // namespace
 }  // namespace dubrel::e2e::shaped

@@ -29,7 +29,7 @@ struct Rgb {
 // Starts Xvfb on a free display number and connects to it; stops it when destroyed.
 class XSession {
  public:
-  explicit XSession(int width = 1024, int height = 768);
+  explicit XSession(int width = 1024, int height = 768, int depth = 24);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;

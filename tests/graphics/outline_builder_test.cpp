@@ -90,6 +90,34 @@ TEST(OutlineOfImage, ComparesColourOnlyAndExactly) {
   EXPECT_EQ(outline->Rects(), (std::vector<TRect>{{2, 0, 4, 1}}));
 }
 
+TEST(OutlineOfImage, AtSixteenBitsColoursThatBecomeTheKeyAreCut) {
+  // Key magenta. Blue 254 and green 2 are the key at 15 and 16 bits, green 4 at 15 bits
+  // only (5-5-5 drops three bits of green, 5-6-5 two), green 8 at neither.
+  TImageData image(20, 1, 0xFFFF00FF);
+  image.SetPixel(1, 0, 0xFFFF00FE);
+  image.SetPixel(2, 0, 0xFFFF02FF);
+  image.SetPixel(3, 0, 0xFFFF04FF);
+  image.SetPixel(4, 0, 0xFFFF08FF);
+  image.SetPixel(9, 0, 0xFF000000);  // from here on the eight-pixel comparison sees them
+  image.SetPixel(10, 0, 0xFFFF00FE);
+  image.SetPixel(11, 0, 0xFFFF04FF);
+  struct Case {
+    int bits;
+    std::vector<TRect> rects;
+  };
+  const Case cases[] = {
+      {24, {{1, 0, 5, 1}, {9, 0, 12, 1}}},
+      {16, {{3, 0, 5, 1}, {9, 0, 10, 1}, {11, 0, 12, 1}}},
+      {15, {{4, 0, 5, 1}, {9, 0, 10, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    std::unique_ptr<TOutline> outline = OutlineOfImage(image, ScreenColourBits(c.bits));
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->Rects(), c.rects);
+  }
+}
+
 TEST(OutlineOfImage, MatchesTheReferenceOnRandomPictures) {
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {

@@ -2,13 +2,15 @@
 #include "actions/shell_open.h"
 
 #include "base/exception.h"
+#include "base/path_resolution.h"
 #include "gui/application.h"
 
 namespace dubrel {
 
 bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters) {
   IShell& shell = Application().Backend().Shell();
-  std::optional<std::string> failure = shell.Open(verb, file, parameters, /*silent=*/false);
+  std::optional<std::string> failure =
+      shell.Open(verb, ResolvePath(file), parameters, /*silent=*/false);
   if (!failure) return true;
   RaiseApiError("ShellExecute", *failure);
 }

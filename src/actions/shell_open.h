@@ -5,8 +5,8 @@
 
 namespace dubrel {
 
-// Asks the shell to carry out the verb on the file. Returns true, or raises an Exception
-// "ShellExecute: <system text>" when the shell refuses.
+// Asks the shell to carry out the verb on the file, a Windows path resolved (ResolvePath).
+// Returns true, or raises an Exception "ShellExecute: <system text>" when the shell refuses.
 bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters);
 
 // Raises an Exception "<api>: <system text>".

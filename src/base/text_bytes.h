@@ -14,6 +14,14 @@ bool AsciiEqualNoCase(std::string_view a, std::string_view b);
 // 0-15 for 0-9, a-f, A-F; -1 for anything else.
 int HexDigitValue(char c);
 
+// The character whose UTF-8 form starts at text[at] (at < text.size()), or length 0 when no
+// valid UTF-8 character starts there.
+struct TUtf8Char {
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+TUtf8Char DecodeUtf8(std::string_view text, std::size_t at);
+
 bool IsValidUtf8(std::string_view text);
 
 // The first `limit` bytes of `text`. When the text is UTF-8 the cut moves back to the start

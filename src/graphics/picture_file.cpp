@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/exception.h"
+#include "base/path_resolution.h"
 #include "platform/system.h"
 
 namespace dubrel {
@@ -31,6 +32,11 @@ std::string Trimmed(std::string text) {
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t max_bytes) {
   TFileBytes file = ReadFileBytes(path, max_bytes, TOversize::Refuse);
+  if (!file.Ok()) {
+    // Looked for as a Windows path only now, so a path that opens costs nothing more.
+    const std::string resolved = ResolvePath(path);
+    if (resolved != path) file = ReadFileBytes(resolved, max_bytes, TOversize::Refuse);
+  }
   if (!file.Ok()) {
     throw Exception("Cannot open file \"" + AbsolutePath(path) + "\". " + Trimmed(file.error));
   }

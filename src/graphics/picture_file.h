@@ -13,9 +13,10 @@ namespace dubrel {
 // room for headers, palettes and records. Larger files are refused unread.
 constexpr std::size_t kMaxPictureFileBytes = std::size_t(kMaxPicturePixels) * 4 + (1u << 20);
 
-// The path opens as written, a relative one from the current directory. Throws
-// "Cannot open file "<absolute path>". <system text>" when it cannot be opened or read, is
-// not a regular file, or is longer than max_bytes.
+// The path opens as written, a relative one from the current directory, or when it names
+// nothing, as the Windows path that it may be (ResolvePath). Throws "Cannot open file
+// "<the written path, absolute>". <system text>" when it cannot be opened or read, is not
+// a regular file, or is longer than max_bytes.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path,
                                           std::size_t max_bytes = kMaxPictureFileBytes);
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "base/path_resolution.h"
 #include "gui/application.h"
 #include "gui/custom_form.h"
 
@@ -59,7 +60,8 @@ void TRzURLLabel::FollowLink() {
   if (Trimmed(link).empty()) return;
   // The shell is asked silently and its failure goes unreported: the click handler has
   // already done what the user asked for. Only the name is passed on, blanks and all.
-  if (!Owner().Application().Backend().Shell().Open("Open", link, "", /*silent=*/true)) {
+  IShell& shell = Owner().Application().Backend().Shell();
+  if (!shell.Open("Open", ResolvePath(link), "", /*silent=*/true)) {
     SetVisited(true);
   }
 }

@@ -198,6 +198,50 @@ TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
   EXPECT_EQ(backend.shell.Requests(), expected);
 }
 
+// Written on Windows, opened where a plain ISO 9660 mount lowercased every name.
+class WindowsMenuTest : public Form1Test {
+ protected:
+  WindowsMenuTest() : saved_(fs::current_path()) {
+    WriteIcon();
+    fs::create_directories(folder_ / "pics");
+    fs::rename(folder_ / "back.bmp", folder_ / "pics/back.bmp");
+    fs::create_directories(folder_ / "setup");
+    std::ofstream(folder_ / "setup/install.sh") << "#!/bin/sh\n";
+    std::ofstream(folder_ / "readme.txt") << "read me\n";
+    fs::current_path(folder_);
+  }
+  ~WindowsMenuTest() override { fs::current_path(saved_); }
+
+  fs::path saved_;
+};
+
+TEST_F(WindowsMenuTest, PicturesTargetsAndCaptionsResolveInAnyLetterCase) {
+  WriteIni("[MAIN]\nIMAGE=PICS\\BACK.BMP\nWIDTH=620\nHEIGHT=440\nICON=Icon.ICO\nTITLE=Menu\n"
+           "[SETUP1]\nCAPTION=README.TXT\nEXE=.\\SETUP\\Install.sh\nLEFT=20\nTOP=20\n"
+           "[SETUP2]\nCAPTION=Nothing here\nEXE=http://Example.COM/A\\B\nLEFT=20\nTOP=60\n");
+  Create();
+  ASSERT_TRUE(backend.error_boxes.empty()) << backend.error_boxes[0].text;
+  EXPECT_EQ(form->RzFormShape1->Picture().Width(), 2);
+  EXPECT_EQ(application.Title(), "Menu");  // the icon step passed too
+  ClickAt(Inside(*SetupLabels()[0]));
+  ClickAt(Inside(*SetupLabels()[1]));
+  std::vector<TShellRequest> expected = {
+      {"open", "./setup/install.sh", "", false},
+      {"Open", "readme.txt", "", true},
+      {"open", "http://Example.COM/A\\B", "", false},
+      {"Open", "Nothing here", "", true},
+  };
+  EXPECT_EQ(backend.shell.Requests(), expected);
+}
+
+TEST_F(WindowsMenuTest, ErrorsShowThePathAsWritten) {
+  WriteIni("[MAIN]\nIMAGE=PICS\\BACK.BMP\nICON=PICS\\Icon.ICO\n");
+  Create();
+  ASSERT_EQ(backend.error_boxes.size(), 1u);
+  EXPECT_EQ(backend.error_boxes[0].text,
+            "Cannot open file \"" + Path("PICS\\Icon.ICO") + "\". No such file or directory.");
+}
+
 TEST_F(Form1Test, ARefusedTargetShowsTheActionErrorAndSkipsTheFollowUp) {
   WriteIcon();
   WriteIni(Main("TITLE=Menu\n") + "[SETUP1]\nCAPTION=Go\nEXE=missing\nLEFT=20\nTOP=20\n");

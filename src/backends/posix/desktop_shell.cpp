@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/path_resolution.h"
 #include "platform/system.h"
 
 namespace dubrel {
@@ -65,17 +66,6 @@ TFailure FailWithDesktopMessage(const GError* error) {
 
 bool IsOpenVerb(const std::string& verb) {
   return verb.empty() || g_ascii_strcasecmp(verb.c_str(), "open") == 0;
-}
-
-// RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":". One letter before the colon
-// is a Windows drive, which names no file here.
-bool HasUriScheme(std::string_view target) {
-  const auto colon = target.find(':');
-  if (colon == std::string_view::npos || colon < 2 || !g_ascii_isalpha(target[0])) return false;
-  for (char c : target.substr(1, colon - 1)) {
-    if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return true;
 }
 
 // With a session bus, GIO completes each launch in a callback on the default main context,
@@ -207,7 +197,7 @@ class TDesktopShell : public IShell {
     // Nothing passes parameters, and there is no rule here for splitting them.
     if (!IsOpenVerb(verb) || !parameters.empty()) return FailWithErrno(EINVAL);
     if (file.empty()) return FailWithErrno(ENOENT);
-    if (HasUriScheme(file)) return OpenWithDefaultApplication(file);
+    if (HasAddressScheme(file)) return OpenWithDefaultApplication(file);
 
     struct stat status;
     if (stat(file.c_str(), &status) != 0) {

@@ -2,9 +2,9 @@
 #include "backends/cairo/font_aliases.h"
 
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,18 +52,35 @@ std::string AliasesXml() {
   return xml + "</fontconfig>\n";
 }
 
-}  // namespace
-
-void LoadFontAliases() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
-  std::string xml = AliasesXml();
+// Initialises fontconfig (its configuration files and font caches: the largest single
+// cost of starting) with our aliases added to that same configuration.
+void AddAliasesToConfiguration() {
+  const std::string xml = AliasesXml();
   FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
                                  reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse);
-  // Pango caches its font matches; it must forget any made before the aliases existed.
-  PangoFontMap* font_map = pango_cairo_font_map_get_default();
-  if (PANGO_IS_FC_FONT_MAP(font_map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(font_map));
+}
+
+std::mutex g_loading_mutex;
+std::future<void> g_loading;  // left unfinished at exit, its destructor waits for it
+bool g_loaded = false;
+
+}  // namespace
+
+void StartLoadingFontAliases() {
+  std::lock_guard lock(g_loading_mutex);
+  if (g_loaded || g_loading.valid()) return;
+  g_loading = std::async(std::launch::async, AddAliasesToConfiguration);
+}
+
+void LoadFontAliases() {
+  std::lock_guard lock(g_loading_mutex);
+  if (g_loaded) return;
+  g_loaded = true;
+  if (g_loading.valid()) {
+    g_loading.get();
+  } else {
+    AddAliasesToConfiguration();
+  }
 }
 
 }  // namespace dubrel

@@ -3,8 +3,13 @@
 
 namespace dubrel {
 
-// Adds the aliases to the current fontconfig configuration; later calls do nothing. Call it
-// before the first text is laid out (it tells Pango when Pango was already in use).
+// Starts initialising fontconfig with the aliases on a thread of its own, so that the
+// window system's connection and the picture's decoding need not wait for it.
+void StartLoadingFontAliases();
+
+// Returns once the aliases are in the current fontconfig configuration, loading them here
+// when nothing started that; later calls do nothing. Pango's font map must be made only
+// after this: it keeps the matches it makes, and any made without the aliases would stay.
 void LoadFontAliases();
 
 }  // namespace dubrel

@@ -7,8 +7,9 @@
 namespace dubrel {
 
 std::unique_ptr<IBackend> CreateBackend() {
-  // Our aliases for the Windows face names count only if loaded before any text is laid out.
-  LoadFontAliases();
+  // Fontconfig initialises while the display opens and the menu's picture decodes; the
+  // first text laid out waits for it.
+  StartLoadingFontAliases();
   return std::make_unique<X11Backend>(CreateDesktopShell());
 }
 

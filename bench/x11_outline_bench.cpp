@@ -88,6 +88,7 @@ class TQuietEvents : public IWindowEvents {
   void MouseMove(TShiftState, TPoint) override {}
   void MouseUp(TMouseButton, TShiftState, TPoint) override {}
   void MouseLeave() override {}
+  void KeyDown(const TKeyEvent&) override {}
   void CloseRequested() override {}
 };
 

@@ -29,6 +29,7 @@ void DesignLinkLabel(TRzURLLabel& label, int top, const std::string& caption) {
   label.SetShadowDepth(1);
   label.SetTextStyle(tsShadow);
   label.SetUnvisitedColor(clDefault);
+  label.SetTabStop(true);
   label.Loaded();
 }
 
@@ -57,6 +58,8 @@ TForm1::TForm1(TApplication& application) : TCustomForm(application) {
   rzlblBrowse->SetParent(this);
   DesignLinkLabel(*rzlblBrowse, 344, "浏览");
   rzlblBrowse->OnClick = [this](TObject& sender) { rzlblBrowseClick(sender); };
+  // Exit lies beneath Browse, but comes after it on the keyboard.
+  rzlblBrowse->SetTabOrder(rzlblClose->TabOrder());
 
   rzlblTitle = &CreateControl<TRzLabel>();
   rzlblTitle->SetParent(this);
@@ -149,6 +152,18 @@ void TForm1::CreateSetupLabel(const std::string& section) {
   label.SetFlyByEnabled(true);
   label.SetTransparent(true);
   label.OnClick = [this](TObject& sender) { SetupLabelClick(sender); };
+  // The set-up entries come first on the keyboard, in their sections' order, then Browse and
+  // Exit.
+  label.SetTabStop(true);
+  label.SetTabOrder(setup_labels_++);
+}
+
+void TForm1::KeyDown(const TKeyEvent& key) {
+  if (key.key == TKey::Escape && !(key.shift & (ssAlt | ssCtrl))) {
+    Close();
+    return;
+  }
+  TCustomForm::KeyDown(key);
 }
 
 void TForm1::rzlblBrowseClick(TObject&) {

@@ -28,6 +28,8 @@ class TForm1 : public TCustomForm {
 
  protected:
   void FormCreate() override;
+  // Escape leaves as Exit does.
+  void KeyDown(const TKeyEvent& key) override;
 
  private:
   void ReadFont(const std::string& section);
@@ -38,6 +40,7 @@ class TForm1 : public TCustomForm {
   // Alive only while the set-up runs.
   const TIniFile* ini_ = nullptr;
   TFont* working_font_ = nullptr;
+  int setup_labels_ = 0;
 };
 
 }  // namespace dubrel

@@ -43,6 +43,14 @@ void TControl::SetAlign(TAlign align) {
   if (align_ == TAlign::Client && parent_) SetBounds(0, 0, parent_->ClientWidth(), parent_->ClientHeight());
 }
 
+int TControl::TabOrder() const { return parent_ ? parent_->TabOrderOf(*this) : -1; }
+
+void TControl::SetTabOrder(int order) {
+  if (parent_) parent_->MoveInTabOrder(*this, order);
+}
+
+bool TControl::Focused() const { return parent_ && parent_->FocusedControl() == this; }
+
 void TControl::Invalidate() {
   if (parent_ && parent_->Visible()) parent_->InvalidateRect(BoundsRect());
 }

@@ -52,6 +52,20 @@ class TControl : public TObject {
 
   virtual TCursor Cursor() const { return TCursor::Arrow; }
 
+  // Keyboard: a tab stop takes part in its form's keyboard order, at its tab order (its
+  // place in the form's list, which a new control joins at the end).
+  bool TabStop() const { return tab_stop_; }
+  void SetTabStop(bool tab_stop) { tab_stop_ = tab_stop; }
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  bool Focused() const;
+  // The form's focus came to or left the control.
+  virtual void FocusChanged() {}
+  // Does what a click on it does: the keyboard's Enter, a mnemonic or an assistive tool.
+  virtual void Activate() {}
+  // The character that, with Alt, picks the control, lower case; 0 for none.
+  virtual char32_t Mnemonic() const { return 0; }
+
   // Repaints the control's rectangle, with everything beneath and above it.
   void Invalidate();
 
@@ -78,6 +92,7 @@ class TControl : public TObject {
   TRect bounds_;
   TAlign align_ = TAlign::None;
   std::string hint_;
+  bool tab_stop_ = false;
 };
 
 }  // namespace dubrel

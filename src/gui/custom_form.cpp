@@ -14,6 +14,8 @@ TCustomForm::TCustomForm(TApplication& application)
 
 TCustomForm::~TCustomForm() {
   stacked_.clear();
+  tab_list_.clear();
+  focused_control_ = nullptr;
   capture_control_ = nullptr;
   mouse_control_ = nullptr;
   owned_.clear();
@@ -89,6 +91,7 @@ void TCustomForm::AdoptControl(std::unique_ptr<TControl> control) {
 
 void TCustomForm::InsertControl(TControl& control) {
   stacked_.push_back(&control);
+  tab_list_.push_back(&control);
   if (control.Align() == TAlign::Client) control.SetBounds(0, 0, Width(), Height());
   if (visible_) InvalidateRect(control.BoundsRect());
 }
@@ -97,6 +100,8 @@ void TCustomForm::RemoveControl(TControl& control) {
   auto found = std::find(stacked_.begin(), stacked_.end(), &control);
   if (found == stacked_.end()) return;
   stacked_.erase(found);
+  std::erase(tab_list_, &control);
+  if (focused_control_ == &control) SetFocusedControl(nullptr);
   if (mouse_control_ == &control) mouse_control_ = nullptr;
   if (capture_control_ == &control) SetCaptureControl(nullptr);
   if (visible_) InvalidateRect(control.BoundsRect());
@@ -153,6 +158,88 @@ void TCustomForm::CheckMouseControl() {
   if (mouse_control_ && (!captured || mouse_control_ == captured)) mouse_control_->MouseLeave();
   mouse_control_ = under;
   if (under && (!captured || under == captured)) under->MouseEnter();
+  // Once the keyboard has picked an entry, pointing at another picks that one instead.
+  if (under && focused_control_ && !captured && under->TabStop()) SetFocusedControl(under);
+}
+
+std::vector<TControl*> TCustomForm::KeyboardOrder() const {
+  std::vector<TControl*> order;
+  for (TControl* control : tab_list_) {
+    if (control->TabStop()) order.push_back(control);
+  }
+  return order;
+}
+
+int TCustomForm::TabOrderOf(const TControl& control) const {
+  auto found = std::find(tab_list_.begin(), tab_list_.end(), &control);
+  return found == tab_list_.end() ? -1 : int(found - tab_list_.begin());
+}
+
+void TCustomForm::MoveInTabOrder(TControl& control, int order) {
+  auto found = std::find(tab_list_.begin(), tab_list_.end(), &control);
+  if (found == tab_list_.end()) return;
+  tab_list_.erase(found);
+  std::size_t place = std::size_t(std::clamp(order, 0, int(tab_list_.size())));
+  tab_list_.insert(tab_list_.begin() + std::ptrdiff_t(place), &control);
+}
+
+void TCustomForm::SetFocusedControl(TControl* control) {
+  if (control == focused_control_) return;
+  TControl* previous = focused_control_;
+  focused_control_ = control;
+  if (previous) previous->FocusChanged();
+  if (control) control->FocusChanged();
+  if (OnFocusChange) OnFocusChange(*this);
+}
+
+void TCustomForm::MoveFocus(int step) {
+  std::vector<TControl*> order = KeyboardOrder();
+  if (order.empty()) return;
+  const int count = int(order.size());
+  auto found = std::find(order.begin(), order.end(), focused_control_);
+  // With nothing focused, forward starts at the first and backward at the last.
+  int from = found == order.end() ? (step > 0 ? -1 : count) : int(found - order.begin());
+  SetFocusedControl(order[std::size_t(((from + step) % count + count) % count)]);
+}
+
+bool TCustomForm::ActivateMnemonic(char32_t character) {
+  std::vector<TControl*> order = KeyboardOrder();
+  for (TControl* control : order) {
+    if (control->Mnemonic() != character) continue;
+    SetFocusedControl(control);
+    control->Activate();
+    return true;
+  }
+  return false;
+}
+
+void TCustomForm::KeyDown(const TKeyEvent& key) {
+  const bool plain = !(key.shift & (ssAlt | ssCtrl));
+  if (key.shift & ssAlt && !(key.shift & ssCtrl) && key.character) {
+    ActivateMnemonic(key.character);
+    return;
+  }
+  if (!plain) return;
+  switch (key.key) {
+    case TKey::Tab: MoveFocus(key.shift & ssShift ? -1 : 1); break;
+    case TKey::Down: MoveFocus(1); break;
+    case TKey::Up: MoveFocus(-1); break;
+    case TKey::Home: {
+      std::vector<TControl*> order = KeyboardOrder();
+      if (!order.empty()) SetFocusedControl(order.front());
+      break;
+    }
+    case TKey::End: {
+      std::vector<TControl*> order = KeyboardOrder();
+      if (!order.empty()) SetFocusedControl(order.back());
+      break;
+    }
+    case TKey::Enter:
+    case TKey::Space:
+      if (focused_control_) focused_control_->Activate();
+      break;
+    default: break;
+  }
 }
 
 void TCustomForm::UpdateCursor() {

@@ -90,8 +90,22 @@ class TCustomForm : public TObject, private IWindowEvents {
 
   void ControlBoundsChanged(TControl& control, const TRect& old_bounds);
 
+  // The keyboard order: the tab stops among the controls, by tab order. The focused control
+  // is one of them, or none until a key or a call picks one; OnFocusChange follows every
+  // change, for whatever else presents the focus.
+  std::vector<TControl*> KeyboardOrder() const;
+  TControl* FocusedControl() const { return focused_control_; }
+  void SetFocusedControl(TControl* control);
+  TNotifyEvent OnFocusChange;
+  int TabOrderOf(const TControl& control) const;
+  void MoveInTabOrder(TControl& control, int order);
+
  protected:
   virtual void FormCreate() {}
+  // Tab, Shift+Tab and the arrows move the focus round the keyboard order, Home and End to
+  // its ends; Enter and Space activate the focused control, Alt and a letter the control
+  // with that mnemonic.
+  void KeyDown(const TKeyEvent& key) override;
 
  private:
   void Paint(TCanvas& canvas, const TRect& area) override;
@@ -105,6 +119,8 @@ class TCustomForm : public TObject, private IWindowEvents {
   void UpdateCursor();
   void AlignControls();
   void CentreOnScreen();
+  void MoveFocus(int step);
+  bool ActivateMnemonic(char32_t character);
 
   TApplication& application_;
   std::unique_ptr<IWindow> window_;
@@ -118,6 +134,8 @@ class TCustomForm : public TObject, private IWindowEvents {
 
   std::vector<std::unique_ptr<TControl>> owned_;
   std::vector<TControl*> stacked_;
+  std::vector<TControl*> tab_list_;
+  TControl* focused_control_ = nullptr;
   std::unique_ptr<TOutline> outline_;
 
   TControl* capture_control_ = nullptr;

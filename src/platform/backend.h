@@ -29,6 +29,18 @@ using TShiftState = unsigned;
 
 enum class TCursor { Arrow, Hand };
 
+// The keys the core acts on, by what they mean rather than by any window system's codes.
+enum class TKey { Other, Tab, Enter, Space, Escape, Up, Down, Left, Right, Home, End };
+
+struct TKeyEvent {
+  TKey key = TKey::Other;
+  TShiftState shift = 0;  // ssShift, ssAlt and ssCtrl as held at the press
+  // What the key types with no modifier held, letters in lower case; 0 for none. Alt and a
+  // letter pick an entry by its mnemonic.
+  char32_t character = 0;
+  friend bool operator==(const TKeyEvent&, const TKeyEvent&) = default;
+};
+
 // What a window reports to the core. Coordinates are client pixels.
 class IWindowEvents {
  public:
@@ -39,6 +51,8 @@ class IWindowEvents {
   virtual void MouseUp(TMouseButton button, TShiftState shift, TPoint at) = 0;
   // The pointer left the window's visible pixels.
   virtual void MouseLeave() = 0;
+  // A key went down (or repeats) while the window had the keyboard.
+  virtual void KeyDown(const TKeyEvent& key) = 0;
   // The window manager asked the window to close.
   virtual void CloseRequested() = 0;
 };

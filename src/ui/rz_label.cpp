@@ -7,6 +7,7 @@
 
 #include "gui/application.h"
 #include "gui/custom_form.h"
+#include "base/text_encoding.h"
 #include "ui/label_text.h"
 
 namespace dubrel {
@@ -154,18 +155,48 @@ void TRzLabel::DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TCo
 }
 
 void TRzLabel::MouseEnter() {
-  if (!fly_by_enabled_) return;
-  // Entering again without having been told of leaving (a press on another label before the
-  // window noticed the pointer had moved) must not take the fly-by colour for the label's own.
-  if (!remembered_color_) remembered_color_ = font_.Color();
-  font_.SetColor(fly_by_color_);
+  pointed_at_ = true;
+  UpdateFlyBy();
 }
 
 void TRzLabel::MouseLeave() {
+  pointed_at_ = false;
+  UpdateFlyBy();
+}
+
+void TRzLabel::FocusChanged() { UpdateFlyBy(); }
+
+void TRzLabel::UpdateFlyBy() {
+  if (pointed_at_ || Focused()) {
+    if (!fly_by_enabled_) return;
+    // Entering again without having been told of leaving (a press on another label before
+    // the window noticed the pointer had moved) must not take the fly-by colour for the
+    // label's own.
+    if (!remembered_color_) remembered_color_ = font_.Color();
+    font_.SetColor(fly_by_color_);
+    return;
+  }
   // Left without having been entered under fly-by: the colour is the label's own.
   std::optional<TColor> remembered = remembered_color_;
   remembered_color_.reset();
   if (fly_by_enabled_ && remembered) font_.SetColor(*remembered);
+}
+
+char32_t TRzLabel::Mnemonic() const {
+  TLabelText text = ParseMnemonics(caption_);
+  if (text.underline_at < 0) return 0;
+  int at = text.underline_at;
+  const std::string utf8 = ToUtf8(text.text, at);
+  if (at < 0 || std::size_t(at) >= utf8.size()) return 0;
+  // One UTF-8 sequence; letters of the Latin alphabet compare without case.
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const unsigned char lead = byte(std::size_t(at));
+  const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (std::size_t(at) + std::size_t(length) > utf8.size()) return 0;
+  char32_t character = length == 1 ? lead : lead & (0x3F >> (length - 1));
+  for (int i = 1; i < length; ++i) character = character << 6 | (byte(std::size_t(at + i)) & 0x3F);
+  if (character >= 'A' && character <= 'Z') character += 'a' - 'A';
+  return character;
 }
 
 void TRzLabel::MouseDown(TMouseButton button, TShiftState shift, TPoint at) {

@@ -68,6 +68,10 @@ class TRzLabel : public TControl {
   void MouseEnter() override;
   void MouseLeave() override;
   void CaptureCancelled() override;
+  // The keyboard's focus shows as the pointer does: in the fly-by colour.
+  void FocusChanged() override;
+  void Activate() override { Click(); }
+  char32_t Mnemonic() const override;
 
  protected:
   virtual void Click();
@@ -80,6 +84,8 @@ class TRzLabel : public TControl {
   void AdjustBounds();
   void ResolveBounds() const override;
   void DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TColor color);
+  // Shows the fly-by colour while the pointer is over the label or the label has the focus.
+  void UpdateFlyBy();
 
   std::string caption_;
   bool auto_size_ = true;
@@ -98,6 +104,7 @@ class TRzLabel : public TControl {
 
   // The font colour from before the pointer entered, while fly-by has replaced it.
   std::optional<TColor> remembered_color_;
+  bool pointed_at_ = false;
   // A left press inside that may still become a click.
   bool pressed_ = false;
 };

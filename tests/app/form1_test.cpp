@@ -268,5 +268,157 @@ TEST_F(Form1Test, ExitEndsTheLoopAtOnce) {
   EXPECT_TRUE(backend.messages.size() == 1u);
 }
 
+// The keyboard, with the menu's three entries kinds: set-up entries, Browse and Exit.
+class Form1KeyboardTest : public Form1Test {
+ protected:
+  TForm1& CreateMenu() {
+    WriteIcon();
+    WriteIni(Main() + "[BROWSE]\nLEFT=300\nTOP=300\nFLY-COLOR=00FF00\n[EXIT]\nLEFT=400\nTOP=300\n"
+                      "[SETUP1]\nCAPTION=One\nEXE=one.sh\nTOP=20\nFONT-COLOR=0000FF\nFLY-COLOR=FF0000\n"
+                      "[SETUP2]\nCAPTION=&Two\nEXE=two.sh\nTOP=60\n"
+                      "[SETUP3]\nCAPTION=安装(&I)\nEXE=three.sh\nTOP=100\n");
+    return Create();
+  }
+  void Press(TKey key, TShiftState shift = 0, char32_t character = 0) {
+    backend.LastWindow().events.KeyDown({key, shift, character});
+  }
+  std::vector<TControl*> Expected() {
+    std::vector<TRzURLLabel*> setups = SetupLabels();
+    return {setups[0], setups[1], setups[2], form->rzlblBrowse, form->rzlblClose};
+  }
+};
+
+TEST_F(Form1KeyboardTest, KeysWalkSetupEntriesThenBrowseThenExitAndWrap) {
+  TForm1& window = CreateMenu();
+  ASSERT_TRUE(backend.error_boxes.empty());
+  const std::vector<TControl*> entries = Expected();
+  EXPECT_EQ(window.KeyboardOrder(), entries);
+  EXPECT_EQ(window.FocusedControl(), nullptr);
+
+  struct Step {
+    TKey key;
+    TShiftState shift;
+    int focused;  // index into the entries
+  };
+  // From nothing focused: forward starts at the first, backward at the last.
+  const std::vector<std::vector<Step>> walks = {
+      {{TKey::Tab, 0, 0}, {TKey::Tab, 0, 1}, {TKey::Down, 0, 2}, {TKey::Tab, 0, 3},
+       {TKey::Tab, 0, 4}, {TKey::Tab, 0, 0}, {TKey::Up, 0, 4}, {TKey::Tab, ssShift, 3}},
+      {{TKey::Tab, ssShift, 4}},
+      {{TKey::Up, 0, 4}, {TKey::Home, 0, 0}, {TKey::End, 0, 4}, {TKey::Down, 0, 0}},
+      {{TKey::End, 0, 4}, {TKey::Tab, ssCtrl, 4}, {TKey::Left, 0, 4}},
+  };
+  for (const auto& walk : walks) {
+    window.SetFocusedControl(nullptr);
+    for (const Step& step : walk) {
+      Press(step.key, step.shift);
+      EXPECT_EQ(window.FocusedControl(), entries[std::size_t(step.focused)])
+          << "walk of " << walk.size() << ", at key " << int(step.key);
+    }
+  }
+}
+
+TEST_F(Form1KeyboardTest, TheFocusedEntryShowsItsFlyByColourAndTellsOfEachChange) {
+  TForm1& window = CreateMenu();
+  TRzURLLabel& first = *SetupLabels()[0];
+  int changes = 0;
+  window.OnFocusChange = [&](TObject&) { ++changes; };
+  Press(TKey::Tab);
+  EXPECT_EQ(first.Font().Color(), RgbToColor(255, 0, 0));
+  Press(TKey::Tab);
+  EXPECT_EQ(first.Font().Color(), RgbToColor(0, 0, 255));
+  EXPECT_EQ(SetupLabels()[1]->Font().Color(), SetupLabels()[1]->FlyByColor());
+  Press(TKey::Home);
+  Press(TKey::Home);  // no change, no notice
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(Form1KeyboardTest, PointingMovesAFocusButNeverStartsOne) {
+  TForm1& window = CreateMenu();
+  IWindowEvents& events = backend.LastWindow().events;
+  TRzURLLabel& first = *SetupLabels()[0];
+  TRzURLLabel& browse = *window.rzlblBrowse;
+  const TColor browse_own = browse.Font().Color();
+
+  // Mouse alone: fly-by while over the entry, its own colour after, and no focus.
+  events.MouseMove(0, Inside(browse));
+  window.CheckMouseControl();
+  events.MouseMove(0, {590, 5});
+  window.CheckMouseControl();
+  EXPECT_EQ(window.FocusedControl(), nullptr);
+  EXPECT_EQ(browse.Font().Color(), browse_own);
+
+  Press(TKey::Tab);
+  events.MouseMove(0, Inside(browse));
+  window.CheckMouseControl();
+  EXPECT_EQ(window.FocusedControl(), &browse);
+  EXPECT_EQ(first.Font().Color(), RgbToColor(0, 0, 255));
+  // The focus stays when the pointer leaves, and so does its colour.
+  events.MouseMove(0, {590, 5});
+  window.CheckMouseControl();
+  EXPECT_EQ(window.FocusedControl(), &browse);
+  EXPECT_EQ(browse.Font().Color(), RgbToColor(0, 255, 0));
+  // The title is no entry.
+  events.MouseMove(0, Inside(*window.rzlblTitle));
+  window.CheckMouseControl();
+  EXPECT_EQ(window.FocusedControl(), &browse);
+}
+
+TEST_F(Form1KeyboardTest, EnterSpaceAndMnemonicsActivateAsAClickDoes) {
+  TForm1& window = CreateMenu();
+  ClickAt(Inside(*SetupLabels()[0]));
+  const std::vector<TShellRequest> clicked = backend.shell.Requests();
+  ASSERT_EQ(clicked.size(), 2u);  // the handler and the follow-up
+
+  const struct {
+    TKey key;
+    TShiftState shift;
+    char32_t character;
+  } activations[] = {{TKey::Enter, 0, 0}, {TKey::Space, 0, U' '}};
+  for (const auto& activation : activations) {
+    window.SetFocusedControl(nullptr);
+    Press(activation.key, activation.shift, activation.character);  // nothing focused
+    Press(TKey::Tab);
+    Press(activation.key, activation.shift, activation.character);
+  }
+  std::vector<TShellRequest> expected = clicked;
+  expected.insert(expected.end(), clicked.begin(), clicked.end());
+  expected.insert(expected.end(), clicked.begin(), clicked.end());
+  EXPECT_EQ(backend.shell.Requests(), expected);
+
+  const std::size_t before = backend.shell.Requests().size();
+  Press(TKey::Other, 0, U't');       // a letter alone does nothing
+  Press(TKey::Other, ssAlt, U'x');   // nor a letter no entry has
+  EXPECT_EQ(backend.shell.Requests().size(), before);
+  Press(TKey::Other, ssAlt, U't');
+  Press(TKey::Other, ssAlt, U'i');
+  ASSERT_EQ(backend.shell.Requests().size(), before + 4);
+  EXPECT_EQ(backend.shell.Requests()[before].file, "two.sh");
+  EXPECT_EQ(backend.shell.Requests()[before + 2].file, "three.sh");
+  EXPECT_EQ(window.FocusedControl(), SetupLabels()[2]);
+}
+
+TEST_F(Form1KeyboardTest, ARefusedTargetByKeyShowsTheSameErrorAsByClick) {
+  CreateMenu();
+  backend.shell.FailWithErrno(ENOENT);
+  backend.messages.push_back([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  backend.messages.push_back([&] { Press(TKey::Tab); });
+  backend.messages.push_back([&] { Press(TKey::Enter); });
+  application.Run();
+  ASSERT_EQ(backend.error_boxes.size(), 2u);
+  EXPECT_EQ(backend.error_boxes[1].text, backend.error_boxes[0].text);
+  EXPECT_EQ(backend.shell.Requests().size(), 2u);
+}
+
+TEST_F(Form1KeyboardTest, EscapeEndsTheLoopAsExitDoes) {
+  CreateMenu();
+  backend.messages.push_back([&] { Press(TKey::Escape, ssCtrl); });
+  backend.messages.push_back([&] { Press(TKey::Escape); });
+  backend.messages.push_back([] { FAIL() << "a message after the quit message ran"; });
+  application.Run();
+  EXPECT_TRUE(backend.QuitPosted());
+  EXPECT_TRUE(backend.shell.Requests().empty());
+}
+
 }  // namespace
 }  // namespace dubrel

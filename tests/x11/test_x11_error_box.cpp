@@ -2,10 +2,12 @@
 // that the owner repaints but hears no input while it is up.
 #include <gtest/gtest.h>
 
+
 #include "x11/x11_test_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +124,20 @@ TEST_F(X11ErrorBoxTest, OwnerRepaintsButHearsNoInputAndOkCloses) {
   PumpBox(box, [&] { return XPending(display()) == 0 && !backend->PaintQueued(); });
   EXPECT_TRUE(owner_events.downs.empty());
   EXPECT_TRUE(owner_events.ups.empty());
+  EXPECT_FALSE(box.Closed());
+  // Nor keys sent straight to it.
+  for (KeySym keysym : {XK_Tab, XK_Return}) {
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.window = owner->Handle();
+    key.xkey.root = backend->Root();
+    key.xkey.keycode = XKeysymToKeycode(display(), keysym);
+    key.xkey.same_screen = True;
+    XSendEvent(display(), owner->Handle(), False, KeyPressMask, &key);
+  }
+  XSync(display(), False);
+  PumpBox(box, [&] { return XPending(display()) == 0 && !backend->PaintQueued(); });
+  EXPECT_TRUE(owner_events.keys.empty());
   EXPECT_FALSE(box.Closed());
 
   // OK sits at the right of the band along the bottom.

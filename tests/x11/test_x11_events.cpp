@@ -141,5 +141,33 @@ TEST_F(X11PointerTest, CaptureBringsMovesFromOutside) {
   EXPECT_EQ(events.moves.size(), moves);
 }
 
+TEST_F(X11PointerTest, ShownItAsksForTheKeyboardAndReportsKeysByMeaning) {
+  ASSERT_TRUE(PumpUntil(*backend, [&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display(), &focus, &revert);
+    return focus == window->Handle();
+  }));
+  ASSERT_EQ(Xdotool({"key", "Tab", "shift+Tab", "KP_Enter", "Return", "space", "Escape", "Up",
+                     "KP_Down", "Home", "End", "alt+i", "ctrl+shift+A", "F5"}),
+            "");
+  const auto meaningful = [&] {
+    std::vector<TKeyEvent> keys;
+    for (const TKeyEvent& key : events.keys) {
+      if (key.key != TKey::Other || key.character) keys.push_back(key);
+    }
+    return keys;
+  };
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return meaningful().size() == 12; }));
+  const std::vector<TKeyEvent> expected = {
+      {TKey::Tab, 0, 0},     {TKey::Tab, ssShift, 0}, {TKey::Enter, 0, 0},
+      {TKey::Enter, 0, 0},   {TKey::Space, 0, U' '},  {TKey::Escape, 0, 0},
+      {TKey::Up, 0, 0},      {TKey::Down, 0, 0},      {TKey::Home, 0, 0},
+      {TKey::End, 0, 0},     {TKey::Other, ssAlt, U'i'},
+      {TKey::Other, ssCtrl | ssShift, U'a'},  // the letter without its shift
+  };
+  EXPECT_EQ(meaningful(), expected);
+}
+
 }  // namespace
 }  // namespace dubrel::x11test

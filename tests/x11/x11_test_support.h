@@ -27,6 +27,7 @@ struct RecordingEvents : IWindowEvents {
   std::vector<Press> ups;
   std::vector<TPoint> moves;
   std::vector<TRect> paints;
+  std::vector<TKeyEvent> keys;
   int leaves = 0;
   int close_requests = 0;
   TColor paint_color = clWhite;
@@ -45,6 +46,7 @@ struct RecordingEvents : IWindowEvents {
     ups.push_back({button, shift, at});
   }
   void MouseLeave() override { ++leaves; }
+  void KeyDown(const TKeyEvent& key) override { keys.push_back(key); }
   void CloseRequested() override { ++close_requests; }
 };
 

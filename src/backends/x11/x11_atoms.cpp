@@ -25,6 +25,7 @@ constexpr TAtomName kAtomNames[] = {
     {"_NET_WM_STATE", &TAtoms::net_wm_state},
     {"_NET_WM_STATE_MODAL", &TAtoms::net_wm_state_modal},
     {"_NET_WM_MOVERESIZE", &TAtoms::net_wm_moveresize},
+    {"_NET_ACTIVE_WINDOW", &TAtoms::net_active_window},
     {"_NET_SUPPORTED", &TAtoms::net_supported},
     {"_NET_SUPPORTING_WM_CHECK", &TAtoms::net_supporting_wm_check},
     {"_MOTIF_WM_HINTS", &TAtoms::motif_wm_hints},

@@ -20,6 +20,7 @@ struct TAtoms {
   Atom net_wm_state;
   Atom net_wm_state_modal;
   Atom net_wm_moveresize;
+  Atom net_active_window;
   Atom net_supported;
   Atom net_supporting_wm_check;
   Atom motif_wm_hints;

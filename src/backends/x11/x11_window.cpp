@@ -10,7 +10,9 @@
 #include "backends/cairo/cairo_canvas.h"
 #include "base/text_encoding.h"
 #include "backends/x11/x11_backend.h"
+#include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_icon.h"
+#include "backends/x11/x11_keys.h"
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_shape.h"
 #include "backends/x11/x11_window_hints.h"
@@ -29,7 +31,7 @@ TRect Union(const TRect& a, const TRect& b) {
 constexpr int kMaxWindowExtent = 32767;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | StructureNotifyMask;
+                            LeaveWindowMask | StructureNotifyMask | KeyPressMask;
 
 }  // namespace
 
@@ -256,6 +258,27 @@ void X11Window::ReadPosition() {
   }
 }
 
+// A window manager decides who gets the keyboard, and is asked; without one nobody else
+// would give it to us.
+void X11Window::RequestFocus() {
+  const TAtoms& atoms = backend_.Atoms();
+  if (backend_.WindowManagerSupports(atoms.net_active_window)) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window_.Get();
+    request.xclient.message_type = atoms.net_active_window;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;  // from an application
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, backend_.Root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  } else {
+    TXErrorTrap trap(display_);  // the window may be unmapped again already
+    XSetInputFocus(display_, window_.Get(), RevertToPointerRoot, CurrentTime);
+  }
+  XFlush(display_);
+}
+
 void X11Window::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
@@ -285,6 +308,9 @@ void X11Window::HandleEvent(XEvent& event) {
         events_.MouseLeave();
       }
       break;
+    case KeyPress:
+      events_.KeyDown(KeyEventOf(XLookupKeysym(&event.xkey, 0), event.xkey.state));
+      break;
     case ConfigureNotify:
       NoteConfigure(event.xconfigure);
       break;
@@ -293,6 +319,7 @@ void X11Window::HandleEvent(XEvent& event) {
       break;
     case MapNotify:
       viewable_ = true;
+      RequestFocus();
       break;
     case UnmapNotify:
       viewable_ = false;

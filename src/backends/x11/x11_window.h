@@ -59,6 +59,7 @@ class X11Window : public IWindow {
   void MoveByWindowManager(unsigned button);
   void MoveByOwnLoop(unsigned button);
   void ReadPosition();
+  void RequestFocus();
 
   X11Backend& backend_;
   IWindowEvents& events_;

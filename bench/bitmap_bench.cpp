@@ -28,7 +28,7 @@ TBytes TrueColourFile(int width, int height) {
       row[3 * x + 2] = std::uint8_t((x ^ y) & 0x3F);
     }
   }
-  dubrel::testing::TDibSpec layout;
+  dubrel::testing::TDibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bits = std::move(pixels);
@@ -49,7 +49,7 @@ TBytes RunLengthFile(int width, int height) {
     stream.insert(stream.end(), {0, 0});
   }
   stream.insert(stream.end(), {0, 1});
-  dubrel::testing::TDibSpec layout;
+  dubrel::testing::TDibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bits_per_pixel = 8;

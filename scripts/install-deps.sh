@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config python3
+  cmake g++ clang make pkg-config python3
   libx11-dev libxext-dev libxcursor-dev libxrandr-dev libxtst-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev bc
@@ -15,6 +15,10 @@ if apt-cache show libjpeg62-turbo-dev >/dev/null 2>&1; then
   packages+=(libjpeg62-turbo-dev)
 else
   packages+=(libjpeg62-dev)
+fi
+# libFuzzer for the fuzz targets: Debian 12 ships it apart from clang.
+if apt-cache show libclang-rt-14-dev >/dev/null 2>&1; then
+  packages+=(libclang-rt-14-dev)
 fi
 
 missing=()

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit, X11 backend and end-to-end tests, then the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything, warnings as errors, and runs every test: unit, X11 backend and end-to-end
+# tests, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# benchmarks and the fuzz targets are built, not run, so that they keep compiling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON -DDUBREL_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 source scripts/with-display.sh
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDUBREL_SANITIZE=ON -DDUBREL_GUI=OFF >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDUBREL_SANITIZE=ON -DDUBREL_GUI=OFF \
+  -DDUBREL_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DDUBREL_FUZZ=ON -DDUBREL_SANITIZE=ON -DDUBREL_GUI=OFF \
+  -DDUBREL_TESTS=OFF -DDUBREL_WERROR=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"

@@ -13,7 +13,7 @@ namespace dubrel {
 namespace {
 
 using testing::TBytes;
-using testing::TDibSpec;
+using testing::TDibLayout;
 
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
 
@@ -33,8 +33,8 @@ std::string ReadError(const TBytes& bytes) {
 }
 
 // A 24-bit 2 by 2 bitmap, bottom up: red, blue over grey, red... see the rows below.
-TDibSpec TwoByTwo() {
-  TDibSpec layout;
+TDibLayout TwoByTwo() {
+  TDibLayout layout;
   layout.width = 2;
   layout.height = 2;
   layout.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,  // bottom: grey, red
@@ -60,7 +60,7 @@ TEST(BitmapFileTest, ShortOrForeignFilesFailWithTheirMessages) {
   TBytes array_file = valid;
   array_file[1] = 'A';
   TBytes odd_header = testing::BmpFile([] {
-    TDibSpec layout = TwoByTwo();
+    TDibLayout layout = TwoByTwo();
     layout.header_size = 66;
     return layout;
   }());
@@ -88,8 +88,8 @@ TEST(BitmapFileTest, ShortOrForeignFilesFailWithTheirMessages) {
 }
 
 // One 8-bit row of two pixels, indices 1 and 2, with a table of four colours.
-TDibSpec EightBitRow() {
-  TDibSpec layout;
+TDibLayout EightBitRow() {
+  TDibLayout layout;
   layout.bits_per_pixel = 8;
   layout.width = 2;
   layout.colors_used = 4;
@@ -99,7 +99,7 @@ TDibSpec EightBitRow() {
 }
 
 TEST(BitmapFileTest, PixelsStartAtTheOffsetWhenItIsSane) {
-  TDibSpec layout = EightBitRow();
+  TDibLayout layout = EightBitRow();
   const std::uint32_t table_end = 14 + 40 + 16;
   layout.bits.insert(layout.bits.begin(), {3, 3, 3, 3});  // unused bytes before the pixels
   const std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(layout, table_end + 4));
@@ -110,7 +110,7 @@ TEST(BitmapFileTest, PixelsStartAtTheOffsetWhenItIsSane) {
 TEST(BitmapFileTest, AnInsaneOffsetGivesWayToTheEndOfTheColourTable) {
   struct Case {
     const char* name;
-    TDibSpec layout;
+    TDibLayout layout;
     std::uint32_t off_bits;
   };
   const Case cases[] = {
@@ -128,7 +128,7 @@ TEST(BitmapFileTest, AnInsaneOffsetGivesWayToTheEndOfTheColourTable) {
 }
 
 TEST(BitmapFileTest, AnOffsetInsideAnImpliedTableCutsTheTableShort) {
-  TDibSpec layout = EightBitRow();
+  TDibLayout layout = EightBitRow();
   layout.header_size = 12;  // 256 colours implied, two written
   layout.palette = {0, kRed};
   layout.bits = {1, 2, 0, 0};
@@ -140,26 +140,26 @@ TEST(BitmapFileTest, AnOffsetInsideAnImpliedTableCutsTheTableShort) {
 TEST(BitmapKeyColorTest, IsTheBottomLeftPixelOrWhiteForTwoColours) {
   EXPECT_EQ(ReadBitmap(testing::BmpFile(TwoByTwo()))->KeyColor(), RgbToColor(0x80, 0x80, 0x80));
 
-  TDibSpec top_down = TwoByTwo();
+  TDibLayout top_down = TwoByTwo();
   top_down.height = -2;  // the first row written is now the top one
   EXPECT_EQ(ReadBitmap(testing::BmpFile(top_down))->KeyColor(), RgbToColor(0xFF, 0, 0));
 
-  TDibSpec two_colours;
+  TDibLayout two_colours;
   two_colours.bits_per_pixel = 1;
   two_colours.width = 2;
   two_colours.palette = {0x000000, kRed};
   two_colours.bits = {0x00, 0, 0, 0};  // black everywhere
   EXPECT_EQ(ReadBitmap(testing::BmpFile(two_colours))->KeyColor(), clWhite);
 
-  TDibSpec four_bit = two_colours;
+  TDibLayout four_bit = two_colours;
   four_bit.bits_per_pixel = 4;
   four_bit.bits = {0x11, 0, 0, 0};
   EXPECT_EQ(ReadBitmap(testing::BmpFile(four_bit))->KeyColor(), RgbToColor(0xFF, 0, 0));
 }
 
 // Red at the bottom left is the key; it appears once more at the top left.
-TDibSpec KeyedPicture() {
-  TDibSpec layout;
+TDibLayout KeyedPicture() {
+  TDibLayout layout;
   layout.width = 2;
   layout.height = 2;
   layout.bits = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0,   // bottom: red, blue
@@ -203,7 +203,7 @@ TEST(BitmapDrawTest, OpaqueDrawingAndThePixelsKeepTheKeyColour) {
 }
 
 TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.bits_per_pixel = 1;
   layout.width = 2;
   layout.palette = {0x000000, 0xFFFFFF};

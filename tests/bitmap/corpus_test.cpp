@@ -277,7 +277,9 @@ TEST_P(CorpusTest, LoadsOrFailsAsExpected) {
       EXPECT_EQ(*size, (TSize{c.width, c.height})) << c.path;
       break;
     case kEither:
-      if (size) EXPECT_EQ(*size, (TSize{c.width, c.height})) << c.path;
+      if (size) {
+        EXPECT_EQ(*size, (TSize{c.width, c.height})) << c.path;
+      }
       break;
     case kFail:
       EXPECT_FALSE(size) << c.path << " loaded";

@@ -13,7 +13,7 @@ void PutU32(TBytes& out, std::uint32_t value) {
   PutU16(out, value >> 16);
 }
 
-TBytes InfoBytes(const TDibSpec& layout) {
+TBytes InfoBytes(const TDibLayout& layout) {
   TBytes out;
   PutU32(out, layout.header_size);
   if (layout.header_size == 12) {
@@ -52,7 +52,7 @@ TBytes InfoBytes(const TDibSpec& layout) {
   return out;
 }
 
-TBytes BmpFile(const TDibSpec& layout, std::optional<std::uint32_t> off_bits) {
+TBytes BmpFile(const TDibLayout& layout, std::optional<std::uint32_t> off_bits) {
   const TBytes info = InfoBytes(layout);
   TBytes out = {'B', 'M'};
   PutU32(out, std::uint32_t(14 + info.size() + layout.bits.size()));
@@ -63,13 +63,13 @@ TBytes BmpFile(const TDibSpec& layout, std::optional<std::uint32_t> off_bits) {
   return out;
 }
 
-TBytes IconFile(const std::vector<TIconSpec>& images, std::uint16_t type) {
+TBytes IconFile(const std::vector<TIconFileImage>& images, std::uint16_t type) {
   TBytes out;
   PutU16(out, 0);
   PutU16(out, type);
   PutU16(out, std::uint32_t(images.size()));
   std::uint32_t at = std::uint32_t(6 + 16 * images.size());
-  for (const TIconSpec& image : images) {
+  for (const TIconFileImage& image : images) {
     out.push_back(std::uint8_t(image.width));
     out.push_back(std::uint8_t(image.height));
     out.push_back(std::uint8_t(image.color_count));
@@ -80,7 +80,7 @@ TBytes IconFile(const std::vector<TIconSpec>& images, std::uint16_t type) {
     PutU32(out, image.offset.value_or(at));
     at += std::uint32_t(image.data.size());
   }
-  for (const TIconSpec& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
+  for (const TIconFileImage& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
   return out;
 }
 

@@ -9,7 +9,7 @@ namespace dubrel::testing {
 
 using TBytes = std::vector<std::uint8_t>;
 
-struct TDibSpec {
+struct TDibLayout {
   std::uint32_t header_size = 40;  // 12 writes the OS/2 1.x form, with colour triples
   std::int32_t width = 1;
   std::int32_t height = 1;
@@ -23,19 +23,20 @@ struct TDibSpec {
 };
 
 // The information header, its masks and its colour table.
-TBytes InfoBytes(const TDibSpec& layout);
+TBytes InfoBytes(const TDibLayout& layout);
 // A whole .bmp file; off_bits defaults to the end of the colour table.
-TBytes BmpFile(const TDibSpec& layout, std::optional<std::uint32_t> off_bits = std::nullopt);
+TBytes BmpFile(const TDibLayout& layout, std::optional<std::uint32_t> off_bits = std::nullopt);
 
-struct TIconSpec {
+struct TIconFileImage {
   int width = 0;  // as the directory says it (256 is written as 0)
   int height = 0;
   int color_count = 0;
   TBytes data;
-  std::optional<std::uint32_t> offset;  // where the directory points; default: the data
-  std::optional<std::uint32_t> size;
+  // Where the directory points and the size it gives; by default the data's own.
+  std::optional<std::uint32_t> offset = std::nullopt;
+  std::optional<std::uint32_t> size = std::nullopt;
 };
-TBytes IconFile(const std::vector<TIconSpec>& images, std::uint16_t type = 1);
+TBytes IconFile(const std::vector<TIconFileImage>& images, std::uint16_t type = 1);
 
 void PutU16(TBytes& out, std::uint32_t value);
 void PutU32(TBytes& out, std::uint32_t value);

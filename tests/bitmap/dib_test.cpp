@@ -13,13 +13,13 @@ namespace dubrel {
 namespace {
 
 using testing::TBytes;
-using testing::TDibSpec;
+using testing::TDibLayout;
 
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
 
 std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
-TImageData Decode(const TDibSpec& layout) { return DecodeDib(testing::InfoBytes(layout), layout.bits); }
+TImageData Decode(const TDibLayout& layout) { return DecodeDib(testing::InfoBytes(layout), layout.bits); }
 
 // Packs palette indices left to right, high bits first, into one padded row.
 TBytes IndexRow(const std::vector<int>& indices, int bits_per_pixel) {
@@ -38,7 +38,7 @@ std::vector<std::uint32_t> RowPixels(const TImageData& image, int y) {
 TEST(DibPaletteTest, IndexedDepthsLookUpTheColourTable) {
   for (int depth : {1, 2, 4, 8}) {
     SCOPED_TRACE(depth);
-    TDibSpec layout;
+    TDibLayout layout;
     layout.bits_per_pixel = std::uint16_t(depth);
     layout.width = 5;
     layout.palette = depth == 1 ? std::vector<std::uint32_t>{kRed, kBlue}
@@ -53,7 +53,7 @@ TEST(DibPaletteTest, IndexedDepthsLookUpTheColourTable) {
 }
 
 TEST(DibPaletteTest, IndicesBeyondAShortTableAreBlack) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.bits_per_pixel = 8;
   layout.width = 3;
   layout.palette = {kRed, kBlue};  // 256 implied, two written
@@ -65,7 +65,7 @@ TEST(DibPaletteTest, IndicesBeyondAShortTableAreBlack) {
 }
 
 TEST(DibPaletteTest, CoreHeaderTakesColourTriples) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.header_size = 12;
   layout.bits_per_pixel = 1;
   layout.width = 3;
@@ -76,7 +76,7 @@ TEST(DibPaletteTest, CoreHeaderTakesColourTriples) {
 }
 
 TEST(DibRowsTest, RowsRunBottomUpUnlessTheHeightIsNegative) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.width = 3;  // 9 bytes a row, padded to 12
   layout.height = 2;
   layout.bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // red, green, blue
@@ -100,7 +100,7 @@ TEST(DibRowsTest, RowsRunBottomUpUnlessTheHeightIsNegative) {
 }
 
 TEST(DibFormatsTest, TwentyFourBitsTakeBlueGreenRedBytes) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.width = 5;  // four pixels at a time, then one
   for (std::uint8_t i = 1; i <= 15; ++i) layout.bits.push_back(i);
   layout.bits.push_back(0);
@@ -110,7 +110,7 @@ TEST(DibFormatsTest, TwentyFourBitsTakeBlueGreenRedBytes) {
 }
 
 TEST(DibFormatsTest, SixteenBitsDefaultToFiveBitsAChannelWithTheTopBitUnused) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.bits_per_pixel = 16;
   layout.width = 3;
   layout.bits = {0xFF, 0x7F, 0x00, 0xFC, 0x01, 0x80, 0, 0};  // 7FFF, FC00, 8001
@@ -119,7 +119,7 @@ TEST(DibFormatsTest, SixteenBitsDefaultToFiveBitsAChannelWithTheTopBitUnused) {
 }
 
 TEST(DibFormatsTest, ThirtyTwoBitsIgnoreTheFourthByte) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.bits_per_pixel = 32;
   layout.width = 2;
   layout.bits = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x7F};
@@ -158,7 +158,7 @@ TEST(DibFormatsTest, BitFieldsScaleEveryChannelToTheFullRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TDibSpec layout;
+    TDibLayout layout;
     layout.header_size = c.header_size;
     layout.compression = c.compression;
     layout.bits_per_pixel = c.bits_per_pixel;
@@ -170,7 +170,7 @@ TEST(DibFormatsTest, BitFieldsScaleEveryChannelToTheFullRange) {
 }
 
 TEST(DibTruncatedTest, RowsTheDataDoesNotReachStayBlack) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.width = 2;
   layout.height = 3;  // 8 bytes a row, bottom up
   layout.bits = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};  // a whole row, then one pixel
@@ -182,7 +182,7 @@ TEST(DibTruncatedTest, RowsTheDataDoesNotReachStayBlack) {
 
 // Run-length streams, with the colour table 0 = grey, 1 = red, 2 = green, 3 = blue.
 TImageData DecodeRle(int width, int height, int bits_per_pixel, TBytes stream) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bits_per_pixel = std::uint16_t(bits_per_pixel);
@@ -246,48 +246,48 @@ TEST(DibRleTest, StreamsThatStopEarlyOrLeaveTheImageEndCleanly) {
 TEST(DibErrorsTest, HeadersThatCannotBeDecodedAreRefused) {
   struct Case {
     const char* name;
-    std::function<void(TDibSpec&)> change;
+    std::function<void(TDibLayout&)> change;
   };
   const Case cases[] = {
-      {"no planes", [](TDibSpec& s) { s.planes = 0; }},
-      {"two planes", [](TDibSpec& s) { s.planes = 2; }},
-      {"0 bits", [](TDibSpec& s) { s.bits_per_pixel = 0; }},
-      {"3 bits", [](TDibSpec& s) { s.bits_per_pixel = 3; }},
-      {"64 bits", [](TDibSpec& s) { s.bits_per_pixel = 64; }},
-      {"embedded JPEG", [](TDibSpec& s) { s.compression = 4; }},
-      {"embedded PNG", [](TDibSpec& s) { s.compression = 5; }},
-      {"unknown compression", [](TDibSpec& s) { s.compression = 7; }},
-      {"RLE8 at 24 bits", [](TDibSpec& s) { s.compression = 1; }},
-      {"RLE4 at 8 bits", [](TDibSpec& s) { s.compression = 2, s.bits_per_pixel = 8; }},
-      {"RLE8 top down", [](TDibSpec& s) { s.compression = 1, s.bits_per_pixel = 8, s.height = -2; }},
-      {"bit fields at 24 bits", [](TDibSpec& s) { s.compression = 3, s.masks = {1, 2, 4}; }},
-      {"bit fields without their masks", [](TDibSpec& s) { s.compression = 3, s.bits_per_pixel = 16; }},
+      {"no planes", [](TDibLayout& s) { s.planes = 0; }},
+      {"two planes", [](TDibLayout& s) { s.planes = 2; }},
+      {"0 bits", [](TDibLayout& s) { s.bits_per_pixel = 0; }},
+      {"3 bits", [](TDibLayout& s) { s.bits_per_pixel = 3; }},
+      {"64 bits", [](TDibLayout& s) { s.bits_per_pixel = 64; }},
+      {"embedded JPEG", [](TDibLayout& s) { s.compression = 4; }},
+      {"embedded PNG", [](TDibLayout& s) { s.compression = 5; }},
+      {"unknown compression", [](TDibLayout& s) { s.compression = 7; }},
+      {"RLE8 at 24 bits", [](TDibLayout& s) { s.compression = 1; }},
+      {"RLE4 at 8 bits", [](TDibLayout& s) { s.compression = 2, s.bits_per_pixel = 8; }},
+      {"RLE8 top down", [](TDibLayout& s) { s.compression = 1, s.bits_per_pixel = 8, s.height = -2; }},
+      {"bit fields at 24 bits", [](TDibLayout& s) { s.compression = 3, s.masks = {1, 2, 4}; }},
+      {"bit fields without their masks", [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16; }},
       {"mask with a gap",
-       [](TDibSpec& s) { s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x0F0F, 0x10, 0x20}; }},
+       [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x0F0F, 0x10, 0x20}; }},
       {"mask beyond 16 bits",
-       [](TDibSpec& s) { s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x1F0000, 0x10, 0x20}; }},
-      {"OS/2 Huffman", [](TDibSpec& s) { s.header_size = 64, s.compression = 3, s.masks = {1, 2, 4}; }},
-      {"OS/2 RLE24", [](TDibSpec& s) { s.header_size = 64, s.compression = 4; }},
-      {"width 0", [](TDibSpec& s) { s.width = 0; }},
-      {"negative width", [](TDibSpec& s) { s.width = -8; }},
-      {"height 0", [](TDibSpec& s) { s.height = 0; }},
-      {"more pixels than allowed", [](TDibSpec& s) { s.width = 8193, s.height = 8192; }},
-      {"widest width", [](TDibSpec& s) { s.width = INT_MAX; }},
-      {"lowest height", [](TDibSpec& s) { s.height = INT_MIN; }},
-      {"unknown header size", [](TDibSpec& s) { s.header_size = 66; }},
-      {"colour count beyond the table", [](TDibSpec& s) {
+       [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x1F0000, 0x10, 0x20}; }},
+      {"OS/2 Huffman", [](TDibLayout& s) { s.header_size = 64, s.compression = 3, s.masks = {1, 2, 4}; }},
+      {"OS/2 RLE24", [](TDibLayout& s) { s.header_size = 64, s.compression = 4; }},
+      {"width 0", [](TDibLayout& s) { s.width = 0; }},
+      {"negative width", [](TDibLayout& s) { s.width = -8; }},
+      {"height 0", [](TDibLayout& s) { s.height = 0; }},
+      {"more pixels than allowed", [](TDibLayout& s) { s.width = 8193, s.height = 8192; }},
+      {"widest width", [](TDibLayout& s) { s.width = INT_MAX; }},
+      {"lowest height", [](TDibLayout& s) { s.height = INT_MIN; }},
+      {"unknown header size", [](TDibLayout& s) { s.header_size = 66; }},
+      {"colour count beyond the table", [](TDibLayout& s) {
          s.bits_per_pixel = 8, s.colors_used = 300, s.palette = {kRed};
        }},
-      {"colour count absurd", [](TDibSpec& s) { s.bits_per_pixel = 8, s.colors_used = 0xFF000006; }},
+      {"colour count absurd", [](TDibLayout& s) { s.bits_per_pixel = 8, s.colors_used = 0xFF000006; }},
   };
-  TDibSpec valid;
+  TDibLayout valid;
   valid.width = 8;
   valid.height = 2;
   valid.bits = TBytes(64, 0x11);
   ASSERT_NO_THROW(Decode(valid));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TDibSpec layout = valid;
+    TDibLayout layout = valid;
     c.change(layout);
     try {
       Decode(layout);
@@ -299,7 +299,7 @@ TEST(DibErrorsTest, HeadersThatCannotBeDecodedAreRefused) {
 }
 
 TEST(DibErrorsTest, InformationShorterThanItsHeaderIsRefused) {
-  TBytes info = testing::InfoBytes(TDibSpec{});
+  TBytes info = testing::InfoBytes(TDibLayout{});
   info.resize(30);
   EXPECT_THROW(DecodeDib(info, TBytes(4, 0)), Exception);
   EXPECT_THROW(DecodeDib({}, TBytes(4, 0)), Exception);

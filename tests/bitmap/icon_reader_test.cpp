@@ -20,8 +20,7 @@ namespace dubrel {
 namespace {
 
 using testing::TBytes;
-using testing::TDibSpec;
-using testing::TIconSpec;
+using testing::TDibLayout;
 
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
 
@@ -37,7 +36,7 @@ std::string Error(const std::function<void()>& action) {
 }
 
 // An icon's bitmap image: the header's height counts the colour rows and the mask rows.
-TBytes IconBitmap(TDibSpec colours, const TBytes& mask) {
+TBytes IconBitmap(TDibLayout colours, const TBytes& mask) {
   colours.height *= 2;
   TBytes out = testing::InfoBytes(colours);
   out.insert(out.end(), colours.bits.begin(), colours.bits.end());
@@ -47,7 +46,7 @@ TBytes IconBitmap(TDibSpec colours, const TBytes& mask) {
 
 // 2 by 2, 24 bits: red and blue on top, grey and red below; the mask hides the top left.
 TBytes MaskedBitmap() {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.width = 2;
   layout.height = 2;
   layout.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,     // bottom
@@ -57,7 +56,7 @@ TBytes MaskedBitmap() {
 
 // 2 by 1, 32 bits: half-transparent red, then a pixel whose alpha is 0.
 TBytes AlphaBitmap(std::uint8_t first_alpha) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.bits_per_pixel = 32;
   layout.width = 2;
   layout.bits = {0, 0, 0xFF, first_alpha, 0xFF, 0, 0, 0};
@@ -155,7 +154,7 @@ TEST(IconImageTest, ABitmapImageShowsThroughItsMask) {
 }
 
 TEST(IconImageTest, IndexedImagesUseTheirColourTable) {
-  TDibSpec layout;
+  TDibLayout layout;
   layout.bits_per_pixel = 1;
   layout.width = 3;
   layout.palette = {0x000000, kRed};

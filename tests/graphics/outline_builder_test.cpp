@@ -68,8 +68,9 @@ TEST(OutlineOfImage, MatchesTheReferenceOnDrawnShapes) {
       {"........", "........"},                            // one colour: no outline
       {std::string(63, '#'), std::string(63, '.')},        // widths around word sizes
       {std::string(64, '#'), std::string(64, '.')},
-      {"#" + std::string(63, '.') + "#", std::string(65, '.')},
-      {std::string(130, '#'), "." + std::string(128, '#') + ".", std::string(130, '.')},
+      {std::string("#") + std::string(63, '.') + "#", std::string(65, '.')},
+      {std::string(130, '#'), std::string(".") + std::string(128, '#') + ".",
+       std::string(130, '.')},
   };
   for (const auto& art : pictures) {
     SCOPED_TRACE(art[0]);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/null/null_shell.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_display.h"
 #include "backends/x11/x11_window.h"
@@ -90,14 +91,6 @@ class TQuietEvents : public IWindowEvents {
   void MouseLeave() override {}
   void KeyDown(const TKeyEvent&) override {}
   void CloseRequested() override {}
-};
-
-class TNoShell : public IShell {
- public:
-  std::optional<std::string> Open(const std::string&, const std::string&, const std::string&,
-                                  bool) override {
-    return "no shell";
-  }
 };
 
 struct TBench {
@@ -230,7 +223,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   TBench bench;
-  bench.backend = std::make_unique<X11Backend>(std::make_unique<TNoShell>());
+  bench.backend = std::make_unique<X11Backend>(std::make_unique<TNullShell>());
   bench.window = bench.backend->CreateWindow(bench.events);
   g_bench = &bench;
   for (TSize size : kSizes) {

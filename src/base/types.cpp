@@ -35,4 +35,11 @@ TRect TRect::Intersection(const TRect& o) const {
   return r;
 }
 
+TRect TRect::Union(const TRect& o) const {
+  if (IsEmpty()) return o;
+  if (o.IsEmpty()) return *this;
+  return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+          std::max(bottom, o.bottom)};
+}
+
 }  // namespace dubrel

@@ -67,6 +67,8 @@ struct TRect {
            o.top < bottom;
   }
   TRect Intersection(const TRect& o) const;
+  // The smallest rectangle holding both; an empty one adds nothing.
+  TRect Union(const TRect& o) const;
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 

@@ -2,6 +2,7 @@
 #include "actions/shell_open.h"
 
 #include <cerrno>
+#include <system_error>
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
@@ -12,12 +13,9 @@ namespace dubrel {
 namespace {
 
 using testing::FakeBackend;
-using testing::TShellRequest;
 
 class ShellOpenTest : public ::testing::Test {
  protected:
-  ShellOpenTest() { backend_.shell.SetCallLog(&backend_.calls); }
-
   // The message ShellOpen raises, or "" when it returns.
   std::string FailureOf(const std::string& file) {
     try {
@@ -44,7 +42,7 @@ TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
   for (const TShellRequest& request : requests) {
     EXPECT_TRUE(ShellOpen(request.verb, request.file, request.parameters));
   }
-  EXPECT_EQ(backend_.shell.Requests(), std::vector<TShellRequest>(std::begin(requests),
+  EXPECT_EQ(backend_.RecordingShell().Requests(), std::vector<TShellRequest>(std::begin(requests),
                                                                   std::end(requests)));
 }
 
@@ -64,20 +62,16 @@ TEST_F(ShellOpenTest, RefusalRaisesTheShellsText) {
       {0, "", "ShellExecute: "},
   };
   for (const Case& c : cases) {
-    if (c.message.empty()) {
-      backend_.shell.FailWithErrno(c.code);
-    } else {
-      backend_.shell.FailWithMessage(c.message);
-    }
+    backend_.RecordingShell().Fail(c.code ? std::generic_category().message(c.code) : c.message);
     EXPECT_EQ(FailureOf("missing.exe"), c.expected);
   }
 }
 
 TEST_F(ShellOpenTest, TheSameRequestFailsAgainAndIsAskedAgain) {
-  backend_.shell.FailWithMessage("refused");
+  backend_.RecordingShell().Fail("refused");
   EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
   EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
-  EXPECT_EQ(backend_.shell.Requests().size(), 2u);
+  EXPECT_EQ(backend_.RecordingShell().Requests().size(), 2u);
 }
 
 TEST(RaiseApiError, NamesTheOperationAndTheSystemsText) {

@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeBackend;
-using testing::TShellRequest;
 
 // A 2 by 2 24-bit bitmap of one colour: the picture step succeeds and, having no outline,
 // the whole window stays clickable.
@@ -29,7 +28,7 @@ class Form1Test : public ::testing::Test {
   Form1Test() {
     std::string pattern = (fs::temp_directory_path() / "dubrel-form1-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
-    backend.executable_path = (folder_ / "dubrel").string();
+    backend.SetExecutablePath((folder_ / "dubrel").string());
     std::ofstream(folder_ / "back.bmp", std::ios::binary)
         .write(kTinyBitmap, sizeof kTinyBitmap - 1);
   }
@@ -66,7 +65,7 @@ class Form1Test : public ::testing::Test {
     return labels;
   }
   void ClickAt(TPoint at) {
-    IWindowEvents& events = backend.LastWindow().events;
+    IWindowEvents& events = backend.LastWindow().Events();
     events.MouseMove(0, at);
     events.MouseDown(TMouseButton::Left, ssLeft, at);
     events.MouseUp(TMouseButton::Left, 0, at);
@@ -83,9 +82,9 @@ class Form1Test : public ::testing::Test {
 
 TEST_F(Form1Test, WithoutAFileThePictureStepFailsAndTheDesignedWindowRemains) {
   TForm1& window = Create();
-  ASSERT_EQ(backend.error_boxes.size(), 1u);
-  EXPECT_EQ(backend.error_boxes[0].text, "Unknown picture file extension (.)");  // ')' < '.'
-  EXPECT_EQ(backend.error_boxes[0].caption, "安装引导");
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, "Unknown picture file extension (.)");  // ')' < '.'
+  EXPECT_EQ(backend.ErrorBoxes()[0].caption, "安装引导");
   EXPECT_EQ(window.ClientWidth(), 605);
   EXPECT_EQ(window.ClientHeight(), 474);
   EXPECT_TRUE(window.Borderless());
@@ -104,10 +103,10 @@ TEST_F(Form1Test, WithoutAFileThePictureStepFailsAndTheDesignedWindowRemains) {
 TEST_F(Form1Test, AFailingIconKeepsTheStartUpTitleWithTheSizeApplied) {
   WriteIni(Main("TITLE=Menu\n") + "[TITLE]\nTEXT=Hello\n[SETUP1]\nCAPTION=One\n");
   TForm1& window = Create();
-  ASSERT_EQ(backend.error_boxes.size(), 1u);
-  EXPECT_EQ(backend.error_boxes[0].text,
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text,
             "Cannot open file \"" + Path("icon.ico") + "\". No such file or directory.");
-  EXPECT_EQ(backend.error_boxes[0].caption, "安装引导");
+  EXPECT_EQ(backend.ErrorBoxes()[0].caption, "安装引导");
   EXPECT_EQ(window.ClientWidth(), 620);
   EXPECT_EQ(window.ClientHeight(), 440);
   EXPECT_EQ(window.RzFormShape1->Picture().Width(), 2);
@@ -128,9 +127,9 @@ TEST_F(Form1Test, AppliesEverySectionInOrderWithTheFaceCarriedOver) {
            "[SETUP3]\nCAPTION=Third\n"
            "[SETUP5]\nCAPTION=Never\n");
   TForm1& window = Create();
-  EXPECT_TRUE(backend.error_boxes.empty());
+  EXPECT_TRUE(backend.ErrorBoxes().empty());
   EXPECT_EQ(application.Title(), "Setup Menu");
-  EXPECT_EQ(backend.LastWindow().title, "Setup Menu");
+  EXPECT_EQ(backend.LastWindow().Title(), "Setup Menu");
 
   TRzLabel& title = *window.rzlblTitle;
   EXPECT_EQ(title.Caption(), "Welcome");
@@ -186,7 +185,7 @@ TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
   WriteIni(Main() + "[SETUP1]\nCAPTION=Go\nEXE= ./run me \nLEFT=20\nTOP=20\n"
                     "[BROWSE]\nLEFT=300\nTOP=300\n");
   TForm1& window = Create();
-  ASSERT_TRUE(backend.error_boxes.empty());
+  ASSERT_TRUE(backend.ErrorBoxes().empty());
   ClickAt(Inside(*SetupLabels()[0]));
   ClickAt(Inside(*window.rzlblBrowse));
   std::vector<TShellRequest> expected = {
@@ -195,7 +194,7 @@ TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
       {"open", folder_.string() + "/", "", false},
       {"Open", "浏览", "", true},
   };
-  EXPECT_EQ(backend.shell.Requests(), expected);
+  EXPECT_EQ(backend.RecordingShell().Requests(), expected);
 }
 
 // Written on Windows, opened where a plain ISO 9660 mount lowercased every name.
@@ -220,7 +219,7 @@ TEST_F(WindowsMenuTest, PicturesTargetsAndCaptionsResolveInAnyLetterCase) {
            "[SETUP1]\nCAPTION=README.TXT\nEXE=.\\SETUP\\Install.sh\nLEFT=20\nTOP=20\n"
            "[SETUP2]\nCAPTION=Nothing here\nEXE=http://Example.COM/A\\B\nLEFT=20\nTOP=60\n");
   Create();
-  ASSERT_TRUE(backend.error_boxes.empty()) << backend.error_boxes[0].text;
+  ASSERT_TRUE(backend.ErrorBoxes().empty()) << backend.ErrorBoxes()[0].text;
   EXPECT_EQ(form->RzFormShape1->Picture().Width(), 2);
   EXPECT_EQ(application.Title(), "Menu");  // the icon step passed too
   ClickAt(Inside(*SetupLabels()[0]));
@@ -231,14 +230,14 @@ TEST_F(WindowsMenuTest, PicturesTargetsAndCaptionsResolveInAnyLetterCase) {
       {"open", "http://Example.COM/A\\B", "", false},
       {"Open", "Nothing here", "", true},
   };
-  EXPECT_EQ(backend.shell.Requests(), expected);
+  EXPECT_EQ(backend.RecordingShell().Requests(), expected);
 }
 
 TEST_F(WindowsMenuTest, ErrorsShowThePathAsWritten) {
   WriteIni("[MAIN]\nIMAGE=PICS\\BACK.BMP\nICON=PICS\\Icon.ICO\n");
   Create();
-  ASSERT_EQ(backend.error_boxes.size(), 1u);
-  EXPECT_EQ(backend.error_boxes[0].text,
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text,
             "Cannot open file \"" + Path("PICS\\Icon.ICO") + "\". No such file or directory.");
 }
 
@@ -246,26 +245,26 @@ TEST_F(Form1Test, ARefusedTargetShowsTheActionErrorAndSkipsTheFollowUp) {
   WriteIcon();
   WriteIni(Main("TITLE=Menu\n") + "[SETUP1]\nCAPTION=Go\nEXE=missing\nLEFT=20\nTOP=20\n");
   Create();
-  backend.shell.FailWithErrno(ENOENT);
+  backend.RecordingShell().Fail(std::generic_category().message(ENOENT));
   // Through the message loop, which is where errors leaving a click are caught.
-  backend.messages.push_back([&] { ClickAt(Inside(*SetupLabels()[0])); });
-  backend.messages.push_back([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  backend.Post([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  backend.Post([&] { ClickAt(Inside(*SetupLabels()[0])); });
   application.Run();
-  ASSERT_EQ(backend.error_boxes.size(), 2u);
-  EXPECT_EQ(backend.error_boxes[0].text, "ShellExecute: No such file or directory.");
-  EXPECT_EQ(backend.error_boxes[0].caption, "Menu");
-  EXPECT_EQ(backend.shell.Requests().size(), 2u);  // no follow-up after either
+  ASSERT_EQ(backend.ErrorBoxes().size(), 2u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, "ShellExecute: No such file or directory.");
+  EXPECT_EQ(backend.ErrorBoxes()[0].caption, "Menu");
+  EXPECT_EQ(backend.RecordingShell().Requests().size(), 2u);  // no follow-up after either
 }
 
 TEST_F(Form1Test, ExitEndsTheLoopAtOnce) {
   WriteIcon();
   WriteIni(Main() + "[EXIT]\nLEFT=40\nTOP=40\n");
   TForm1& window = Create();
-  backend.messages.push_back([&] { ClickAt(Inside(*window.rzlblClose)); });
-  backend.messages.push_back([] { FAIL() << "a message after the quit message ran"; });
+  backend.Post([&] { ClickAt(Inside(*window.rzlblClose)); });
+  backend.Post([] { FAIL() << "a message after the quit message ran"; });
   application.Run();
   EXPECT_TRUE(backend.QuitPosted());
-  EXPECT_TRUE(backend.messages.size() == 1u);
+  EXPECT_TRUE(backend.PendingMessages() == 1u);
 }
 
 // The keyboard, with the menu's three entries kinds: set-up entries, Browse and Exit.
@@ -280,7 +279,7 @@ class Form1KeyboardTest : public Form1Test {
     return Create();
   }
   void Press(TKey key, TShiftState shift = 0, char32_t character = 0) {
-    backend.LastWindow().events.KeyDown({key, shift, character});
+    backend.LastWindow().Events().KeyDown({key, shift, character});
   }
   std::vector<TControl*> Expected() {
     std::vector<TRzURLLabel*> setups = SetupLabels();
@@ -290,7 +289,7 @@ class Form1KeyboardTest : public Form1Test {
 
 TEST_F(Form1KeyboardTest, KeysWalkSetupEntriesThenBrowseThenExitAndWrap) {
   TForm1& window = CreateMenu();
-  ASSERT_TRUE(backend.error_boxes.empty());
+  ASSERT_TRUE(backend.ErrorBoxes().empty());
   const std::vector<TControl*> entries = Expected();
   EXPECT_EQ(window.KeyboardOrder(), entries);
   EXPECT_EQ(window.FocusedControl(), nullptr);
@@ -335,7 +334,7 @@ TEST_F(Form1KeyboardTest, TheFocusedEntryShowsItsFlyByColourAndTellsOfEachChange
 
 TEST_F(Form1KeyboardTest, PointingMovesAFocusButNeverStartsOne) {
   TForm1& window = CreateMenu();
-  IWindowEvents& events = backend.LastWindow().events;
+  IWindowEvents& events = backend.LastWindow().Events();
   TRzURLLabel& first = *SetupLabels()[0];
   TRzURLLabel& browse = *window.rzlblBrowse;
   const TColor browse_own = browse.Font().Color();
@@ -367,7 +366,7 @@ TEST_F(Form1KeyboardTest, PointingMovesAFocusButNeverStartsOne) {
 TEST_F(Form1KeyboardTest, EnterSpaceAndMnemonicsActivateAsAClickDoes) {
   TForm1& window = CreateMenu();
   ClickAt(Inside(*SetupLabels()[0]));
-  const std::vector<TShellRequest> clicked = backend.shell.Requests();
+  const std::vector<TShellRequest> clicked = backend.RecordingShell().Requests();
   ASSERT_EQ(clicked.size(), 2u);  // the handler and the follow-up
 
   const struct {
@@ -384,40 +383,40 @@ TEST_F(Form1KeyboardTest, EnterSpaceAndMnemonicsActivateAsAClickDoes) {
   std::vector<TShellRequest> expected = clicked;
   expected.insert(expected.end(), clicked.begin(), clicked.end());
   expected.insert(expected.end(), clicked.begin(), clicked.end());
-  EXPECT_EQ(backend.shell.Requests(), expected);
+  EXPECT_EQ(backend.RecordingShell().Requests(), expected);
 
-  const std::size_t before = backend.shell.Requests().size();
+  const std::size_t before = backend.RecordingShell().Requests().size();
   Press(TKey::Other, 0, U't');       // a letter alone does nothing
   Press(TKey::Other, ssAlt, U'x');   // nor a letter no entry has
-  EXPECT_EQ(backend.shell.Requests().size(), before);
+  EXPECT_EQ(backend.RecordingShell().Requests().size(), before);
   Press(TKey::Other, ssAlt, U't');
   Press(TKey::Other, ssAlt, U'i');
-  ASSERT_EQ(backend.shell.Requests().size(), before + 4);
-  EXPECT_EQ(backend.shell.Requests()[before].file, "two.sh");
-  EXPECT_EQ(backend.shell.Requests()[before + 2].file, "three.sh");
+  ASSERT_EQ(backend.RecordingShell().Requests().size(), before + 4);
+  EXPECT_EQ(backend.RecordingShell().Requests()[before].file, "two.sh");
+  EXPECT_EQ(backend.RecordingShell().Requests()[before + 2].file, "three.sh");
   EXPECT_EQ(window.FocusedControl(), SetupLabels()[2]);
 }
 
 TEST_F(Form1KeyboardTest, ARefusedTargetByKeyShowsTheSameErrorAsByClick) {
   CreateMenu();
-  backend.shell.FailWithErrno(ENOENT);
-  backend.messages.push_back([&] { ClickAt(Inside(*SetupLabels()[0])); });
-  backend.messages.push_back([&] { Press(TKey::Tab); });
-  backend.messages.push_back([&] { Press(TKey::Enter); });
+  backend.RecordingShell().Fail(std::generic_category().message(ENOENT));
+  backend.Post([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  backend.Post([&] { Press(TKey::Tab); });
+  backend.Post([&] { Press(TKey::Enter); });
   application.Run();
-  ASSERT_EQ(backend.error_boxes.size(), 2u);
-  EXPECT_EQ(backend.error_boxes[1].text, backend.error_boxes[0].text);
-  EXPECT_EQ(backend.shell.Requests().size(), 2u);
+  ASSERT_EQ(backend.ErrorBoxes().size(), 2u);
+  EXPECT_EQ(backend.ErrorBoxes()[1].text, backend.ErrorBoxes()[0].text);
+  EXPECT_EQ(backend.RecordingShell().Requests().size(), 2u);
 }
 
 TEST_F(Form1KeyboardTest, EscapeEndsTheLoopAsExitDoes) {
   CreateMenu();
-  backend.messages.push_back([&] { Press(TKey::Escape, ssCtrl); });
-  backend.messages.push_back([&] { Press(TKey::Escape); });
-  backend.messages.push_back([] { FAIL() << "a message after the quit message ran"; });
+  backend.Post([&] { Press(TKey::Escape, ssCtrl); });
+  backend.Post([&] { Press(TKey::Escape); });
+  backend.Post([] { FAIL() << "a message after the quit message ran"; });
   application.Run();
   EXPECT_TRUE(backend.QuitPosted());
-  EXPECT_TRUE(backend.shell.Requests().empty());
+  EXPECT_TRUE(backend.RecordingShell().Requests().empty());
 }
 
 }  // namespace

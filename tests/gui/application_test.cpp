@@ -27,8 +27,8 @@ TEST_P(ErrorBoxText, GetsAFullStopOnlyAfterCharactersAboveIt) {
   FakeBackend backend;
   TApplication application(backend);
   application.ShowException(Exception(GetParam().message));
-  ASSERT_EQ(backend.error_boxes.size(), 1u);
-  EXPECT_EQ(backend.error_boxes[0].text, GetParam().shown);
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,12 +59,12 @@ TEST(ErrorBox, CaptionIsTheApplicationTitleCutTo255Bytes) {
   application.ShowException(Exception("x"));
   application.SetTitle("T" + chinese);
   application.ShowException(Exception("x"));
-  ASSERT_EQ(backend.error_boxes.size(), 5u);
-  EXPECT_EQ(backend.error_boxes[0].caption, "安装引导");
-  EXPECT_EQ(backend.error_boxes[1].caption, std::string(255, 'T'));
-  EXPECT_EQ(backend.error_boxes[2].caption, "");
-  EXPECT_EQ(backend.error_boxes[3].caption, chinese.substr(0, 255));
-  EXPECT_EQ(backend.error_boxes[4].caption, "T" + chinese.substr(0, 252));
+  ASSERT_EQ(backend.ErrorBoxes().size(), 5u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].caption, "安装引导");
+  EXPECT_EQ(backend.ErrorBoxes()[1].caption, std::string(255, 'T'));
+  EXPECT_EQ(backend.ErrorBoxes()[2].caption, "");
+  EXPECT_EQ(backend.ErrorBoxes()[3].caption, chinese.substr(0, 255));
+  EXPECT_EQ(backend.ErrorBoxes()[4].caption, "T" + chinese.substr(0, 252));
 }
 
 TEST(ErrorBox, SilentAbortShowsNothingButCancelsTheCapture) {
@@ -84,9 +84,9 @@ TEST(ErrorBox, SilentAbortShowsNothingButCancelsTheCapture) {
 
   application.HandleException(EAbort());
 
-  EXPECT_TRUE(backend.error_boxes.empty());
+  EXPECT_TRUE(backend.ErrorBoxes().empty());
   EXPECT_EQ(form->CaptureControl(), nullptr);
-  EXPECT_FALSE(backend.LastWindow().captured);
+  EXPECT_FALSE(backend.LastWindow().Captured());
   EXPECT_TRUE(probe.cancelled);
 }
 
@@ -98,9 +98,9 @@ TEST(ErrorBox, OwnedByTheMainWindowOnlyOnceItIsShown) {
   application.ShowException(Exception("before"));
   form->Show();
   application.ShowException(Exception("after"));
-  ASSERT_EQ(backend.error_boxes.size(), 2u);
-  EXPECT_EQ(backend.error_boxes[0].owner, nullptr);
-  EXPECT_EQ(backend.error_boxes[1].owner, &backend.LastWindow());
+  ASSERT_EQ(backend.ErrorBoxes().size(), 2u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].owner, nullptr);
+  EXPECT_EQ(backend.ErrorBoxes()[1].owner, &backend.LastWindow());
 }
 
 TEST(MessageLoop, ShowsEachEscapingErrorAndGoesOnUntilTheQuitMessage) {
@@ -109,20 +109,20 @@ TEST(MessageLoop, ShowsEachEscapingErrorAndGoesOnUntilTheQuitMessage) {
   PlainForm* form = nullptr;
   application.CreateForm(form);
   std::vector<std::string> handled;
-  backend.messages.push_back([] { throw Exception("first failure"); });
-  backend.messages.push_back([] { throw Exception("second failure"); });
-  backend.messages.push_back([&] { handled.push_back("third"); });
-  backend.messages.push_back([&] { form->Close(); });
-  backend.messages.push_back([&] { handled.push_back("after the quit message"); });
+  backend.Post([] { throw Exception("first failure"); });
+  backend.Post([] { throw Exception("second failure"); });
+  backend.Post([&] { handled.push_back("third"); });
+  backend.Post([&] { form->Close(); });
+  backend.Post([&] { handled.push_back("after the quit message"); });
 
   application.Run();
 
-  ASSERT_EQ(backend.error_boxes.size(), 2u);
-  EXPECT_EQ(backend.error_boxes[0].text, "first failure.");
-  EXPECT_EQ(backend.error_boxes[1].text, "second failure.");
+  ASSERT_EQ(backend.ErrorBoxes().size(), 2u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, "first failure.");
+  EXPECT_EQ(backend.ErrorBoxes()[1].text, "second failure.");
   EXPECT_EQ(handled, std::vector<std::string>{"third"});
   EXPECT_TRUE(application.Terminated());
-  EXPECT_TRUE(backend.LastWindow().visible);  // closing does not hide first
+  EXPECT_TRUE(backend.LastWindow().Visible());  // closing does not hide first
 }
 
 TEST(Application, TitleFollowsIntoTheWindows) {
@@ -131,9 +131,9 @@ TEST(Application, TitleFollowsIntoTheWindows) {
   application.SetTitle("安装引导");
   PlainForm* form = nullptr;
   application.CreateForm(form);
-  EXPECT_EQ(backend.LastWindow().title, "安装引导");
+  EXPECT_EQ(backend.LastWindow().Title(), "安装引导");
   application.SetTitle("Menu");
-  EXPECT_EQ(backend.LastWindow().title, "Menu");
+  EXPECT_EQ(backend.LastWindow().Title(), "Menu");
   EXPECT_EQ(application.MainForm(), form);
 }
 

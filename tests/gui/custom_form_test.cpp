@@ -45,7 +45,7 @@ struct FormFixture : ::testing::Test {
     probe.SetParent(form);
     return probe;
   }
-  IWindowEvents& Events() { return backend.LastWindow().events; }
+  IWindowEvents& Events() { return backend.LastWindow().Events(); }
   void MoveTo(int x, int y) {
     Events().MouseMove(0, {x, y});
     form->CheckMouseControl();
@@ -62,14 +62,14 @@ class Centring : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(Centring, TruncatesAndNeverGoesNegative) {
   FakeBackend backend;
-  backend.screen.primary_monitor = GetParam().monitor;
+  backend.SetScreen({GetParam().monitor, 24, 96});
   TApplication application(backend);
   PlainForm* form = nullptr;
   application.CreateForm(form);
   form->SetBounds(5, 5, GetParam().width, GetParam().height);
   form->SetPosition(TPosition::ScreenCenter);
   form->Show();
-  EXPECT_EQ(backend.LastWindow().bounds,
+  EXPECT_EQ(backend.LastWindow().Bounds(),
             Bounds(GetParam().expected.x, GetParam().expected.y, GetParam().width,
                    GetParam().height));
   EXPECT_EQ(form->Position(), TPosition::Designed);
@@ -87,26 +87,26 @@ TEST_F(FormFixture, ShowRunsTheShowNotificationBeforeCentringAndMapping) {
   form->SetPosition(TPosition::ScreenCenter);
   std::vector<std::string> seen;
   form->OnShow = [&](TObject&) {
-    seen.push_back(backend.LastWindow().visible ? "visible" : "hidden");
-    seen.push_back(backend.LastWindow().bounds.left == 0 ? "not centred" : "centred");
+    seen.push_back(backend.LastWindow().Visible() ? "visible" : "hidden");
+    seen.push_back(backend.LastWindow().Bounds().left == 0 ? "not centred" : "centred");
   };
   form->Show();
   EXPECT_EQ(seen, (std::vector<std::string>{"hidden", "not centred"}));
-  EXPECT_TRUE(backend.LastWindow().visible);
-  EXPECT_EQ(backend.LastWindow().bounds.left, 362);
+  EXPECT_TRUE(backend.LastWindow().Visible());
+  EXPECT_EQ(backend.LastWindow().Bounds().left, 362);
 }
 
 TEST_F(FormFixture, AFailingShowNotificationGoesToTheErrorBoxAndTheWindowStillShows) {
   form->SetPosition(TPosition::ScreenCenter);
   form->OnShow = [](TObject&) { throw Exception("outline failed"); };
-  backend.on_error_box = [&](const testing::ErrorBoxCall& box) {
+  backend.SetErrorBoxHandler([&](const TErrorBoxRecord& box) {
     EXPECT_EQ(box.text, "outline failed.");
-    EXPECT_FALSE(backend.LastWindow().visible);
-  };
+    EXPECT_FALSE(backend.LastWindow().Visible());
+  });
   form->Show();
-  EXPECT_EQ(backend.error_boxes.size(), 1u);
-  EXPECT_TRUE(backend.LastWindow().visible);
-  EXPECT_EQ(backend.LastWindow().bounds.left, 362);
+  EXPECT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_TRUE(backend.LastWindow().Visible());
+  EXPECT_EQ(backend.LastWindow().Bounds().left, 362);
 }
 
 TEST_F(FormFixture, TheTopmostControlReceivesThePointerAndNothingOutsideTheOutline) {
@@ -122,9 +122,9 @@ TEST_F(FormFixture, TheTopmostControlReceivesThePointerAndNothingOutsideTheOutli
   form->SetOutline(std::move(outline));
   EXPECT_EQ(form->ControlAt({20, 30}), &lower);
   EXPECT_EQ(form->ControlAt({60, 30}), nullptr);
-  EXPECT_TRUE(backend.LastWindow().shape.has_value());
+  EXPECT_TRUE(backend.LastWindow().Shape() != nullptr);
   form->SetOutline(nullptr);
-  EXPECT_FALSE(backend.LastWindow().shape.has_value());
+  EXPECT_FALSE(backend.LastWindow().Shape() != nullptr);
 }
 
 TEST_F(FormFixture, EnterAndLeaveFollowTheTopmostControlAtIdle) {
@@ -163,7 +163,7 @@ TEST_F(FormFixture, ResizingKeepsClientAlignedControlsFillingTheWindow) {
   form->SetClientWidth(620);
   form->SetClientHeight(-5);
   EXPECT_EQ(filler.BoundsRect(), Bounds(0, 0, 620, 0));
-  EXPECT_EQ(backend.LastWindow().bounds, Bounds(0, 0, 620, 0));
+  EXPECT_EQ(backend.LastWindow().Bounds(), Bounds(0, 0, 620, 0));
 }
 
 }  // namespace

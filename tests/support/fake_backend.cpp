@@ -1,4 +1,4 @@
-// The recording fake backend.
+// The unit tests' backend and recording canvas.
 #include "support/fake_backend.h"
 
 #include "support/image_only_canvas.h"
@@ -53,46 +53,27 @@ TSize FakeTextMeasurer::MeasureLabelText(const TLabelText& text, const TFont& fo
   return {int(text.text.size()) * 8, CellHeight(font)};
 }
 
-void FakeWindow::SetShape(const TOutline* outline) {
-  shape.reset();
-  if (outline) shape.emplace(*outline);
-}
-
-RecordingCanvas FakeWindow::PaintAll() {
+RecordingCanvas PaintAll(TNullWindow& window) {
   RecordingCanvas canvas;
-  events.Paint(canvas, dubrel::Bounds(0, 0, bounds.Width(), bounds.Height()));
+  window.Events().Paint(canvas, Bounds(0, 0, window.Bounds().Width(), window.Bounds().Height()));
   return canvas;
 }
 
-FakeBackend::FakeBackend() = default;
+namespace {
 
-std::unique_ptr<IWindow> FakeBackend::CreateWindow(IWindowEvents& events) {
-  calls.push_back("CreateWindow");
-  auto window = std::make_unique<FakeWindow>(events);
-  windows.push_back(window.get());
-  return window;
+TNullDrawing MemoryDrawing() {
+  TNullDrawing drawing;
+  drawing.create_image = [](int width, int height) {
+    return std::make_unique<MemoryCanvas>(width, height);
+  };
+  drawing.measurer = std::make_unique<FakeTextMeasurer>();
+  return drawing;
 }
 
-void FakeBackend::HandleMessage() {
-  if (messages.empty()) {
-    quit = true;
-    return;
-  }
-  auto message = std::move(messages.front());
-  messages.pop_front();
-  message();
-}
+}  // namespace
 
-std::unique_ptr<TImageCanvas> FakeBackend::CreateImageCanvas(int width, int height) {
-  calls.push_back("CreateImageCanvas");
-  return std::make_unique<MemoryCanvas>(width, height);
-}
-
-void FakeBackend::ShowErrorBox(const std::string& text, const std::string& caption,
-                               IWindow* owner) {
-  calls.push_back("ShowErrorBox");
-  error_boxes.push_back({text, caption, owner});
-  if (on_error_box) on_error_box(error_boxes.back());
+FakeBackend::FakeBackend() : TNullBackend(MemoryDrawing()) {
+  SetExecutablePath("/opt/menu/dubrel");
 }
 
 }  // namespace dubrel::testing

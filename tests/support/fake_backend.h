@@ -1,16 +1,12 @@
-// A recording fake of the backend for unit tests: windows that remember what was asked of
-// them, a scripted message queue, a deterministic text measurer and recording canvases.
+// The unit tests' backend: the headless one over memory canvases and a deterministic text
+// measurer, and a canvas that records the drawing calls.
 #pragma once
 
-#include <deque>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "backends/null/null_backend.h"
 #include "platform/backend.h"
-#include "support/fake_shell.h"
 
 namespace dubrel::testing {
 
@@ -109,81 +105,15 @@ class FakeTextMeasurer : public ITextMeasurer {
   static int CellHeight(const TFont& font);
 };
 
-class FakeWindow : public IWindow {
- public:
-  explicit FakeWindow(IWindowEvents& events) : events(events) {}
-
-  IWindowEvents& events;
-  std::string title;
-  TRect bounds;
-  bool borderless = false;
-  bool visible = false;
-  int show_calls = 0;
-  std::optional<TOutline> shape;  // a copy of the outline last applied
-  std::vector<TRect> invalidated;
-  TCursor cursor = TCursor::Arrow;
-  bool captured = false;
-  std::vector<TMouseButton> moves;
-  std::size_t icon_images = 0;
-
-  void SetTitle(const std::string& t) override { title = t; }
-  void SetBounds(const TRect& b) override { bounds = b; }
-  TRect Bounds() const override { return bounds; }
-  void SetBorderless(bool b) override { borderless = b; }
-  void Show() override {
-    visible = true;
-    ++show_calls;
-  }
-  void Hide() override { visible = false; }
-  bool Visible() const override { return visible; }
-  void SetShape(const TOutline* outline) override;
-  void Invalidate(const TRect& area) override { invalidated.push_back(area); }
-  void SetCursor(TCursor c) override { cursor = c; }
-  void SetCapture(bool c) override { captured = c; }
-  void MoveWithPointer(TMouseButton button) override { moves.push_back(button); }
-  void SetIcon(const std::vector<const TImageData*>& images) override {
-    icon_images = images.size();
-  }
-
-  // Paints the whole window into a recording canvas.
-  RecordingCanvas PaintAll();
-};
-
-struct ErrorBoxCall {
-  std::string text;
-  std::string caption;
-  IWindow* owner;
-};
-
-class FakeBackend : public IBackend {
+// The headless backend drawing into memory canvases and measuring with the fake measurer;
+// the executable's path is a made-up one.
+class FakeBackend : public TNullBackend {
  public:
   FakeBackend();
-
-  std::vector<FakeWindow*> windows;  // owned by their forms
-  std::deque<std::function<void()>> messages;  // when empty the loop ends
-  bool quit = false;
-  TScreenInfo screen{{0, 0, 1024, 768}, 24, 96};
-  FakeTextMeasurer measurer;
-  FakeShell shell;
-  std::vector<ErrorBoxCall> error_boxes;
-  std::function<void(const ErrorBoxCall&)> on_error_box;
-  std::string executable_path = "/opt/menu/dubrel";
-  // Every call, in order, for tests of sequences ("ShowErrorBox", "CreateImageCanvas", ...).
-  std::vector<std::string> calls;
-
-  FakeWindow& LastWindow() { return *windows.back(); }
-
-  std::unique_ptr<IWindow> CreateWindow(IWindowEvents& events) override;
-  bool HasPendingMessages() override { return !messages.empty(); }
-  void HandleMessage() override;
-  void PostQuit() override { quit = true; }
-  bool QuitPosted() const override { return quit; }
-  TScreenInfo Screen() override { return screen; }
-  ITextMeasurer& TextMeasurer() override { return measurer; }
-  std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) override;
-  void ShowErrorBox(const std::string& text, const std::string& caption, IWindow* owner) override;
-  IShell& Shell() override { return shell; }
-  std::string ExecutablePath() override { return executable_path; }
+  FakeTextMeasurer& Measurer() { return static_cast<FakeTextMeasurer&>(TextMeasurer()); }
 };
+
+// Paints the whole window into a recording canvas.
+RecordingCanvas PaintAll(TNullWindow& window);
 
 }  // namespace dubrel::testing

@@ -45,7 +45,7 @@ struct ShapeFixture : ::testing::Test {
   TApplication application{backend};
   ShapedForm* form = nullptr;
   ShapeFixture() { application.CreateForm(form); }
-  testing::FakeWindow& Window() { return backend.LastWindow(); }
+  TNullWindow& Window() { return backend.LastWindow(); }
 };
 
 // A 24-bit bitmap file of the given rows, the first one on top.
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> BitmapFile(const std::vector<std::vector<std::uint32_t
 
 TEST_F(ShapeFixture, ConstructionMakesTheWindowBorderlessAndFillsIt) {
   EXPECT_TRUE(form->Borderless());
-  EXPECT_TRUE(Window().borderless);
+  EXPECT_TRUE(Window().Borderless());
   EXPECT_EQ(form->shape->Align(), TAlign::Client);
   EXPECT_TRUE(form->shape->Transparent());
   EXPECT_TRUE(form->shape->AllowFormDrag());
@@ -91,14 +91,14 @@ TEST_F(ShapeFixture, BitmapHolesAreCutOutOfTheWindowAtTheFirstShowing) {
   const std::uint32_t m = 0xFF00FF, b = 0x2050A0, w = 0xFFFFFF;
   form->shape->Picture().SetGraphic(
       ReadBitmap(BitmapFile({{m, b, b, b, m}, {b, m, w, m, b}, {m, b, b, b, b}})));
-  EXPECT_FALSE(Window().shape.has_value());  // nothing before the showing
+  EXPECT_FALSE(Window().Shape() != nullptr);  // nothing before the showing
   form->Show();
-  ASSERT_TRUE(Window().shape.has_value());
-  EXPECT_EQ(Window().shape->Rects(),
+  ASSERT_TRUE(Window().Shape() != nullptr);
+  EXPECT_EQ(Window().Shape()->Rects(),
             (std::vector<TRect>{{1, 0, 4, 1}, {0, 1, 1, 2}, {2, 1, 3, 2}, {4, 1, 5, 2},
                                 {1, 2, 5, 3}}));
-  EXPECT_TRUE(Window().visible);
-  EXPECT_EQ(Window().bounds, Bounds(508, 382, 8, 4));  // centred after the outline
+  EXPECT_TRUE(Window().Visible());
+  EXPECT_EQ(Window().Bounds(), Bounds(508, 382, 8, 4));  // centred after the outline
 }
 
 TEST_F(ShapeFixture, AOneBitBitmapKeysOnWhiteButOutlinesOnItsBottomLeftColour) {
@@ -118,23 +118,23 @@ TEST_F(ShapeFixture, AOneBitBitmapKeysOnWhiteButOutlinesOnItsBottomLeftColour) {
   ASSERT_EQ(bitmap->KeyColor(), clWhite);
   form->shape->Picture().SetGraphic(std::move(bitmap));
   form->Show();
-  ASSERT_TRUE(Window().shape.has_value());
-  EXPECT_EQ(Window().shape->Rects(), (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
+  ASSERT_TRUE(Window().Shape() != nullptr);
+  EXPECT_EQ(Window().Shape()->Rects(), (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
 }
 
 TEST_F(ShapeFixture, OtherGraphicsAreComposedOnWhite) {
   auto square = std::make_unique<SquareGraphic>();
   form->shape->Picture().SetGraphic(std::move(square));
   form->Show();
-  ASSERT_TRUE(Window().shape.has_value());
-  EXPECT_EQ(Window().shape->Rects(), (std::vector<TRect>{{2, 1, 4, 2}, {2, 2, 4, 3}}));
+  ASSERT_TRUE(Window().Shape() != nullptr);
+  EXPECT_EQ(Window().Shape()->Rects(), (std::vector<TRect>{{2, 1, 4, 2}, {2, 2, 4, 3}}));
 }
 
 TEST_F(ShapeFixture, NoPictureOrOneColourLeavesTheWholeWindow) {
   form->Show();
-  EXPECT_FALSE(Window().shape.has_value());
-  EXPECT_TRUE(Window().visible);
-  EXPECT_TRUE(backend.error_boxes.empty());
+  EXPECT_FALSE(Window().Shape() != nullptr);
+  EXPECT_TRUE(Window().Visible());
+  EXPECT_TRUE(backend.ErrorBoxes().empty());
 }
 
 TEST_F(ShapeFixture, AFailingOutlineStepIsReportedOnceAndNeverRetried) {
@@ -146,34 +146,34 @@ TEST_F(ShapeFixture, AFailingOutlineStepIsReportedOnceAndNeverRetried) {
   form->shape->OnFormShow = [&](TObject&) { ++raised; };
 
   form->Show();
-  ASSERT_EQ(backend.error_boxes.size(), 1u);
-  EXPECT_EQ(backend.error_boxes[0].text, "JPEG error #37.");
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, "JPEG error #37.");
   EXPECT_EQ(raised, 0);
-  EXPECT_FALSE(Window().shape.has_value());
-  EXPECT_TRUE(Window().visible);
-  EXPECT_EQ(Window().bounds, Bounds(508, 382, 8, 4));
+  EXPECT_FALSE(Window().Shape() != nullptr);
+  EXPECT_TRUE(Window().Visible());
+  EXPECT_EQ(Window().Bounds(), Bounds(508, 382, 8, 4));
 
   form->OnShow(*form);  // a later showing
   EXPECT_EQ(square->draws, 1);
   EXPECT_EQ(raised, 1);
-  EXPECT_EQ(backend.error_boxes.size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes().size(), 1u);
 }
 
 TEST_F(ShapeFixture, EveryButtonPressedOnThePictureMovesTheWindow) {
   for (TMouseButton button : {TMouseButton::Left, TMouseButton::Right, TMouseButton::Middle}) {
-    Window().events.MouseDown(button, 0, {3, 2});
-    Window().events.MouseUp(button, 0, {3, 2});
+    Window().Events().MouseDown(button, 0, {3, 2});
+    Window().Events().MouseUp(button, 0, {3, 2});
   }
-  EXPECT_EQ(Window().moves, (std::vector<TMouseButton>{TMouseButton::Left, TMouseButton::Right,
+  EXPECT_EQ(Window().Moves(), (std::vector<TMouseButton>{TMouseButton::Left, TMouseButton::Right,
                                                        TMouseButton::Middle}));
   form->shape->SetAllowFormDrag(false);
-  Window().events.MouseDown(TMouseButton::Left, 0, {3, 2});
-  EXPECT_EQ(Window().moves.size(), 3u);
+  Window().Events().MouseDown(TMouseButton::Left, 0, {3, 2});
+  EXPECT_EQ(Window().Moves().size(), 3u);
 }
 
 TEST_F(ShapeFixture, PaintsThePictureAtTheTopLeftAtItsOwnSize) {
   form->shape->Picture().SetGraphic(std::make_unique<SquareGraphic>());
-  testing::RecordingCanvas canvas = Window().PaintAll();
+  testing::RecordingCanvas canvas = testing::PaintAll(Window());
   std::vector<testing::CanvasOp> fills;
   for (const auto& op : canvas.ops) {
     if (op.kind == "FillRect") fills.push_back(op);

@@ -117,16 +117,16 @@ TEST_F(LabelFixture, LoadedMeasuresOverTheDesignedSize) {
   TRzURLLabel& label = form->CreateControl<TRzURLLabel>();
   label.SetParent(form);
   label.BeginLoading();
-  int measured_before = backend.measurer.calls;
+  int measured_before = backend.Measurer().calls;
   label.SetCaption("Exit");
   AssignFont(label);
   label.SetTextStyle(tsShadow);
   label.SetShadowDepth(1);
   label.SetBounds(500, 376, 45, 22);
-  EXPECT_EQ(backend.measurer.calls, measured_before);  // nothing measured while loading
+  EXPECT_EQ(backend.Measurer().calls, measured_before);  // nothing measured while loading
   label.Loaded();
   EXPECT_EQ(label.BoundsRect(), Bounds(500, 376, 33, kCell + 1));
-  EXPECT_EQ(backend.measurer.calls, measured_before + 1);
+  EXPECT_EQ(backend.Measurer().calls, measured_before + 1);
 }
 
 // A setter given the value in force must do nothing; any other value repaints.
@@ -144,12 +144,12 @@ TEST_P(PropertyEffect, RepaintsOnlyOnChange) {
   TRzURLLabel& label = Place<TRzURLLabel>("Menu", 30, 40);
   form->Show();  // before the first showing nothing is repainted: it paints everything
   TRect bounds = label.BoundsRect();
-  Window().invalidated.clear();
+  Window().ClearInvalidated();
   GetParam().same(label);
-  EXPECT_TRUE(Window().invalidated.empty());
+  EXPECT_TRUE(Window().Invalidated().empty());
   GetParam().differs(label);
-  EXPECT_NE(std::find(Window().invalidated.begin(), Window().invalidated.end(), bounds),
-            Window().invalidated.end());
+  EXPECT_NE(std::find(Window().Invalidated().begin(), Window().Invalidated().end(), bounds),
+            Window().Invalidated().end());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,7 +224,7 @@ TEST_P(Passes, DrawInOrderAtTheirOffsetsInsideTheClip) {
   label.SetShadowDepth(GetParam().depth);
   label.Loaded();
 
-  testing::RecordingCanvas canvas = Window().PaintAll();
+  testing::RecordingCanvas canvas = testing::PaintAll(Window());
   std::vector<CanvasOp> drawn = canvas.Labels();
   ASSERT_EQ(drawn.size(), GetParam().passes.size());
   for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LabelFixture, OpaqueLabelFillsItsRectangleWithItsColourFirst) {
   TRzLabel& label = Place<TRzLabel>("Menu", 30, 40);
   label.SetColor(clWhite);
-  testing::RecordingCanvas canvas = Window().PaintAll();
+  testing::RecordingCanvas canvas = testing::PaintAll(Window());
   auto fill = std::find_if(canvas.ops.begin(), canvas.ops.end(), [&](const CanvasOp& op) {
     return op.kind == "FillRect" && op.rect == label.BoundsRect();
   });
@@ -271,7 +271,7 @@ TEST_F(LabelFixture, OpaqueLabelFillsItsRectangleWithItsColourFirst) {
   EXPECT_EQ(std::next(fill)->kind, "Label");
 
   label.SetTransparent(true);
-  canvas = Window().PaintAll();
+  canvas = testing::PaintAll(Window());
   EXPECT_EQ(std::count_if(canvas.ops.begin(), canvas.ops.end(),
                           [](const CanvasOp& op) { return op.kind == "FillRect"; }),
             1);  // the form's background only
@@ -282,7 +282,7 @@ TEST_F(LabelFixture, CaptionsWithoutGlyphsDrawNothing) {
     TRzURLLabel& label = Place<TRzURLLabel>(caption, 30, 40);
     label.SetTextStyle(tsShadow);
     label.SetTransparent(true);
-    EXPECT_TRUE(Window().PaintAll().Labels().empty()) << caption;
+    EXPECT_TRUE(testing::PaintAll(Window()).Labels().empty()) << caption;
     label.SetParent(nullptr);
   }
 }

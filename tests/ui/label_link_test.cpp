@@ -12,7 +12,6 @@
 namespace dubrel::label_tests {
 namespace {
 
-using testing::TShellRequest;
 
 constexpr TColor kOwnColor = 0x123456;
 
@@ -34,23 +33,23 @@ TEST_P(FollowUp, OpensTheLinkTextSilentlyAndVisitsOnSuccess) {
   TRzURLLabel& label = Place<TRzURLLabel>(c.caption, 30, 40);
   label.SetURL(c.url);
   label.SetUnvisitedColor(kOwnColor);
-  if (!c.shell_succeeds) backend.shell.FailWithErrno(ENOENT);
-  std::vector<std::string> order;
-  backend.shell.SetCallLog(&order);
+  if (!c.shell_succeeds) backend.RecordingShell().Fail(std::generic_category().message(ENOENT));
+  bool clicked = false;
   label.OnClick = [&](TObject& sender) {
     EXPECT_EQ(&sender, &label);
-    order.push_back("OnClick");
+    EXPECT_TRUE(backend.RecordingShell().Requests().empty()) << "the follow-up came first";
+    clicked = true;
   };
 
   ClickAt(Centre(label));
 
   std::vector<TShellRequest> expected;
   for (const std::string& file : c.opened) expected.push_back({"Open", file, "", true});
-  EXPECT_EQ(backend.shell.Requests(), expected);
-  EXPECT_EQ(order.front(), "OnClick");
+  EXPECT_EQ(backend.RecordingShell().Requests(), expected);
+  EXPECT_TRUE(clicked);
   EXPECT_EQ(label.Visited(), c.shell_succeeds && !c.opened.empty());
   EXPECT_EQ(label.Font().Color(), c.colour_after);
-  EXPECT_TRUE(backend.error_boxes.empty());
+  EXPECT_TRUE(backend.ErrorBoxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LabelFixture, FollowUpRunsWithoutAHandler) {
   TRzURLLabel& label = Place<TRzURLLabel>("readme.txt", 30, 40);
   ClickAt(Centre(label));
-  EXPECT_EQ(backend.shell.Requests().size(), 1u);
+  EXPECT_EQ(backend.RecordingShell().Requests().size(), 1u);
   EXPECT_TRUE(label.Visited());
 }
 
@@ -82,11 +81,11 @@ TEST_F(LabelFixture, AnErrorFromTheHandlerSkipsTheFollowUp) {
   MoveTo(at);
   Press(at);
   EXPECT_THROW(Events().MouseUp(TMouseButton::Left, 0, at), Exception);
-  EXPECT_TRUE(backend.shell.Requests().empty());
+  EXPECT_TRUE(backend.RecordingShell().Requests().empty());
   EXPECT_FALSE(label.Visited());
   EXPECT_EQ(label.Font().Color(), clHighlight);
   // The press is over: the capture went back before the handler ran.
-  EXPECT_FALSE(Window().captured);
+  EXPECT_FALSE(Window().Captured());
   EXPECT_EQ(form->CaptureControl(), nullptr);
 }
 
@@ -99,7 +98,7 @@ TEST_F(LabelFixture, VisitedColourLastsUntilThePointerLeaves) {
   EXPECT_EQ(label.Font().Color(), clPurple);
   ClickAt(Centre(label));  // visited already: nothing changes
   EXPECT_EQ(label.Font().Color(), clPurple);
-  EXPECT_EQ(backend.shell.Requests().size(), 2u);
+  EXPECT_EQ(backend.RecordingShell().Requests().size(), 2u);
   MoveTo({300, 250});
   EXPECT_EQ(label.Font().Color(), kOwnColor);
   MoveTo(Centre(label));
@@ -115,7 +114,7 @@ TEST_F(LabelFixture, StyledLabelOnlyCallsItsHandler) {
   };
   ClickAt(Centre(label));
   EXPECT_EQ(clicks, 1);
-  EXPECT_TRUE(backend.shell.Requests().empty());
+  EXPECT_TRUE(backend.RecordingShell().Requests().empty());
 }
 
 }  // namespace

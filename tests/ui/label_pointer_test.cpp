@@ -42,7 +42,7 @@ struct PointerFixture : LabelFixture {
     setup.OnClick = [this](TObject&) { log.push_back("click setup"); };
     later.OnClick = [this](TObject&) { log.push_back("click later"); };
     // Follow-ups fail, so no visited colour gets in the way of the fly-by colours.
-    backend.shell.FailWithErrno(ENOENT);
+    backend.RecordingShell().Fail(std::generic_category().message(ENOENT));
   }
 
   TRzFormShape& PlaceSurface() {
@@ -113,8 +113,8 @@ class PointerSequence : public PointerFixture,
 TEST_P(PointerSequence, GivesTheseColoursAndClicks) {
   Run(GetParam().steps);
   EXPECT_EQ(log, GetParam().log);
-  EXPECT_EQ(!Window().moves.empty(), GetParam().dragged);
-  EXPECT_FALSE(Window().captured);
+  EXPECT_EQ(!Window().Moves().empty(), GetParam().dragged);
+  EXPECT_FALSE(Window().Captured());
   EXPECT_EQ(form->CaptureControl(), nullptr);
 }
 
@@ -168,7 +168,7 @@ TEST_F(PointerFixture, HeldPressTellsOnlyThePressedLabel) {
   Run({"move browse", "down browse", "move setup", "move overlap", "move title", "move browse",
        "move setup"});
   EXPECT_EQ(log, (std::vector<std::string>{"browse fly", "browse own", "browse fly", "browse own"}));
-  EXPECT_TRUE(Window().captured);
+  EXPECT_TRUE(Window().Captured());
   EXPECT_EQ(form->CaptureControl(), &browse);
 }
 
@@ -178,7 +178,7 @@ TEST_F(PointerFixture, OnlyTheTextPassTakesTheFlyByColour) {
   setup.SetTransparent(true);
   MoveTo(At("setup"));
   std::vector<testing::CanvasOp> passes;
-  for (const testing::CanvasOp& op : Window().PaintAll().Labels()) {
+  for (const testing::CanvasOp& op : testing::PaintAll(Window()).Labels()) {
     if (op.text == "Setup") passes.push_back(op);
   }
   ASSERT_EQ(passes.size(), 2u);
@@ -218,7 +218,7 @@ TEST_F(PointerFixture, LinkLabelsShowTheHandAcrossTheirWholeRectangle) {
                {"title", TCursor::Arrow}, {"picture", TCursor::Arrow}};
   for (const auto& c : cases) {
     MoveTo(At(c.where));
-    EXPECT_EQ(Window().cursor, c.cursor) << c.where;
+    EXPECT_EQ(Window().Cursor(), c.cursor) << c.where;
   }
 }
 

@@ -15,7 +15,6 @@
 namespace dubrel::label_tests {
 
 using testing::FakeBackend;
-using testing::FakeWindow;
 
 class LabelForm : public TCustomForm {
  public:
@@ -46,8 +45,8 @@ struct LabelFixture : ::testing::Test {
     return label;
   }
 
-  FakeWindow& Window() { return backend.LastWindow(); }
-  IWindowEvents& Events() { return Window().events; }
+  TNullWindow& Window() { return backend.LastWindow(); }
+  IWindowEvents& Events() { return Window().Events(); }
 
   void MoveTo(TPoint at) {
     Events().MouseMove(0, at);

@@ -12,19 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "backends/null/null_shell.h"
+
 extern char** environ;
 
 namespace dubrel::x11test {
 
 namespace {
-
-class NullShell : public IShell {
- public:
-  std::optional<std::string> Open(const std::string&, const std::string&, const std::string&,
-                                  bool) override {
-    return std::string("no shell in these tests");
-  }
-};
 
 std::vector<char*> ArgumentVector(const std::vector<std::string>& argv) {
   std::vector<char*> result;
@@ -72,7 +66,9 @@ int StartXvfb(pid_t& pid) {
 }  // namespace
 
 std::unique_ptr<X11Backend> OpenBackend() {
-  return std::make_unique<X11Backend>(std::make_unique<NullShell>());
+  auto shell = std::make_unique<TNullShell>();
+  shell->Fail("no shell in these tests");
+  return std::make_unique<X11Backend>(std::move(shell));
 }
 
 bool PumpUntil(X11Backend& backend, const std::function<bool()>& done, int timeout_ms) {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -263,15 +264,18 @@ class TCairoCanvasOf : public Base {
   int saves_ = 0;
 };
 
+int ScaledExtent(int extent, double scale) { return int(std::ceil(std::max(0, extent) * scale)); }
+
 class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
  public:
-  TCairoImageCanvas(int width, int height)
+  TCairoImageCanvas(int width, int height, double scale)
       : TCairoCanvasOf(nullptr),
-        image_(width, height, 0),
+        image_(ScaledExtent(width, scale), ScaledExtent(height, scale), 0),
         surface_(image_.Empty() ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
                                 : SurfaceOver(image_).release()),
         owned_cr_(cairo_create(surface_.get())) {
     cr_ = owned_cr_.get();
+    if (scale != 1) cairo_scale(cr_, scale, scale);
   }
   // The context goes before the base's destructor would run.
   ~TCairoImageCanvas() override { RestoreOpenSaves(); }
@@ -296,7 +300,11 @@ std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr) {
 }
 
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) {
-  return std::make_unique<TCairoImageCanvas>(width, height);
+  return std::make_unique<TCairoImageCanvas>(width, height, 1);
+}
+
+std::unique_ptr<TImageCanvas> CreateScaledImageCanvas(int width, int height, double scale) {
+  return std::make_unique<TCairoImageCanvas>(width, height, scale);
 }
 
 }  // namespace dubrel

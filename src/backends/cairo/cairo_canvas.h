@@ -18,4 +18,8 @@ std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr);
 // transparent (0).
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height);
 
+// The same over an image scale times as large (rounded up), everything drawn on it scaled
+// alike: a window drawn for a denser screen.
+std::unique_ptr<TImageCanvas> CreateScaledImageCanvas(int width, int height, double scale);
+
 }  // namespace dubrel

@@ -21,13 +21,6 @@ namespace dubrel {
 
 namespace {
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 constexpr int kMaxWindowExtent = 32767;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -136,7 +129,7 @@ void X11Window::Invalidate(const TRect& area) {
 void X11Window::AddDamage(const TRect& area) {
   const TRect visible = area.Intersection({0, 0, bounds_.Width(), bounds_.Height()});
   if (visible.IsEmpty()) return;
-  damage_ = Union(damage_, visible);
+  damage_ = damage_.Union(visible);
   backend_.QueuePaint(*this);
 }
 

@@ -39,7 +39,9 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 // Whether the byte separates the components of a path here.
 bool IsPathSeparator(char c);
 
-// The full path of the running program, in the program's narrow character set.
+// The full path of the running program, in the program's narrow character set. Started
+// through the dynamic loader, it is the program's file, not the loader's; started by
+// autorun.sh from a private copy, it is the path of the launcher on the medium.
 std::string ExecutablePath();
 
 // The system's text for an error code of its own (errno, or a Windows error code).

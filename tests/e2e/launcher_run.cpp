@@ -52,6 +52,12 @@ void LauncherRun::CopyFile(const fs::path& from, const std::string& name) {
 
 void LauncherRun::Start(const std::string& display, const std::vector<std::string>& extra_env,
                         const std::optional<fs::path>& working_dir) {
+  StartCommand(display, {(folder_ / "dubrel").string()}, extra_env, working_dir);
+}
+
+void LauncherRun::StartCommand(const std::string& display, const std::vector<std::string>& command,
+                               const std::vector<std::string>& extra_env,
+                               const std::optional<fs::path>& working_dir) {
   std::vector<std::string> overrides = {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=disabled:"};
   overrides.insert(overrides.end(), extra_env.begin(), extra_env.end());
   std::vector<std::string> env_storage = EnvironmentWith(overrides);
@@ -59,15 +65,16 @@ void LauncherRun::Start(const std::string& display, const std::vector<std::strin
   for (auto& e : env_storage) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string exe = (folder_ / "dubrel").string();
-  char* argv[] = {exe.data(), nullptr};
+  std::vector<char*> argv;
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   fs::path cwd = working_dir.value_or(folder_);
   // posix_spawn has no portable chdir action here, so change and restore around it.
   fs::path previous = fs::current_path();
   fs::current_path(cwd);
-  int rc = posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data());
+  int rc = posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data());
   fs::current_path(previous);
-  if (rc != 0) throw std::runtime_error("cannot start dubrel");
+  if (rc != 0) throw std::runtime_error("cannot start " + command[0]);
 }
 
 std::optional<int> LauncherRun::WaitForExit(int timeout_ms) {

@@ -27,6 +27,10 @@ class LauncherRun {
   // Starts dubrel on the display, its current directory the folder (or working_dir).
   void Start(const std::string& display, const std::vector<std::string>& extra_env = {},
              const std::optional<std::filesystem::path>& working_dir = std::nullopt);
+  // Starts another program instead (a shell running autorun.sh), in the same way.
+  void StartCommand(const std::string& display, const std::vector<std::string>& command,
+                    const std::vector<std::string>& extra_env = {},
+                    const std::optional<std::filesystem::path>& working_dir = std::nullopt);
   pid_t Pid() const { return pid_; }
   // The exit code once the process ended within the timeout.
   std::optional<int> WaitForExit(int timeout_ms = 5000);

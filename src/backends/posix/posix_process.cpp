@@ -1,25 +1,10 @@
-// The program's own path and the system's error texts for the system seam.
-#include <unistd.h>
-
+// The system's error texts for the system seam.
 #include <cstring>
 #include <system_error>
 
 #include "platform/system.h"
 
 namespace dubrel {
-
-std::string ExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return {};
-    if (std::size_t(length) < path.size()) {
-      path.resize(std::size_t(length));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 std::string SystemErrorText(int code) {
   char buffer[256];

@@ -308,6 +308,13 @@ void XSession::Key(const char* keysym_name, Window focus) {
   XFlush(display_);
 }
 
+void XSession::SetResources(const std::string& resources) {
+  XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  int(resources.size()));
+  XSync(display_, False);
+}
+
 void XSession::Sync() { XSync(display_, False); }
 
 void XSession::Settle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -39,6 +39,9 @@ class XSession {
 
   // Runs openbox on this display, for the tests where a window manager matters.
   void StartWindowManager();
+  // Replaces the server's resource database (as xrdb does), e.g. "Xft.dpi: 192\n"; clients
+  // read it when they connect.
+  void SetResources(const std::string& resources);
 
   // Top-level windows (children of the root, or their client windows under a window
   // manager) whose WM_CLASS instance is the given one and that are mapped.

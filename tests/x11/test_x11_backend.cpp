@@ -57,12 +57,33 @@ TEST_F(X11ScreenTest, PrimaryMonitorDepthAndResolution) {
   XSync(display(), False);
   EXPECT_EQ(backend->Screen().primary_monitor, Bounds(512, 0, 512, 768));
 
-  // Resources are read when a connection opens.
-  const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t120\n";
-  XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
-  XSync(display(), False);
-  EXPECT_EQ(OpenBackend()->Screen().pixels_per_inch, 120);
+  // Resources are read when a connection opens. The core always sees the 96-dpi grid, and
+  // the screen as that grid covers it; the backend keeps the factor.
+  const auto open_at = [&](const std::string& resources) {
+    XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    int(resources.size()));
+    XSync(display(), False);
+    return OpenBackend();
+  };
+  const struct {
+    const char* resources;
+    double factor;
+    TRect monitor;
+  } cases[] = {
+      {"Xft.antialias:\t1\nXft.dpi:\t120\n", 1.25, Bounds(409, 0, 410, 614)},
+      {"Xft.dpi:\t192\n", 2, Bounds(256, 0, 256, 384)},
+      {"Xft.dpi:\t72\n", 1, Bounds(512, 0, 512, 768)},
+      {"Xft.dpi:\t960\n", 4, Bounds(128, 0, 128, 192)},
+      {"Xft.antialias:\t1\n", 1, Bounds(512, 0, 512, 768)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resources);
+    const std::unique_ptr<X11Backend> scaled = open_at(c.resources);
+    EXPECT_EQ(scaled->Scale().Factor(), c.factor);
+    EXPECT_EQ(scaled->Screen().pixels_per_inch, 96);
+    EXPECT_EQ(scaled->Screen().primary_monitor, c.monitor);
+  }
 }
 
 TEST_F(X11ScreenTest, ExecutablePathIsThisProgram) {

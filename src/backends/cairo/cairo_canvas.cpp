@@ -128,8 +128,16 @@ cairo_line_join_t LineJoin(TLineJoin join) {
 template <class Base>
 class TCairoCanvasOf : public Base {
  public:
-  explicit TCairoCanvasOf(cairo_t* cr) : cr_(cr) {}
-  ~TCairoCanvasOf() override { RestoreOpenSaves(); }
+  explicit TCairoCanvasOf(cairo_t* cr, const TDeviceScale& scale = {}) : cr_(cr), scale_(scale) {
+    if (!cr_ || scale_.Identity()) return;
+    cairo_save(cr_);
+    cairo_get_matrix(cr_, &device_);
+    cairo_scale(cr_, scale_.Factor(), scale_.Factor());
+  }
+  ~TCairoCanvasOf() override {
+    RestoreOpenSaves();
+    if (cr_ && !scale_.Identity()) cairo_restore(cr_);
+  }
   TCairoCanvasOf(const TCairoCanvasOf&) = delete;
   TCairoCanvasOf& operator=(const TCairoCanvasOf&) = delete;
 
@@ -146,9 +154,7 @@ class TCairoCanvasOf : public Base {
   }
 
   void ClipRect(const TRect& rect) override {
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, rect.left, rect.top, std::max(0, rect.Width()),
-                    std::max(0, rect.Height()));
+    DevicePixelRect(rect);
     cairo_clip(cr_);
   }
 
@@ -166,8 +172,7 @@ class TCairoCanvasOf : public Base {
   void FillRect(const TRect& rect, TColor color) override {
     if (rect.IsEmpty()) return;
     cairo_save(cr_);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, rect.left, rect.top, rect.Width(), rect.Height());
+    DevicePixelRect(rect);
     SetSourceColor(cr_, color);
     cairo_fill(cr_);
     cairo_restore(cr_);
@@ -175,10 +180,13 @@ class TCairoCanvasOf : public Base {
 
   void DrawImage(const TImageData& image, int x, int y) override {
     if (image.Empty()) return;
+    if (!scale_.Integral()) return DrawImageSmoothly(image, x, y);
     auto surface = SurfaceOver(image);
     cairo_save(cr_);
     cairo_new_path(cr_);
     cairo_set_source_surface(cr_, surface.get(), x, y);
+    // At a whole factor each pixel becomes a square of pixels, as the outline does.
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr_, x, y, image.Width(), image.Height());
     cairo_fill(cr_);
     cairo_restore(cr_);  // drops the source before the surface goes
@@ -250,7 +258,13 @@ class TCairoCanvasOf : public Base {
 
   void DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
                      TColor color) override {
-    TPangoLabelLine(text, font).Draw(cr_, x, y, color);
+    if (scale_.Identity()) return TPangoLabelLine(text, font).Draw(cr_, x, y, color);
+    // Laid out at the screen's size rather than magnified, so it stays crisp.
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &device_);
+    TPangoLabelLine(text, font, scale_.Factor())
+        .Draw(cr_, scale_.ToDevice(x), scale_.ToDevice(y), color);
+    cairo_restore(cr_);
   }
 
  protected:
@@ -261,6 +275,51 @@ class TCairoCanvasOf : public Base {
   cairo_t* cr_;
 
  private:
+  // The rectangle as a path of whole screen pixels, so that no edge is drawn half.
+  void DevicePixelRect(const TRect& rect) {
+    cairo_new_path(cr_);
+    if (scale_.Identity()) {
+      cairo_rectangle(cr_, rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+      return;
+    }
+    const TRect device = scale_.ToDevice(rect);
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &device_);
+    cairo_rectangle(cr_, device.left, device.top, std::max(0, device.Width()),
+                    std::max(0, device.Height()));
+    cairo_restore(cr_);  // the path stays, in device space
+  }
+
+  // Only the part inside the clip is scaled: a repaint of one label must not scale the
+  // whole picture.
+  void DrawImageSmoothly(const TImageData& image, int x, int y) {
+    const TRect placed = {scale_.ToDevice(x), scale_.ToDevice(y),
+                          scale_.ToDevice(x) + scale_.ToDevice(image.Width()),
+                          scale_.ToDevice(y) + scale_.ToDevice(image.Height())};
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &device_);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    const TRect clip = {int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)),
+                        int(std::ceil(y2))};
+    const TRect visible = placed.Intersection(clip);
+    if (!visible.IsEmpty()) {
+      const TImageData part = ScaledImagePart(
+          image, scale_,
+          {visible.left - placed.left, visible.top - placed.top, visible.right - placed.left,
+           visible.bottom - placed.top});
+      auto surface = SurfaceOver(part);
+      cairo_set_source_surface(cr_, surface.get(), visible.left, visible.top);
+      cairo_rectangle(cr_, visible.left, visible.top, visible.Width(), visible.Height());
+      cairo_fill(cr_);
+      cairo_restore(cr_);  // drops the source before the surface goes
+      return;
+    }
+    cairo_restore(cr_);
+  }
+
+  TDeviceScale scale_;
+  cairo_matrix_t device_{};  // the context's own matrix, before the scaling
   int saves_ = 0;
 };
 
@@ -295,8 +354,8 @@ class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
 
 }  // namespace
 
-std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr) {
-  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr);
+std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale) {
+  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr, scale);
 }
 
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "graphics/device_scale.h"
 #include "platform/canvas.h"
 
 typedef struct _cairo cairo_t;
@@ -11,8 +12,10 @@ namespace dubrel {
 
 // A canvas over any cairo context. The canvas does not own cr: the caller keeps it alive
 // for the canvas's lifetime and destroys it afterwards. The canvas leaves cr's state as it
-// found it: saves still open when it is destroyed are restored.
-std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr);
+// found it: saves still open when it is destroyed are restored. With a scale the canvas
+// takes grid coordinates and draws them that much larger on cr, rectangles and pictures on
+// whole pixels by the scale's rounding, label text laid out at the larger size.
+std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale = {});
 
 // A canvas over an image it owns, drawn in place (no copy); every pixel starts fully
 // transparent (0).

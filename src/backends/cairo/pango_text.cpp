@@ -31,7 +31,7 @@ struct TLabelFontInfo {
   int underline_height = 1;
 };
 
-using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int>;
+using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int, double>;
 
 std::string FaceName(const std::string& name) {
   return ToUtf8(name.empty() ? std::string(TFont::kDefaultName) : name);
@@ -84,10 +84,10 @@ double EmPixels(const std::string& face, int height, int weight, bool italic) {
   return em;
 }
 
-const TLabelFontInfo& LabelFontInfo(const TFont& font) {
+const TLabelFontInfo& LabelFontInfo(const TFont& font, double scale) {
   static std::map<TLabelFontKey, TLabelFontInfo> cache;
   TFontStyles shape = font.Style() & (fsBold | fsItalic);
-  TLabelFontKey key{font.Name(), font.Height(), shape, ScreenPixelsPerInch()};
+  TLabelFontKey key{font.Name(), font.Height(), shape, ScreenPixelsPerInch(), scale};
   auto found = cache.find(key);
   if (found != cache.end()) return found->second;
 
@@ -95,7 +95,9 @@ const TLabelFontInfo& LabelFontInfo(const TFont& font) {
   int weight = shape & fsBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL;
   bool italic = shape & fsItalic;
   TLabelFontInfo info;
-  info.description = Description(face, EmPixels(face, font.Height(), weight, italic), weight, italic);
+  // The size the grid asks for, then magnified: hinting fits each size on its own.
+  info.description =
+      Description(face, EmPixels(face, font.Height(), weight, italic) * scale, weight, italic);
   int char_width = PANGO_SCALE;
   if (auto metrics = Metrics(info.description.get())) {
     info.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()));
@@ -169,8 +171,8 @@ PangoContext* SharedPangoContext() {
   return context.get();
 }
 
-TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font) {
-  const TLabelFontInfo& info = LabelFontInfo(font);
+TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font, double scale) {
+  const TLabelFontInfo& info = LabelFontInfo(font, scale);
   int underline_at = text.underline_at;
   std::string utf8 = ToUtf8(text.text, underline_at);
   layout_ = SingleLineLayout(utf8, info.description.get());

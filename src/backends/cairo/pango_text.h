@@ -22,7 +22,9 @@ PangoContext* SharedPangoContext();
 // so they always agree.
 class TPangoLabelLine {
  public:
-  TPangoLabelLine(const TLabelText& text, const TFont& font);
+  // scale lays the line out that much larger, as a screen of more pixels per inch shows it;
+  // sizes and places are then in its pixels.
+  TPangoLabelLine(const TLabelText& text, const TFont& font, double scale = 1);
 
   // Width of the line (logical extents) and the font's cell height (ascent + descent).
   TSize Size() const { return size_; }

@@ -40,6 +40,8 @@ X11Backend::X11Backend(std::unique_ptr<IShell> shell)
     : display_(OpenDisplay()), atoms_(display_.get()), shell_(std::move(shell)) {
   int event_base = 0, error_base = 0;
   has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
+  scale_ = TDeviceScale::FromPixelsPerInch(
+      PixelsPerInchFromResources(XResourceManagerString(display_.get())));
 }
 
 X11Backend::~X11Backend() = default;
@@ -64,7 +66,14 @@ void X11Backend::Dispatch(XEvent& event) {
   if (X11Window* window = FindWindow(event.xany.window)) window->HandleEvent(event);
 }
 
-TScreenInfo X11Backend::Screen() { return ReadScreenInfo(display_.get()); }
+// The core lays out on the 96-dpi grid and the windows scale it, as a system that scales
+// programs unaware of pixel density does.
+TScreenInfo X11Backend::Screen() {
+  TScreenInfo info = ReadScreenInfo(display_.get());
+  info.primary_monitor = scale_.ToDesignCovering(info.primary_monitor);
+  info.pixels_per_inch = 96;
+  return info;
+}
 
 ITextMeasurer& X11Backend::TextMeasurer() {
   if (!text_measurer_) text_measurer_ = CreatePangoTextMeasurer();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/device_scale.h"
 #include "platform/backend.h"
 #include "backends/x11/x11_atoms.h"
 #include "backends/x11/x11_display.h"
@@ -41,6 +42,8 @@ class X11Backend : public IBackend {
   Window Root() const { return RootWindow(display_.get(), ScreenNumber()); }
   const TAtoms& Atoms() const { return atoms_; }
   bool HasShapeExtension() const { return has_shape_; }
+  // From the grid the core lays out in to the screen's pixels: Xft.dpi's share of 96.
+  const TDeviceScale& Scale() const { return scale_; }
   Cursor HandCursor();
   // True when a running window manager announces the hint or message.
   bool WindowManagerSupports(Atom feature);
@@ -65,6 +68,7 @@ class X11Backend : public IBackend {
   TDisplayPtr display_;
   TAtoms atoms_;
   bool has_shape_ = false;
+  TDeviceScale scale_;
   std::unique_ptr<IShell> shell_;
   std::unique_ptr<ITextMeasurer> text_measurer_;
   TXCursor hand_cursor_;

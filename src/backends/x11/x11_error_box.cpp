@@ -52,9 +52,11 @@ void SetColor(cairo_t* cr, unsigned rgb) {
                        (rgb & 0xFF) / 255.0);
 }
 
-TPangoPtr<PangoLayout> NewLayout(const std::string& utf8) {
+TPangoPtr<PangoLayout> NewLayout(const std::string& utf8, double scale) {
   TPangoPtr<PangoLayout> layout(pango_layout_new(SharedPangoContext()));
   TPangoPtr<PangoFontDescription> font(pango_font_description_from_string(kFont));
+  pango_font_description_set_size(
+      font.get(), int(std::lround(pango_font_description_get_size(font.get()) * scale)));
   pango_layout_set_font_description(layout.get(), font.get());
   pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
   return layout;
@@ -90,23 +92,24 @@ X11ErrorBox::X11ErrorBox(X11Backend& backend, const std::string& text, const std
                          X11Window* owner)
     : backend_(backend),
       display_(backend.XDisplay()),
-      text_(NewLayout(ToUtf8(text))),
-      ok_label_(NewLayout("OK")) {
+      scale_(backend.Scale().Factor()),
+      text_(NewLayout(ToUtf8(text), scale_)),
+      ok_label_(NewLayout("OK", scale_)) {
   const TRect monitor = ReadScreenInfo(display_).primary_monitor;
-  pango_layout_set_width(text_.get(), kMaxTextWidth * PANGO_SCALE);
+  pango_layout_set_width(text_.get(), Px(kMaxTextWidth) * PANGO_SCALE);
   pango_layout_set_wrap(text_.get(), PANGO_WRAP_WORD_CHAR);
   // A message of thousands of lines must not make a box taller than the screen.
-  const int max_text_height = std::max(kIconSize, monitor.Height() - 160);
+  const int max_text_height = std::max(Px(kIconSize), monitor.Height() - Px(160));
   pango_layout_set_height(text_.get(), max_text_height * PANGO_SCALE);
   pango_layout_set_ellipsize(text_.get(), PANGO_ELLIPSIZE_END);
   text_size_ = PixelSize(text_.get());
 
-  const int content_height = std::max(kIconSize, text_size_.height);
-  size_.width = std::max(kMinWidth, 2 * kPadding + kIconSize + kIconGap + text_size_.width);
-  size_.height = 2 * kPadding + content_height + 2 * kBandPadding + kButtonHeight;
+  const int content_height = std::max(Px(kIconSize), text_size_.height);
+  size_.width = std::max(Px(kMinWidth), 2 * Px(kPadding) + Px(kIconSize) + Px(kIconGap) + text_size_.width);
+  size_.height = 2 * Px(kPadding) + content_height + 2 * Px(kBandPadding) + Px(kButtonHeight);
 
   const bool owner_shown = owner && owner->Viewable();
-  const TRect around = owner_shown ? owner->Bounds() : monitor;
+  const TRect around = owner_shown ? owner->DeviceBounds() : monitor;
   TRect bounds =
       Bounds(around.left + (around.Width() - size_.width) / 2,
              around.top + (around.Height() - size_.height) / 2, size_.width, size_.height);
@@ -218,9 +221,11 @@ void X11ErrorBox::HandleOwnEvent(XEvent& event) {
   }
 }
 
+int X11ErrorBox::Px(int length) const { return int(std::lround(length * scale_)); }
+
 TRect X11ErrorBox::OkButton() const {
-  return Bounds(size_.width - kPadding - kButtonWidth, size_.height - kBandPadding - kButtonHeight,
-                kButtonWidth, kButtonHeight);
+  return Bounds(size_.width - Px(kPadding) - Px(kButtonWidth), size_.height - Px(kBandPadding) - Px(kButtonHeight),
+                Px(kButtonWidth), Px(kButtonHeight));
 }
 
 void X11ErrorBox::Paint() {
@@ -231,7 +236,7 @@ void X11ErrorBox::Paint() {
   cairo_t* c = cr.get();
 
   const TRect button = OkButton();
-  const int band_top = button.top - kBandPadding;
+  const int band_top = button.top - Px(kBandPadding);
   SetColor(c, kTextAreaColor);
   cairo_rectangle(c, 0, 0, size_.width, band_top);
   cairo_fill(c);
@@ -240,16 +245,16 @@ void X11ErrorBox::Paint() {
   cairo_fill(c);
 
   // The stop icon: a red disc with a white cross.
-  const int content_height = band_top - 2 * kPadding;
-  const double centre_x = kPadding + kIconSize / 2.0;
-  const double centre_y = kPadding + (content_height - kIconSize) / 2 + kIconSize / 2.0;
+  const int content_height = band_top - 2 * Px(kPadding);
+  const double centre_x = Px(kPadding) + Px(kIconSize) / 2.0;
+  const double centre_y = Px(kPadding) + (content_height - Px(kIconSize)) / 2 + Px(kIconSize) / 2.0;
   SetColor(c, kStopColor);
-  cairo_arc(c, centre_x, centre_y, kIconSize / 2.0, 0, 2 * M_PI);
+  cairo_arc(c, centre_x, centre_y, Px(kIconSize) / 2.0, 0, 2 * M_PI);
   cairo_fill(c);
   SetColor(c, 0xFFFFFF);
-  cairo_set_line_width(c, 3);
+  cairo_set_line_width(c, Px(3));
   cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-  const double arm = kIconSize * 0.2;
+  const double arm = Px(kIconSize) * 0.2;
   cairo_move_to(c, centre_x - arm, centre_y - arm);
   cairo_line_to(c, centre_x + arm, centre_y + arm);
   cairo_move_to(c, centre_x + arm, centre_y - arm);
@@ -257,16 +262,18 @@ void X11ErrorBox::Paint() {
   cairo_stroke(c);
 
   SetColor(c, kTextColor);
-  cairo_move_to(c, kPadding + kIconSize + kIconGap,
-                kPadding + (content_height - text_size_.height) / 2);
+  cairo_move_to(c, Px(kPadding) + Px(kIconSize) + Px(kIconGap),
+                Px(kPadding) + (content_height - text_size_.height) / 2);
   pango_cairo_show_layout(c, text_.get());
 
   SetColor(c, ok_pressed_ ? kButtonPressedColor : kButtonColor);
   cairo_rectangle(c, button.left, button.top, button.Width(), button.Height());
   cairo_fill(c);
   SetColor(c, kDefaultButtonBorder);
-  cairo_set_line_width(c, 1);
-  cairo_rectangle(c, button.left + 0.5, button.top + 0.5, button.Width() - 1, button.Height() - 1);
+  const double border = Px(1);
+  cairo_set_line_width(c, border);
+  cairo_rectangle(c, button.left + border / 2, button.top + border / 2, button.Width() - border,
+                  button.Height() - border);
   cairo_stroke(c);
   const TSize label = PixelSize(ok_label_.get());
   SetColor(c, kTextColor);

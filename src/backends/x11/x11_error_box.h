@@ -36,9 +36,13 @@ class X11ErrorBox {
   void HandleOwnEvent(XEvent& event);
   void Paint();
   TRect OkButton() const;
+  // A length of the box's design in the screen's pixels: the box is as much larger as the
+  // backend's windows.
+  int Px(int length) const;
 
   X11Backend& backend_;
   Display* display_;
+  double scale_;
   TPangoPtr<PangoLayout> text_;
   TPangoPtr<PangoLayout> ok_label_;
   TSize text_size_;

@@ -66,15 +66,29 @@ void X11Window::SetTitle(const std::string& title) {
   SetTitleProperties(display_, backend_.Atoms(), window_.Get(), ToUtf8(title));
 }
 
+TRect X11Window::Bounds() const {
+  const TDeviceScale& scale = backend_.Scale();
+  return dubrel::Bounds(scale.ToDesign(bounds_.left), scale.ToDesign(bounds_.top),
+                        design_size_.width, design_size_.height);
+}
+
 void X11Window::SetBounds(const TRect& bounds) {
-  TRect normal = bounds;
-  normal.right = std::max(normal.left, normal.right);
-  normal.bottom = std::max(normal.top, normal.bottom);
+  const TDeviceScale& scale = backend_.Scale();
   // X sizes are 16 bits and cairo surfaces end at 32767 pixels a side: beyond that a window
-  // would wrap or never be painted.
-  normal.right = normal.left + std::min(normal.Width(), kMaxWindowExtent);
-  normal.bottom = normal.top + std::min(normal.Height(), kMaxWindowExtent);
-  if (normal == bounds_) return;
+  // would wrap or never be painted. The size is scaled as a whole, so that the window is
+  // round(W·s) by round(H·s).
+  const auto device_extent = [&](int extent) {
+    return std::min(scale.ToDevice(std::max(0, extent)), kMaxWindowExtent);
+  };
+  const auto design_extent = [&](int extent, int device) {
+    return device < kMaxWindowExtent ? std::max(0, extent) : scale.ToDesign(device - 1) + 1;
+  };
+  const TRect normal = dubrel::Bounds(scale.ToDevice(bounds.left), scale.ToDevice(bounds.top),
+                                      device_extent(bounds.Width()), device_extent(bounds.Height()));
+  const TSize size = {design_extent(bounds.Width(), normal.Width()),
+                      design_extent(bounds.Height(), normal.Height())};
+  if (normal == bounds_ && size == design_size_) return;
+  design_size_ = size;
   bounds_ = normal;
   // Hints first: a window manager checks a configure request against the hints it has.
   SetPlacementHints(display_, window_.Get(), bounds_);
@@ -118,12 +132,18 @@ void X11Window::UpdateMapping() {
 }
 
 void X11Window::SetShape(const TOutline* outline) {
-  if (backend_.HasShapeExtension()) ApplyShape(display_, window_.Get(), outline);
+  if (!backend_.HasShapeExtension()) return;
+  if (!outline || backend_.Scale().Identity()) {
+    ApplyShape(display_, window_.Get(), outline);
+    return;
+  }
+  const std::unique_ptr<TOutline> scaled = ScaledOutline(*outline, backend_.Scale());
+  ApplyShape(display_, window_.Get(), scaled.get());
 }
 
 void X11Window::Invalidate(const TRect& area) {
   // An unmapped window is painted whole when the server exposes it.
-  if (viewable_) AddDamage(area);
+  if (viewable_) AddDamage(backend_.Scale().ToDevice(area));
 }
 
 void X11Window::AddDamage(const TRect& area) {
@@ -140,9 +160,11 @@ void X11Window::Paint() {
   EnsureBackBuffer();
   {
     TCairoPtr<cairo_t> cr(cairo_create(back_surface_.get()));
-    const std::unique_ptr<TCanvas> canvas = CreateCairoCanvas(cr.get());
-    canvas->ClipRect(area);
-    events_.Paint(*canvas, area);
+    cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
+    cairo_clip(cr.get());
+    const TDeviceScale& scale = backend_.Scale();
+    const std::unique_ptr<TCanvas> canvas = CreateCairoCanvas(cr.get(), scale);
+    events_.Paint(*canvas, scale.ToDesignCovering(area));
   }
   cairo_surface_flush(back_surface_.get());
   XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
@@ -214,7 +236,7 @@ void X11Window::HandleButton(const XButtonEvent& event, bool press) {
   const TShiftState own = kFlags[event.button - Button1];
   // X gives the state before the event; the core wants the buttons held after it.
   TShiftState shift = ShiftState(event.state);
-  const TPoint at = {event.x, event.y};
+  const TPoint at = backend_.Scale().ToDesign(TPoint{event.x, event.y});
   if (press) {
     press_root_x_ = event.x_root;
     press_root_y_ = event.y_root;
@@ -292,7 +314,8 @@ void X11Window::HandleEvent(XEvent& event) {
         if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
         XNextEvent(display_, &event);
       }
-      events_.MouseMove(ShiftState(event.xmotion.state), {event.xmotion.x, event.xmotion.y});
+      events_.MouseMove(ShiftState(event.xmotion.state),
+                        backend_.Scale().ToDesign(TPoint{event.xmotion.x, event.xmotion.y}));
       break;
     }
     case LeaveNotify:

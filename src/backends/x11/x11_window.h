@@ -24,10 +24,13 @@ class X11Window : public IWindow {
   X11Window& operator=(const X11Window&) = delete;
 
   void SetTitle(const std::string& title) override;
-  // X has no windows of no width or height: such a window stays unmapped while shown, so
-  // nothing of it appears, and Bounds() still reports the size it was given.
+  // Bounds are on the core's grid and the window is the backend's scale larger. X has no
+  // windows of no width or height: such a window stays unmapped while shown, so nothing of
+  // it appears, and Bounds() still reports the size it was given.
   void SetBounds(const TRect& bounds) override;
-  TRect Bounds() const override { return bounds_; }
+  TRect Bounds() const override;
+  // Where the window is on the screen, in its pixels.
+  TRect DeviceBounds() const { return bounds_; }
   void SetBorderless(bool borderless) override;
   void Show() override;
   void Hide() override;
@@ -67,7 +70,8 @@ class X11Window : public IWindow {
   TXWindow window_;
   TXGC gc_;
   std::string title_;
-  TRect bounds_;
+  TRect bounds_;  // screen pixels
+  TSize design_size_;
   bool borderless_ = false;
   bool visible_ = false;
   bool mapped_ = false;

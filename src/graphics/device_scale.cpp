@@ -1,0 +1,136 @@
+// Grid and screen coordinates, the scaled outline and the scaled picture.
+#include "graphics/device_scale.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace dubrel {
+
+TDeviceScale::TDeviceScale(double factor)
+    : factor_(std::isnan(factor) ? 1 : std::clamp(factor, kMinFactor, kMaxFactor)) {}
+
+TDeviceScale TDeviceScale::FromPixelsPerInch(int pixels_per_inch) {
+  return TDeviceScale(pixels_per_inch / 96.0);
+}
+
+int TDeviceScale::ToDevice(int v) const {
+  if (Identity()) return v;
+  return int(std::clamp(std::floor(v * factor_ + 0.5), double(INT_MIN), double(INT_MAX)));
+}
+
+TRect TDeviceScale::ToDevice(const TRect& rect) const {
+  return {ToDevice(rect.left), ToDevice(rect.top), ToDevice(rect.right), ToDevice(rect.bottom)};
+}
+
+// Screen pixel X begins grid pixel x when ToDevice(x) <= X < ToDevice(x + 1), which is
+// x < (X + 0.5) / s <= x + 1.
+int TDeviceScale::ToDesign(int device) const {
+  if (Identity()) return device;
+  return int(std::ceil((device + 0.5) / factor_)) - 1;
+}
+
+TPoint TDeviceScale::ToDesign(TPoint device) const { return {ToDesign(device.x), ToDesign(device.y)}; }
+
+TRect TDeviceScale::ToDesignCovering(const TRect& device) const {
+  if (device.IsEmpty()) return {};
+  return {ToDesign(device.left), ToDesign(device.top), ToDesign(device.right - 1) + 1,
+          ToDesign(device.bottom - 1) + 1};
+}
+
+std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceScale& scale) {
+  const int width = scale.ToDevice(outline.Width());
+  const int height = scale.ToDevice(outline.Height());
+  auto scaled = std::make_unique<TOutline>(width, height);
+  // Where each grid column begins on the screen.
+  std::vector<int> column_start(std::size_t(outline.Width()) + 1);
+  for (int x = 0; x <= outline.Width(); ++x) column_start[std::size_t(x)] = scale.ToDevice(x);
+
+  std::vector<std::uint8_t> row(std::size_t(scaled->Stride()));
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < outline.Height(); ++y) {
+    const int first = scale.ToDevice(y), last = scale.ToDevice(y + 1);
+    if (first == last) continue;
+    // The grid row's runs, widened to the screen.
+    std::fill(row.begin(), row.end(), 0);
+    runs.clear();
+    for (int x = 0; x < outline.Width();) {
+      if (!outline.Contains(x, y)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < outline.Width() && outline.Contains(end, y)) ++end;
+      const int left = column_start[std::size_t(x)], right = column_start[std::size_t(end)];
+      runs.emplace_back(left, right);
+      for (int X = left; X < right; ++X) row[std::size_t(X / 8)] |= std::uint8_t(1 << X % 8);
+      x = end;
+    }
+    for (int Y = first; Y < last; ++Y) {
+      std::copy(row.begin(), row.end(), scaled->MaskRow(Y));
+      for (const auto& [left, right] : runs) scaled->AddRect(Y, left, right);
+    }
+  }
+  return scaled;
+}
+
+namespace {
+
+// Straight (unpremultiplied) colour channels of a pixel, weighted.
+struct TWeightedColour {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  // Premultiplied channels add as they are: a transparent pixel adds nothing.
+  void Add(std::uint32_t pixel, double weight) {
+    red += weight * (pixel >> 16 & 0xFF);
+    green += weight * (pixel >> 8 & 0xFF);
+    blue += weight * (pixel & 0xFF);
+    alpha += weight * (pixel >> 24);
+  }
+};
+
+std::uint8_t Channel(double value) { return std::uint8_t(std::clamp(std::lround(value), 0L, 255L)); }
+
+}  // namespace
+
+TImageData ScaledImagePart(const TImageData& image, const TDeviceScale& scale, const TRect& part) {
+  TImageData scaled(std::max(0, part.Width()), std::max(0, part.Height()), 0);
+  if (image.Empty() || scaled.Empty()) return scaled;
+  const double s = scale.Factor();
+  const int last_x = image.Width() - 1, last_y = image.Height() - 1;
+  for (int Y = part.top; Y < part.bottom; ++Y) {
+    std::uint32_t* out = scaled.Row(Y - part.top);
+    const int nearest_y = std::clamp(scale.ToDesign(Y), 0, last_y);
+    const double v = (Y + 0.5) / s - 0.5;
+    const int below = int(std::floor(v));
+    const int y0 = std::clamp(below, 0, last_y), y1 = std::clamp(below + 1, 0, last_y);
+    const double fy = v - below;
+    for (int X = part.left; X < part.right; ++X) {
+      const int nearest_x = std::clamp(scale.ToDesign(X), 0, last_x);
+      const std::uint32_t nearest = image.Pixel(nearest_x, nearest_y);
+      const std::uint32_t alpha = nearest >> 24;
+      if (alpha == 0) {
+        out[X - part.left] = 0;
+        continue;
+      }
+      const double u = (X + 0.5) / s - 0.5;
+      const int before = int(std::floor(u));
+      const int x0 = std::clamp(before, 0, last_x), x1 = std::clamp(before + 1, 0, last_x);
+      const double fx = u - before;
+      TWeightedColour sum;
+      sum.Add(image.Pixel(x0, y0), (1 - fx) * (1 - fy));
+      sum.Add(image.Pixel(x1, y0), fx * (1 - fy));
+      sum.Add(image.Pixel(x0, y1), (1 - fx) * fy);
+      sum.Add(image.Pixel(x1, y1), fx * fy);
+      // The blend's colour at the nearest pixel's opacity. The nearest pixel is one of the
+      // four and weighs something, so the sum has some opacity.
+      const double to_alpha = sum.alpha > 0 ? alpha / sum.alpha : 0;
+      out[X - part.left] = alpha << 24 | std::uint32_t(Channel(sum.red * to_alpha)) << 16 |
+                           std::uint32_t(Channel(sum.green * to_alpha)) << 8 |
+                           Channel(sum.blue * to_alpha);
+    }
+  }
+  return scaled;
+}
+
+}  // namespace dubrel

@@ -28,21 +28,15 @@ class TControl : public TObject {
 
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
-  int Width() const {
-    ResolveBounds();
-    return bounds_.Width();
-  }
-  int Height() const {
-    ResolveBounds();
-    return bounds_.Height();
-  }
-  TRect BoundsRect() const {
-    ResolveBounds();
-    return bounds_;
-  }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  TRect BoundsRect() const { return bounds_; }
   void SetLeft(int left);
   void SetTop(int top);
   virtual void SetBounds(int left, int top, int width, int height);
+  // Works out a size that changes have left pending (a label measures its text here). The
+  // form runs it for its controls before it paints, hit-tests or shows.
+  virtual void UpdateBounds() {}
 
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
@@ -83,8 +77,6 @@ class TControl : public TObject {
 
  protected:
   void ApplyBounds(const TRect& bounds);
-  // A control that works out its size only when someone looks at it does so here.
-  virtual void ResolveBounds() const {}
 
  private:
   TCustomForm& owner_;

@@ -64,6 +64,9 @@ void TCustomForm::Show() {
     CentreOnScreen();
     position_ = TPosition::Designed;
   }
+  // Sizes settle while the window is still hidden, so its first paint is complete and the
+  // last one the showing needs.
+  UpdateControlBounds();
   visible_ = true;
   application_.FormWindowChanged();  // the icon is on the window before it maps
   window_->Show();
@@ -145,11 +148,17 @@ TControl* TCustomForm::ControlAt(TPoint at) const {
   return nullptr;
 }
 
-TControl* TCustomForm::PointerTarget(TPoint at) const {
+TControl* TCustomForm::PointerTarget(TPoint at) {
+  UpdateControlBounds();
   return capture_control_ ? capture_control_ : ControlAt(at);
 }
 
+void TCustomForm::UpdateControlBounds() {
+  for (TControl* control : stacked_) control->UpdateBounds();
+}
+
 void TCustomForm::CheckMouseControl() {
+  UpdateControlBounds();
   TControl* under = pointer_inside_ ? ControlAt(pointer_) : nullptr;
   if (under == mouse_control_) return;
   // While a control holds the capture only it hears of entering and leaving; the form
@@ -160,6 +169,8 @@ void TCustomForm::CheckMouseControl() {
   if (under && (!captured || under == captured)) under->MouseEnter();
   // Once the keyboard has picked an entry, pointing at another picks that one instead.
   if (under && focused_control_ && !captured && under->TabStop()) SetFocusedControl(under);
+  // Fly-by changed fonts: measured now, not in the paint that shows them.
+  UpdateControlBounds();
 }
 
 std::vector<TControl*> TCustomForm::KeyboardOrder() const {
@@ -248,6 +259,7 @@ void TCustomForm::UpdateCursor() {
 }
 
 void TCustomForm::Paint(TCanvas& canvas, const TRect& area) {
+  UpdateControlBounds();
   canvas.FillRect(area, color_);
   for (TControl* control : stacked_) {
     TRect clip = control->BoundsRect().Intersection(area);

@@ -83,7 +83,11 @@ class TCustomForm : public TObject, private IWindowEvents {
   void SetCaptureControl(TControl* control);
   void CancelMode();
 
-  // The topmost control under a client point, or nullptr outside the visible pixels.
+  // Has every control work out a size its changes left pending. Run before painting,
+  // hit-testing and showing, so that none of them sees a stale size.
+  void UpdateControlBounds();
+  // The topmost control under a client point, or nullptr outside the visible pixels, by the
+  // sizes as they stand.
   TControl* ControlAt(TPoint at) const;
   // Enter/leave bookkeeping, run when the message loop has nothing left to handle.
   void CheckMouseControl();
@@ -115,7 +119,7 @@ class TCustomForm : public TObject, private IWindowEvents {
   void MouseLeave() override;
   void CloseRequested() override;
 
-  TControl* PointerTarget(TPoint at) const;
+  TControl* PointerTarget(TPoint at);
   void UpdateCursor();
   void AlignControls();
   void CentreOnScreen();

@@ -113,7 +113,7 @@ void TRzLabel::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
 }
 
-void TRzLabel::ResolveBounds() const {
+void TRzLabel::UpdateBounds() {
   if (!measure_pending_) return;
   measure_pending_ = false;
   // An empty caption, or one that is only a prefix, keeps the height of a line.
@@ -121,9 +121,8 @@ void TRzLabel::ResolveBounds() const {
   TSize size = Owner().Application().Backend().TextMeasurer().MeasureLabelText(
       ParseMnemonics(measured), font_);
   // A negative depth shrinks the label below its text, though never below nothing.
-  const_cast<TRzLabel*>(this)->SetBounds(
-      Left(), Top(), ClampedSum(size.width, pending_depth_, 0, MaxExtent(Left())),
-      ClampedSum(size.height, pending_depth_, 0, MaxExtent(Top())));
+  SetBounds(Left(), Top(), ClampedSum(size.width, pending_depth_, 0, MaxExtent(Left())),
+            ClampedSum(size.height, pending_depth_, 0, MaxExtent(Top())));
 }
 
 void TRzLabel::Paint(TCanvas& canvas) {

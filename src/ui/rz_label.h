@@ -61,6 +61,8 @@ class TRzLabel : public TControl {
 
   // A size given outright stands until the next caption or font change.
   void SetBounds(int left, int top, int width, int height) override;
+  // Measures the text when a caption or font change asked for it.
+  void UpdateBounds() override;
 
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, TPoint at) override;
@@ -78,11 +80,10 @@ class TRzLabel : public TControl {
 
  private:
   void FontChanged();
-  // Measuring is deferred to the first look at the size: the set-up changes caption and
-  // font several times before anything is shown, and each new font costs a font search.
-  // The size is still the one the last caption or font change called for.
+  // Measuring waits for the form's update step: the set-up changes caption and font several
+  // times before anything is shown, and each new font costs a font search. The size is
+  // still the one the last caption or font change called for.
   void AdjustBounds();
-  void ResolveBounds() const override;
   void DrawPass(TCanvas& canvas, const TLabelText& text, int offset, TColor color);
   // Shows the fly-by colour while the pointer is over the label or the label has the focus.
   void UpdateFlyBy();
@@ -90,7 +91,7 @@ class TRzLabel : public TControl {
   std::string caption_;
   bool auto_size_ = true;
   bool loading_ = false;
-  mutable bool measure_pending_ = false;
+  bool measure_pending_ = false;
   int pending_depth_ = 0;  // the shadow depth in force when the measuring was asked for
   TFont font_;
   bool transparent_ = false;

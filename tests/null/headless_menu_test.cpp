@@ -87,6 +87,18 @@ TEST_F(ExampleMenu, PaintsThePictureCutToItsOutlineWithTheLabelsOverIt) {
   EXPECT_GT(CountDiffering(shown, picture, title), title.Width() * title.Height() / 20);
 }
 
+TEST_F(ExampleMenu, TheFirstPaintCoversTheWindowAndIsTheLast) {
+  Run();
+  const TRect all = Bounds(0, 0, 620, 440);
+  EXPECT_EQ(Window().PaintedAreas(), std::vector<TRect>{all});
+  // Painted again from scratch, the window shows exactly what the first paint left.
+  const TImageData first = Window().ShapedPixels();
+  Window().Invalidate(all);
+  Window().Paint();
+  const TImageData again = Window().ShapedPixels();
+  EXPECT_EQ(CountDiffering(first, again, all), 0);
+}
+
 class PlainForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;

@@ -46,7 +46,7 @@ TEST_F(LabelFixture, StyledLabelConstructionValues) {
   EXPECT_EQ(label.Font().Color(), clWindowText);
   EXPECT_EQ(label.Font().Style(), 0u);
   // Measured as one space in the default font.
-  EXPECT_EQ(label.BoundsRect(), Bounds(0, 0, 8, testing::FakeTextMeasurer::CellHeight(TFont())));
+  EXPECT_EQ(Measured(label), Bounds(0, 0, 8, testing::FakeTextMeasurer::CellHeight(TFont())));
 }
 
 TEST_F(LabelFixture, LinkLabelConstructionValues) {
@@ -78,7 +78,7 @@ TEST_P(MeasuredSize, FollowsCaptionStyleAndDepthFromTheTopLeft) {
   label.SetShadowDepth(c.depth);
   label.SetCaption(c.caption);
   AssignFont(label);
-  EXPECT_EQ(label.BoundsRect(), Bounds(30, 40, c.width, c.height));
+  EXPECT_EQ(Measured(label), Bounds(30, 40, c.width, c.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,12 +105,12 @@ TEST_F(LabelFixture, StyleAndDepthTakeEffectOnSizeAtTheNextFontOrCaptionChange) 
   AssignFont(label);
   label.SetTextStyle(tsShadow);
   label.SetShadowDepth(4);
-  EXPECT_EQ(label.BoundsRect(), Bounds(30, 40, 32, kCell));
+  EXPECT_EQ(Measured(label), Bounds(30, 40, 32, kCell));
   AssignFont(label, clTeal);
-  EXPECT_EQ(label.BoundsRect(), Bounds(30, 40, 36, kCell + 4));
+  EXPECT_EQ(Measured(label), Bounds(30, 40, 36, kCell + 4));
   label.SetShadowDepth(1);
   label.SetCaption("Menus");
-  EXPECT_EQ(label.BoundsRect(), Bounds(30, 40, 41, kCell + 1));
+  EXPECT_EQ(Measured(label), Bounds(30, 40, 41, kCell + 1));
 }
 
 TEST_F(LabelFixture, LoadedMeasuresOverTheDesignedSize) {
@@ -125,8 +125,17 @@ TEST_F(LabelFixture, LoadedMeasuresOverTheDesignedSize) {
   label.SetBounds(500, 376, 45, 22);
   EXPECT_EQ(backend.Measurer().calls, measured_before);  // nothing measured while loading
   label.Loaded();
-  EXPECT_EQ(label.BoundsRect(), Bounds(500, 376, 33, kCell + 1));
+  EXPECT_EQ(Measured(label), Bounds(500, 376, 33, kCell + 1));
   EXPECT_EQ(backend.Measurer().calls, measured_before + 1);
+}
+
+TEST_F(LabelFixture, TheFirstShowingIsOneCompletePaintWithEveryLabelAlreadyMeasured) {
+  TRzURLLabel& label = Place<TRzURLLabel>("Menu", 30, 40);
+  AssignFont(label);
+  application.Run();  // shows the form, paints, and ends with nothing left to do
+  EXPECT_EQ(Window().PaintedAreas(), std::vector<TRect>{Bounds(0, 0, 400, 300)});
+  EXPECT_TRUE(Window().Invalidated().empty());
+  EXPECT_EQ(label.BoundsRect(), Bounds(30, 40, 32, kCell));
 }
 
 // A setter given the value in force must do nothing; any other value repaints.

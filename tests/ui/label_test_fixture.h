@@ -21,8 +21,15 @@ class LabelForm : public TCustomForm {
   using TCustomForm::TCustomForm;
 };
 
-inline TPoint Centre(const TControl& control) {
-  return {control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
+// The size the control's changes call for, as the form's update step works it out.
+inline TRect Measured(TControl& control) {
+  control.UpdateBounds();
+  return control.BoundsRect();
+}
+
+inline TPoint Centre(TControl& control) {
+  const TRect bounds = Measured(control);
+  return {bounds.left + bounds.Width() / 2, bounds.top + bounds.Height() / 2};
 }
 
 struct LabelFixture : ::testing::Test {

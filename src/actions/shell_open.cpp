@@ -3,12 +3,11 @@
 
 #include "base/exception.h"
 #include "base/path_resolution.h"
-#include "gui/application.h"
 
 namespace dubrel {
 
-bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters) {
-  IShell& shell = Application().Backend().Shell();
+bool ShellOpen(IShell& shell, const std::string& verb, const std::string& file,
+               const std::string& parameters) {
   std::optional<std::string> failure =
       shell.Open(verb, ResolvePath(file), parameters, /*silent=*/false);
   if (!failure) return true;

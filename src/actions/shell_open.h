@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "platform/backend.h"
+
 namespace dubrel {
 
 // Asks the shell to carry out the verb on the file, a Windows path resolved (ResolvePath).
 // Returns true, or raises an Exception "ShellExecute: <system text>" when the shell refuses.
-bool ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters);
+bool ShellOpen(IShell& shell, const std::string& verb, const std::string& file,
+               const std::string& parameters);
 
 // Raises an Exception "<api>: <system text>".
 [[noreturn]] void RaiseApiError(const std::string& api, const std::string& system_text);

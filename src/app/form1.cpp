@@ -79,76 +79,62 @@ TForm1::TForm1(TApplication& application) : TCustomForm(application) {
   rzlblTitle->Loaded();
 }
 
-void TForm1::ReadFont(const std::string& section) { dubrel::ReadFont(*ini_, section, *working_font_); }
+// The label sections of one set-up: the reader, and the working font whose face carries
+// over from one section to the next.
+class TLabelSections {
+ public:
+  explicit TLabelSections(const TIniFile& ini) : ini_(ini) {}
 
-TColor TForm1::ReadColor(const std::string& section, const std::string& key) {
-  return dubrel::ReadColor(*ini_, section, key);
-}
+  const TIniFile& Ini() const { return ini_; }
+
+  // The keys every label section has: place, style and shadow, then the section's font.
+  void ApplyLabelKeys(TRzLabel& label, const std::string& section) {
+    ReadFont(ini_, section, font_);
+    label.SetLeft(ini_.ReadInteger(section, "LEFT", 0));
+    label.SetTop(ini_.ReadInteger(section, "TOP", 0));
+    label.SetTextStyle(ini_.ReadInteger(section, "STYLE", 0));
+    label.SetShadowColor(ReadColor(ini_, section, "SHADOW-COLOR"));
+    label.SetShadowDepth(ini_.ReadInteger(section, "SHADOW-DEPTH", 1));
+    label.Font().Assign(font_);
+  }
+
+  // An entry's keys: the label's, and the fly-by colour.
+  void ApplyEntryKeys(TRzURLLabel& label, const std::string& section) {
+    ApplyLabelKeys(label, section);
+    label.SetFlyByColor(ReadColor(ini_, section, "FLY-COLOR"));
+  }
+
+ private:
+  const TIniFile& ini_;
+  TFont font_;
+};
 
 void TForm1::FormCreate() {
   TIniFile ini(ExecutableFolder(Application().ExeName()) + "dubrel.ini");
-  TFont working_font;
-  // The reader and the font live for this call only, however it ends.
-  ini_ = &ini;
-  working_font_ = &working_font;
-  struct ClearOnExit {
-    TForm1& form;
-    ~ClearOnExit() {
-      form.ini_ = nullptr;
-      form.working_font_ = nullptr;
-    }
-  } clear_on_exit{*this};
-
   RzFormShape1->Picture().LoadFromFile(ini.ReadString("MAIN", "IMAGE", ""));
   SetClientWidth(ini.ReadInteger("MAIN", "WIDTH", 0));
   SetClientHeight(ini.ReadInteger("MAIN", "HEIGHT", 0));
   Application().LoadIconFromFile(ini.ReadString("MAIN", "ICON", ""));
   Application().SetTitle(ini.ReadString("MAIN", "TITLE", ""));
 
-  ReadFont("TITLE");
+  TLabelSections sections(ini);
   rzlblTitle->SetCaption(ini.ReadString("TITLE", "TEXT", ""));
-  rzlblTitle->SetLeft(ini.ReadInteger("TITLE", "LEFT", 0));
-  rzlblTitle->SetTop(ini.ReadInteger("TITLE", "TOP", 0));
-  rzlblTitle->SetTextStyle(ini.ReadInteger("TITLE", "STYLE", 0));
-  rzlblTitle->SetShadowColor(ReadColor("TITLE", "SHADOW-COLOR"));
-  rzlblTitle->SetShadowDepth(ini.ReadInteger("TITLE", "SHADOW-DEPTH", 1));
-  rzlblTitle->Font().Assign(working_font);
-
-  ReadFont("BROWSE");
-  ApplyLinkLabelSection(*rzlblBrowse, "BROWSE");
-  ReadFont("EXIT");
-  ApplyLinkLabelSection(*rzlblClose, "EXIT");
-
+  sections.ApplyLabelKeys(*rzlblTitle, "TITLE");
+  sections.ApplyEntryKeys(*rzlblBrowse, "BROWSE");
+  sections.ApplyEntryKeys(*rzlblClose, "EXIT");
   for (int n = 1;; ++n) {
     std::string section = "SETUP" + std::to_string(n);
     if (!ini.SectionExists(section)) break;
-    CreateSetupLabel(section);
+    CreateSetupLabel(sections, section);
   }
 }
 
-void TForm1::ApplyLinkLabelSection(TRzURLLabel& label, const std::string& section) {
-  label.SetLeft(ini_->ReadInteger(section, "LEFT", 0));
-  label.SetTop(ini_->ReadInteger(section, "TOP", 0));
-  label.SetTextStyle(ini_->ReadInteger(section, "STYLE", 0));
-  label.SetShadowColor(ReadColor(section, "SHADOW-COLOR"));
-  label.SetShadowDepth(ini_->ReadInteger(section, "SHADOW-DEPTH", 1));
-  label.SetFlyByColor(ReadColor(section, "FLY-COLOR"));
-  label.Font().Assign(*working_font_);
-}
-
-void TForm1::CreateSetupLabel(const std::string& section) {
-  ReadFont(section);
+void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& section) {
   TRzURLLabel& label = CreateControl<TRzURLLabel>();
   label.SetParent(this);
-  label.SetCaption(ini_->ReadString(section, "CAPTION", ""));
-  label.SetHint(ini_->ReadString(section, "EXE", ""));
-  label.SetLeft(ini_->ReadInteger(section, "LEFT", 0));
-  label.SetTop(ini_->ReadInteger(section, "TOP", 0));
-  label.SetTextStyle(ini_->ReadInteger(section, "STYLE", 0));
-  label.SetShadowColor(ReadColor(section, "SHADOW-COLOR"));
-  label.SetShadowDepth(ini_->ReadInteger(section, "SHADOW-DEPTH", 1));
-  label.Font().Assign(*working_font_);
-  label.SetFlyByColor(ReadColor(section, "FLY-COLOR"));
+  label.SetCaption(sections.Ini().ReadString(section, "CAPTION", ""));
+  label.SetHint(sections.Ini().ReadString(section, "EXE", ""));
+  sections.ApplyEntryKeys(label, section);
   label.SetFlyByEnabled(true);
   label.SetTransparent(true);
   label.OnClick = [this](TObject& sender) { SetupLabelClick(sender); };
@@ -167,13 +153,15 @@ void TForm1::KeyDown(const TKeyEvent& key) {
 }
 
 void TForm1::rzlblBrowseClick(TObject&) {
-  ShellOpen("open", ExecutableFolder(Application().ExeName()), "");
+  ShellOpen(Application().Backend().Shell(), "open", ExecutableFolder(Application().ExeName()),
+            "");
 }
 
 void TForm1::rzlblCloseClick(TObject&) { Close(); }
 
 void TForm1::SetupLabelClick(TObject& sender) {
-  ShellOpen("open", static_cast<TControl&>(sender).Hint(), "");
+  ShellOpen(Application().Backend().Shell(), "open", static_cast<TControl&>(sender).Hint(),
+            "");
 }
 
 }  // namespace dubrel

@@ -11,7 +11,7 @@
 
 namespace dubrel {
 
-class TIniFile;
+class TLabelSections;
 
 class TForm1 : public TCustomForm {
  public:
@@ -32,14 +32,8 @@ class TForm1 : public TCustomForm {
   void KeyDown(const TKeyEvent& key) override;
 
  private:
-  void ReadFont(const std::string& section);
-  TColor ReadColor(const std::string& section, const std::string& key);
-  void ApplyLinkLabelSection(TRzURLLabel& label, const std::string& section);
-  void CreateSetupLabel(const std::string& section);
+  void CreateSetupLabel(TLabelSections& sections, const std::string& section);
 
-  // Alive only while the set-up runs.
-  const TIniFile* ini_ = nullptr;
-  TFont* working_font_ = nullptr;
   int setup_labels_ = 0;
 };
 

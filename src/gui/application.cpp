@@ -12,20 +12,14 @@
 namespace dubrel {
 
 namespace {
-TApplication* g_application = nullptr;
 constexpr std::size_t kMaxCaptionBytes = 255;
 }  // namespace
 
-TApplication& Application() { return *g_application; }
-
-TApplication::TApplication(IBackend& backend) : backend_(backend) {
-  g_application = this;
-}
+TApplication::TApplication(IBackend& backend) : backend_(backend) {}
 
 TApplication::~TApplication() {
   main_form_ = nullptr;
   forms_.clear();
-  if (g_application == this) g_application = nullptr;
 }
 
 void TApplication::Initialize() {

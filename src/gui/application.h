@@ -15,7 +15,7 @@ class TIcon;
 
 class TApplication {
  public:
-  // The one application of the process; Application() returns it while it lives.
+  // Forms and controls reach it through their owner.
   explicit TApplication(IBackend& backend);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -72,7 +72,5 @@ class TApplication {
   TCustomForm* main_form_ = nullptr;
   bool terminated_ = false;
 };
-
-TApplication& Application();
 
 }  // namespace dubrel

@@ -44,7 +44,7 @@ std::unique_ptr<TOutline> TRzFormShape::OutlineOfPicture() {
   // A picture that draws as exactly its own opaque pixels composes to those pixels: skip
   // the copy, which for a large picture costs more than the scan.
   if (const TImageData* pixels = graphic->ComposedPixels()) return BuildOutline(*pixels);
-  auto canvas = Application().Backend().CreateImageCanvas(width, height);
+  auto canvas = Owner().Application().Backend().CreateImageCanvas(width, height);
   TRect all = Bounds(0, 0, width, height);
   canvas->FillRect(all, clWhite);
   if (graphic->IsBitmap()) canvas->FillRect(all, graphic->KeyColor());

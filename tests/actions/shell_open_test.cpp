@@ -6,28 +6,24 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "gui/application.h"
-#include "support/fake_backend.h"
+#include "backends/null/null_shell.h"
 
 namespace dubrel {
 namespace {
-
-using testing::FakeBackend;
 
 class ShellOpenTest : public ::testing::Test {
  protected:
   // The message ShellOpen raises, or "" when it returns.
   std::string FailureOf(const std::string& file) {
     try {
-      EXPECT_TRUE(ShellOpen("open", file, ""));
+      EXPECT_TRUE(ShellOpen(shell_, "open", file, ""));
     } catch (const Exception& error) {
       return error.Message();
     }
     return "";
   }
 
-  FakeBackend backend_;
-  TApplication application_{backend_};
+  TNullShell shell_;
 };
 
 TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
@@ -40,9 +36,9 @@ TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
       {"open", "\xb0\xb2\xd7\xb0.exe", "", false},  // GB18030 bytes pass as they are
   };
   for (const TShellRequest& request : requests) {
-    EXPECT_TRUE(ShellOpen(request.verb, request.file, request.parameters));
+    EXPECT_TRUE(ShellOpen(shell_, request.verb, request.file, request.parameters));
   }
-  EXPECT_EQ(backend_.RecordingShell().Requests(), std::vector<TShellRequest>(std::begin(requests),
+  EXPECT_EQ(shell_.Requests(), std::vector<TShellRequest>(std::begin(requests),
                                                                   std::end(requests)));
 }
 
@@ -62,16 +58,16 @@ TEST_F(ShellOpenTest, RefusalRaisesTheShellsText) {
       {0, "", "ShellExecute: "},
   };
   for (const Case& c : cases) {
-    backend_.RecordingShell().Fail(c.code ? std::generic_category().message(c.code) : c.message);
+    shell_.Fail(c.code ? std::generic_category().message(c.code) : c.message);
     EXPECT_EQ(FailureOf("missing.exe"), c.expected);
   }
 }
 
 TEST_F(ShellOpenTest, TheSameRequestFailsAgainAndIsAskedAgain) {
-  backend_.RecordingShell().Fail("refused");
+  shell_.Fail("refused");
   EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
   EXPECT_EQ(FailureOf("a b.exe"), "ShellExecute: refused");
-  EXPECT_EQ(backend_.RecordingShell().Requests().size(), 2u);
+  EXPECT_EQ(shell_.Requests().size(), 2u);
 }
 
 TEST(RaiseApiError, NamesTheOperationAndTheSystemsText) {

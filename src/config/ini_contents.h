@@ -35,11 +35,38 @@ class TIniContents {
   // True when at least one key stands under a heading of that name.
   bool HasSection(std::string_view section) const;
 
+  // Where things stand in the file, for tools that point at lines. Lines count from 1; a
+  // CR LF pair ends one line.
+  struct THeading {
+    std::string_view name;  // as written, without blanks
+    int line = 0;
+  };
+  struct TEntry {
+    std::string_view name;   // as written, without blanks
+    std::string_view value;  // as delivered
+    int line = 0;
+    std::size_t heading = 0;  // index into Headings()
+  };
+  // A line that is neither a heading nor a key and so is ignored (comments and blank lines
+  // are not counted).
+  struct TStrayLine {
+    std::string_view text;
+    int line = 0;
+  };
+  const std::vector<THeading>& Headings() const { return headings_; }
+  // Every key line in file order, repeated keys included.
+  std::vector<TEntry> Entries() const;
+  const std::vector<TStrayLine>& StrayLines() const { return stray_lines_; }
+  // The key that Find delivers, with its line.
+  std::optional<TEntry> FindEntry(std::string_view section, std::string_view key) const;
+
  private:
   // Views into text_, which never moves: a large file costs no allocation per key.
   struct TKey {
     std::string_view name;
     std::string_view value;
+    int line;
+    std::size_t heading;
   };
   // Keys in file order, so the first of a name is found first. A section holds a handful of
   // keys and the set-up reads each one once, so a scan costs less than a table per section.
@@ -48,6 +75,8 @@ class TIniContents {
   std::unique_ptr<const std::string> text_;
   std::vector<TKeys> sections_;
   std::unordered_map<std::string, std::size_t> section_index_;  // by lower-case name
+  std::vector<THeading> headings_;
+  std::vector<TStrayLine> stray_lines_;
 };
 
 }  // namespace dubrel

@@ -24,9 +24,10 @@ class TIniFile {
   int ReadInteger(const std::string& section, const std::string& key, int default_value) const;
   bool SectionExists(const std::string& section) const;
 
- private:
+  // The parsed file, for tools that report where keys stand.
   const TIniContents& Contents() const;
 
+ private:
   std::string path_;
   mutable std::optional<TIniContents> contents_;
 };

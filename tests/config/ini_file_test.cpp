@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "config/temp_ini.h"
 
@@ -188,6 +190,46 @@ TEST(IniFileTest, BinaryContentDoesNotHideLaterSections) {
   text += "\n[S]\nK=v\n";
   TempIni file(text);
   EXPECT_EQ(TIniFile(file.Path()).ReadString("S", "K", ""), "v");
+}
+
+}  // namespace
+}  // namespace dubrel
+
+namespace dubrel {
+namespace {
+
+// Lines count from 1 whatever ends them, so a tool's "dubrel.ini:N" lands on the key.
+TEST(IniFileTest, KnowsTheLineOfEveryHeadingKeyAndIgnoredLine) {
+  TempIni file(
+      "; menu\r\nstray before\r\n[MAIN]\r\nIMAGE=a.bmp\rWIDTH=1\n\n[setup1]\nCAPTION=x\nnot a key\n"
+      "[MAIN]\nimage=second\n[BARE]\n");
+  TIniFile ini(file.Path());
+  const TIniContents& contents = ini.Contents();
+
+  std::vector<std::pair<std::string, int>> headings;
+  for (const auto& heading : contents.Headings()) headings.emplace_back(heading.name, heading.line);
+  EXPECT_EQ(headings, (std::vector<std::pair<std::string, int>>{
+                          {"MAIN", 3}, {"setup1", 7}, {"MAIN", 10}, {"BARE", 12}}));
+
+  std::vector<std::tuple<std::string, std::string, int, std::size_t>> entries;
+  for (const auto& entry : contents.Entries()) {
+    entries.emplace_back(entry.name, entry.value, entry.line, entry.heading);
+  }
+  EXPECT_EQ(entries, (std::vector<std::tuple<std::string, std::string, int, std::size_t>>{
+                         {"IMAGE", "a.bmp", 4, 0},
+                         {"WIDTH", "1", 5, 0},
+                         {"CAPTION", "x", 8, 1},
+                         {"image", "second", 11, 2}}));
+
+  std::vector<std::pair<std::string, int>> strays;
+  for (const auto& stray : contents.StrayLines()) strays.emplace_back(stray.text, stray.line);
+  EXPECT_EQ(strays, (std::vector<std::pair<std::string, int>>{{"stray before", 2}, {"not a key", 9}}));
+
+  // The first of a repeated key is the one delivered, and its line comes with it.
+  ASSERT_TRUE(contents.FindEntry("main", "IMAGE"));
+  EXPECT_EQ(contents.FindEntry("main", "IMAGE")->line, 4);
+  EXPECT_EQ(ini.ReadString("MAIN", "IMAGE", ""), "a.bmp");
+  EXPECT_FALSE(ini.SectionExists("BARE"));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "backends/cairo/font_aliases.h"
 
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -81,6 +83,31 @@ void LoadFontAliases() {
   } else {
     AddAliasesToConfiguration();
   }
+}
+
+std::string ReplacementFamily(const std::string& face) {
+  LoadFontAliases();
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
+                                                                  &FcPatternDestroy);
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
+      FcFontMatch(nullptr, pattern.get(), &result), &FcPatternDestroy);
+  FcChar8* family = nullptr;
+  if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch) return "";
+  const std::string found = reinterpret_cast<const char*>(family);
+  if (strcasecmp(found.c_str(), face.c_str()) == 0) return "";
+  for (const TAliasGroup& group : AliasGroups()) {
+    for (const char* alias : group.faces) {
+      if (strcasecmp(alias, face.c_str()) != 0) continue;
+      for (const char* preferred : group.prefer) {
+        if (found == preferred) return "";
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace dubrel

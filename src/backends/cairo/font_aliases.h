@@ -1,6 +1,8 @@
 // Our own fontconfig aliases for the common Windows face names.
 #pragma once
 
+#include <string>
+
 namespace dubrel {
 
 // Starts initialising fontconfig with the aliases on a thread of its own, so that the
@@ -11,5 +13,10 @@ void StartLoadingFontAliases();
 // when nothing started that; later calls do nothing. Pango's font map must be made only
 // after this: it keeps the matches it makes, and any made without the aliases would stay.
 void LoadFontAliases();
+
+// The family fontconfig draws a face with when that is neither the face itself nor one our
+// aliases prefer for it: the face is not installed and something else stands in. Empty when
+// the face is drawn as asked.
+std::string ReplacementFamily(const std::string& face);
 
 }  // namespace dubrel

@@ -1,0 +1,95 @@
+// Collecting findings and writing them for people and for build systems.
+#include "tools/finding.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace dubrel {
+
+void TFindings::Error(int line, std::string key, std::string message) {
+  findings_.push_back({TSeverity::Error, line, std::move(key), std::move(message), {}});
+}
+
+void TFindings::Warning(int line, std::string key, std::string message) {
+  findings_.push_back({TSeverity::Warning, line, std::move(key), std::move(message), {}});
+}
+
+void TFindings::Note(std::string note) {
+  if (!findings_.empty()) findings_.back().notes.push_back(std::move(note));
+}
+
+std::vector<TFinding> TFindings::Sorted() const {
+  std::vector<TFinding> sorted = findings_;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const TFinding& a, const TFinding& b) { return a.line < b.line; });
+  return sorted;
+}
+
+int TFindings::Errors() const {
+  return int(std::count_if(findings_.begin(), findings_.end(),
+                           [](const TFinding& f) { return f.severity == TSeverity::Error; }));
+}
+
+int TFindings::Warnings() const { return int(findings_.size()) - Errors(); }
+
+namespace {
+
+const char* SeverityName(TSeverity severity) {
+  return severity == TSeverity::Error ? "error" : "warning";
+}
+
+std::string Counted(int count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// Strings in JSON: the menu's bytes pass through (they are UTF-8 in a UTF-8 locale);
+// quotes, backslashes and control characters are escaped.
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+}  // namespace
+
+std::string FormatFinding(const std::string& file, const TFinding& finding) {
+  // A fault of the whole file names no line, as compilers write it.
+  std::string where = file;
+  if (finding.line > 0) where.append(":").append(std::to_string(finding.line));
+  where += ": ";
+  std::string text = where + SeverityName(finding.severity) + ": " + finding.message + "\n";
+  for (const std::string& note : finding.notes) text += where + "note: " + note + "\n";
+  return text;
+}
+
+std::string FormatSummary(const TFindings& findings) {
+  return Counted(findings.Errors(), "error") + ", " + Counted(findings.Warnings(), "warning");
+}
+
+std::string FindingsJson(const std::string& file, const std::vector<TFinding>& findings) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const TFinding& finding = findings[i];
+    std::string message = finding.message;
+    for (const std::string& note : finding.notes) message += " (" + note + ")";
+    json += i ? ",\n " : "\n ";
+    json += "{\"file\": " + JsonString(file) + ", \"line\": " + std::to_string(finding.line) +
+            ", \"severity\": " + JsonString(SeverityName(finding.severity)) +
+            ", \"message\": " + JsonString(message) + ", \"key\": " + JsonString(finding.key) + "}";
+  }
+  return json + (findings.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace dubrel

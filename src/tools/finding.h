@@ -1,0 +1,46 @@
+// What the checker reports: one fault of a menu, tied to the line of the key it concerns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dubrel {
+
+enum class TSeverity { Warning, Error };
+
+struct TFinding {
+  TSeverity severity = TSeverity::Warning;
+  int line = 0;       // 0 when the fault belongs to no line, such as a missing file
+  std::string key;    // "SECTION/KEY", "SECTION" or empty
+  std::string message;
+  std::vector<std::string> notes;  // further lines, such as the match that would be used
+};
+
+// The findings of one check, in the order they were found until Sorted() is asked for.
+class TFindings {
+ public:
+  void Error(int line, std::string key, std::string message);
+  void Warning(int line, std::string key, std::string message);
+  void Add(TFinding finding) { findings_.push_back(std::move(finding)); }
+  // Adds a note to the finding added last.
+  void Note(std::string note);
+
+  const std::vector<TFinding>& All() const { return findings_; }
+  // By line, errors and warnings of one line in the order they were found.
+  std::vector<TFinding> Sorted() const;
+  int Errors() const;
+  int Warnings() const;
+
+ private:
+  std::vector<TFinding> findings_;
+};
+
+// "dubrel.ini:12: error: ...", then each note as "dubrel.ini:12: note: ...", one line each,
+// as compilers write them so that editors jump to the line.
+std::string FormatFinding(const std::string& file, const TFinding& finding);
+// "2 errors, 1 warning" and the like.
+std::string FormatSummary(const TFindings& findings);
+// [{"file": ..., "line": ..., "severity": ..., "message": ..., "key": ...}, ...]
+std::string FindingsJson(const std::string& file, const std::vector<TFinding>& findings);
+
+}  // namespace dubrel

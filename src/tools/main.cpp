@@ -1,0 +1,139 @@
+// dubrel-check: finds a menu's faults before the medium is made, and draws the menu as the
+// launcher shows it.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/cairo/font_aliases.h"
+#include "backends/null/null_cairo.h"
+#include "tools/menu_check.h"
+#include "tools/menu_render.h"
+
+namespace {
+
+constexpr int kUsageFault = 2;
+
+const char kUsage[] =
+    "usage: dubrel-check [--json] [--render FILE.png [--hover N|browse|exit] [--scale S]] FOLDER\n"
+    "Checks FOLDER/dubrel.ini as the launcher loads it; pictures, icons and targets count from\n"
+    "the current directory, as the launcher's do.\n"
+    "  --json            the findings as a JSON array instead of lines\n"
+    "  --render FILE.png the menu as it first appears, transparent outside its outline\n"
+    "  --hover N         with setup entry N (or browse, exit) under the pointer\n"
+    "  --scale S         drawn S times as large, as on a denser screen (0.5 to 8)\n"
+    "Exit status: 1 when the menu has an error, 0 when not, 2 on a usage fault.\n";
+
+struct TOptions {
+  std::string folder;
+  bool json = false;
+  std::optional<std::string> render;
+  std::optional<dubrel::THover> hover;
+  double scale = 1;
+};
+
+int UsageFault(const std::string& message) {
+  std::fprintf(stderr, "dubrel-check: %s\n%s", message.c_str(), kUsage);
+  return kUsageFault;
+}
+
+std::optional<double> ParseScale(const std::string& text) {
+  char* end = nullptr;
+  double scale = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(scale >= 0.5 && scale <= 8)) return std::nullopt;
+  return scale;
+}
+
+// Returns the exit status for a usage fault, or nothing when the options are sound.
+std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
+  std::vector<std::string> folders;
+  bool hover_given = false, scale_given = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      (void)name;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--render" || arg == "--hover" || arg == "--scale") {
+      std::optional<std::string> text = value(arg.c_str());
+      if (!text) return UsageFault(arg + " needs a value");
+      if (arg == "--render") {
+        options.render = *text;
+      } else if (arg == "--hover") {
+        options.hover = dubrel::ParseHover(*text);
+        if (!options.hover) return UsageFault("--hover takes a setup entry's number, browse or exit, not \"" + *text + "\"");
+        hover_given = true;
+      } else {
+        std::optional<double> scale = ParseScale(*text);
+        if (!scale) return UsageFault("--scale takes a number from 0.5 to 8, not \"" + *text + "\"");
+        options.scale = *scale;
+        scale_given = true;
+      }
+    } else if (arg.size() > 1 && arg.front() == '-' && arg != "--") {
+      return UsageFault("unknown option " + arg);
+    } else {
+      if (arg == "--" && i + 1 < argc) arg = argv[++i];
+      folders.push_back(arg);
+    }
+  }
+  if (folders.size() != 1) return UsageFault(folders.empty() ? "no FOLDER given" : "only one FOLDER");
+  if ((hover_given || scale_given) && !options.render) {
+    return UsageFault("--hover and --scale only shape what --render draws");
+  }
+  options.folder = folders.front();
+  return std::nullopt;
+}
+
+// How findings name the file: as the editor run from here would open it.
+std::string MenuFileName(const std::string& folder) {
+  if (folder == "." || folder == "./") return "dubrel.ini";
+  return folder + (folder.ends_with('/') ? "" : "/") + "dubrel.ini";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  TOptions options;
+  if (std::optional<int> status = ParseOptions(argc, argv, options)) return *status;
+  try {
+    std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend(options.scale);
+    dubrel::TMenuCheck check(*backend, options.folder, dubrel::ReplacementFamily);
+
+    const std::string file = MenuFileName(options.folder);
+    const dubrel::TFindings& findings = check.Findings();
+    std::vector<dubrel::TFinding> sorted = findings.Sorted();
+    if (options.json) {
+      std::fputs(dubrel::FindingsJson(file, sorted).c_str(), stdout);
+    } else {
+      for (const dubrel::TFinding& finding : sorted) {
+        std::fputs(dubrel::FormatFinding(file, finding).c_str(), stdout);
+      }
+    }
+    std::fprintf(options.json ? stderr : stdout, "%s: %s\n", file.c_str(),
+                 dubrel::FormatSummary(findings).c_str());
+
+    if (options.render) {
+      dubrel::TImageData image = dubrel::RenderMenu(check, *backend, options.hover);
+      if (image.Empty()) {
+        std::fprintf(stderr, "dubrel-check: the window is empty, so there is nothing to render\n");
+        return kUsageFault;
+      }
+      dubrel::WritePngFile(*options.render, image);
+    }
+    std::fflush(stdout);
+    return findings.Errors() > 0 ? 1 : 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dubrel-check: %s\n", error.what());
+    return kUsageFault;
+  }
+}

@@ -1,0 +1,297 @@
+// The checks that need the menu loaded: the set-up's failure and what it costs, files and
+// targets, where the labels land, the faces drawn and the picture's key colour.
+#include "tools/menu_check.h"
+
+#include <cstdlib>
+#include <set>
+
+#include "base/path_resolution.h"
+#include "base/text_bytes.h"
+#include "graphics/bitmap/icon_reader.h"
+#include "graphics/picture_file.h"
+#include "platform/system.h"
+#include "tools/ini_findings.h"
+#include "tools/menu_keys.h"
+
+namespace dubrel {
+
+namespace {
+
+constexpr const char* kStartUpTitle = "安装引导";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The error box's text without the full stop the display adds.
+std::string LauncherMessage(const std::string& text) {
+  return !text.empty() && text.back() == '.' ? text.substr(0, text.size() - 1) : text;
+}
+
+// What a set-up that stops before the labels never applies.
+std::string LabelsLost(int setup_entries) {
+  if (setup_entries == 0) return "the title label, Browse and Exit are never applied";
+  return "the title label, Browse, Exit and " + std::to_string(setup_entries) + " setup entr" +
+         (setup_entries == 1 ? "y" : "ies") + " are never applied";
+}
+
+// A bare name that is not in the current directory is looked for on PATH, as a click does.
+bool FoundOnPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return false;
+  const char* search = std::getenv("PATH");
+  std::string_view folders = search ? search : "/bin:/usr/bin";
+  while (true) {
+    std::size_t colon = folders.find(':');
+    std::string_view folder = folders.substr(0, colon);
+    if (!folder.empty() && PathExists(std::string(folder) + "/" + name)) return true;
+    if (colon == std::string_view::npos) return false;
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+// The launcher looks for its menu beside its executable.
+std::string FolderPath(const std::string& folder) {
+  if (folder.empty()) return "./";
+  return folder.ends_with('/') ? folder : folder + "/";
+}
+
+struct TLabelRef {
+  TRzLabel* label;
+  std::string section;
+  std::string name;  // as the messages call it
+};
+
+}  // namespace
+
+TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face)
+    : backend_(headless), ini_(FolderPath(folder) + "dubrel.ini") {
+  backend_.SetExecutablePath(FolderPath(folder) + "dubrel");
+  TFileBytes file = ReadFileBytes(ini_.FileName(), 1, TOversize::Cut);
+  if (!file.Ok()) {
+    findings_.Error(0, "", "cannot read " + ini_.FileName() + ": " + file.error +
+                               "; every key reads as missing");
+  }
+  CheckMenuText(ini_.Contents(), findings_);
+  if (file.Ok()) CheckMissingKeys();
+  RunSetup();
+  CheckFiles();
+  CheckTargets();
+  // In a window with no area every label is out of sight, which WIDTH or HEIGHT already says.
+  if (setup_completed_ && form_->ClientWidth() > 0 && form_->ClientHeight() > 0) {
+    CheckLayout();
+    if (match_face) CheckFaces(match_face);
+  }
+  CheckKeyColour();
+}
+
+TMenuCheck::~TMenuCheck() = default;
+
+int TMenuCheck::HeadingLine(const std::string& section) const {
+  for (const auto& heading : ini_.Contents().Headings()) {
+    if (AsciiEqualNoCase(heading.name, section)) return heading.line;
+  }
+  return 0;
+}
+
+int TMenuCheck::LineOf(const std::string& section, const std::string& key) const {
+  if (auto entry = ini_.Contents().FindEntry(section, key)) return entry->line;
+  return HeadingLine(section);
+}
+
+int TMenuCheck::SetupCount() const {
+  int count = 0;
+  while (ini_.SectionExists("SETUP" + std::to_string(count + 1))) ++count;
+  return count;
+}
+
+void TMenuCheck::CheckMissingKeys() {
+  for (const char* key : {"WIDTH", "HEIGHT"}) {
+    if (!ini_.Contents().FindEntry("MAIN", key)) {
+      findings_.Warning(HeadingLine("MAIN"), std::string("MAIN/") + key,
+                        std::string("MAIN has no ") + key + ": the window is 0 pixels " +
+                            (key[0] == 'W' ? "wide" : "tall"));
+    }
+  }
+  if (!ini_.Contents().FindEntry("MAIN", "TITLE")) {
+    findings_.Warning(HeadingLine("MAIN"), "MAIN/TITLE",
+                      "MAIN has no TITLE: the task bar shows the program with no title");
+  }
+}
+
+void TMenuCheck::RunSetup() {
+  application_ = std::make_unique<TApplication>(backend_);
+  application_->Initialize();
+  application_->SetTitle(kStartUpTitle);
+  application_->CreateForm(form_);
+  const std::size_t setup_boxes = backend_.ErrorBoxes().size();
+  setup_completed_ = setup_boxes == 0;
+  icon_reached_ = form_->RzFormShape1->Picture().Graphic() != nullptr;
+  if (!setup_completed_) {
+    std::string message = LauncherMessage(backend_.ErrorBoxes().front().text);
+    std::string lost = LabelsLost(SetupCount());
+    if (!icon_reached_) {
+      findings_.Error(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
+                      "the picture does not load (" + message +
+                          "): the set-up stops here, so the window size, the icon, the title, " +
+                          lost);
+    } else {
+      findings_.Error(LineOf("MAIN", "ICON"), "MAIN/ICON",
+                      "the icon does not load (" + message +
+                          "): the set-up stops here, so the title, " + lost);
+    }
+  }
+  form_->Show();
+  for (std::size_t i = setup_boxes; i < backend_.ErrorBoxes().size(); ++i) {
+    findings_.Error(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
+                    "the window's outline cannot be made (" +
+                        LauncherMessage(backend_.ErrorBoxes()[i].text) + ")");
+  }
+}
+
+void TMenuCheck::CheckFiles() {
+  for (const char* key : {"IMAGE", "ICON"}) {
+    std::string path = ini_.ReadString("MAIN", key, "");
+    int line = LineOf("MAIN", key);
+    if (!path.empty() && !PathExists(path)) {
+      std::string match = ResolvePath(path);
+      if (match != path && PathExists(match)) {
+        findings_.Warning(line, std::string("MAIN/") + key,
+                          std::string(key) + " " + Quoted(path) +
+                              " names a file only when letter case is ignored or \"\\\" read as \"/\"");
+        findings_.Note("the launcher falls back to " + Quoted(match) +
+                       "; tools that match case exactly will not find it");
+      }
+    }
+  }
+  // The set-up stops at a picture that fails and never tries the icon: say now what it
+  // would have found.
+  if (!icon_reached_) {
+    std::string path = ini_.ReadString("MAIN", "ICON", "");
+    try {
+      ReadIconFile(ReadPictureFile(ResolvePath(path)))->ChosenImage();
+    } catch (const std::exception& error) {
+      findings_.Error(LineOf("MAIN", "ICON"), "MAIN/ICON",
+                      "the icon does not load either (" + LauncherMessage(error.what()) + ")");
+    }
+  }
+}
+
+void TMenuCheck::CheckTargets() {
+  int count = SetupCount();
+  for (int n = 1; n <= count; ++n) {
+    std::string section = "SETUP" + std::to_string(n);
+    std::string target = ini_.ReadString(section, "EXE", "");
+    if (target.empty() || HasAddressScheme(target) || PathExists(target) || FoundOnPath(target)) continue;
+    int line = LineOf(section, "EXE");
+    std::string match = ResolvePath(target);
+    if (match != target && PathExists(match)) {
+      findings_.Warning(line, section + "/EXE",
+                        "EXE " + Quoted(target) +
+                            " names a file only when letter case is ignored or \"\\\" read as \"/\"");
+      findings_.Note("the launcher falls back to " + Quoted(match) +
+                     "; tools that match case exactly will not find it");
+      continue;
+    }
+    findings_.Error(line, section + "/EXE",
+                    "the target " + Quoted(target) + " does not exist: a click on " + section +
+                        " fails");
+  }
+}
+
+void TMenuCheck::CheckLayout() {
+  std::vector<TLabelRef> labels = {{form_->rzlblTitle, "TITLE", "the title label"},
+                                   {form_->rzlblBrowse, "BROWSE", "Browse"},
+                                   {form_->rzlblClose, "EXIT", "Exit"}};
+  int n = 0;
+  for (TControl* control : form_->Controls()) {
+    if (control == form_->RzFormShape1 || control == form_->rzlblTitle ||
+        control == form_->rzlblBrowse || control == form_->rzlblClose) {
+      continue;
+    }
+    if (auto* label = dynamic_cast<TRzLabel*>(control)) {
+      std::string section = "SETUP" + std::to_string(++n);
+      labels.push_back({label, section, section});
+    }
+  }
+  const TRect window{0, 0, form_->ClientWidth(), form_->ClientHeight()};
+  const TOutline* outline = Window().Shape();
+  auto line_of_place = [&](const TLabelRef& ref) { return LineOf(ref.section, "LEFT"); };
+
+  for (const TLabelRef& ref : labels) {
+    TRect bounds = ref.label->BoundsRect();
+    TRect seen = bounds.Intersection(window);
+    std::string where = " (" + std::to_string(bounds.left) + "," + std::to_string(bounds.top) +
+                        " to " + std::to_string(bounds.right) + "," +
+                        std::to_string(bounds.bottom) + ")";
+    if (seen.IsEmpty()) {
+      findings_.Warning(line_of_place(ref), ref.section,
+                        ref.name + " lies outside the " + std::to_string(window.Width()) + " by " +
+                            std::to_string(window.Height()) +
+                            " window" + where + ": it cannot be seen or clicked");
+      continue;
+    }
+    if (outline) {
+      bool touches = false;
+      for (int y = seen.top; y < seen.bottom && !touches; ++y) {
+        for (int x = seen.left; x < seen.right && !touches; ++x) touches = outline->Contains(x, y);
+      }
+      if (!touches) {
+        findings_.Warning(line_of_place(ref), ref.section,
+                          ref.name + " lies wholly outside the picture's outline" + where +
+                              ": it cannot be seen or clicked");
+        continue;
+      }
+    }
+    if (seen != bounds && !ref.label->Caption().empty()) {
+      findings_.Warning(line_of_place(ref), ref.section,
+                        ref.name + "'s caption is clipped by the window's edge" + where);
+    }
+  }
+  for (std::size_t later = 1; later < labels.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      TRect overlap = labels[later].label->BoundsRect().Intersection(labels[earlier].label->BoundsRect());
+      if (overlap.IsEmpty() || overlap.Intersection(window).IsEmpty()) continue;
+      findings_.Warning(line_of_place(labels[later]), labels[later].section,
+                        labels[later].name + " overlaps " + labels[earlier].name + " (line " +
+                            std::to_string(line_of_place(labels[earlier])) +
+                            "): the later one is drawn on top and takes the clicks");
+    }
+  }
+}
+
+void TMenuCheck::CheckFaces(const TFaceMatcher& match_face) {
+  std::set<std::string> checked;
+  for (const auto& entry : ini_.Contents().Entries()) {
+    if (!AsciiEqualNoCase(entry.name, "FONT-NAME") || entry.value.empty()) continue;
+    std::string face(CutToBytes(entry.value, 31));
+    if (AsciiEqualNoCase(face, "Default") || !checked.insert(AsciiLower(face)).second) continue;
+    std::string family = match_face(face);
+    if (family.empty() || AsciiEqualNoCase(family, face)) continue;
+    std::string_view heading = ini_.Contents().Headings()[entry.heading].name;
+    findings_.Warning(entry.line, KnownSectionName(heading).value_or(std::string(heading)) + "/FONT-NAME",
+                      "the face " + Quoted(face) + " is not installed: it is drawn as " +
+                          Quoted(family));
+  }
+}
+
+void TMenuCheck::CheckKeyColour() {
+  const TOutline* outline = Window().Shape();
+  if (!outline) return;
+  int holes = 0;
+  TPoint first;
+  for (int y = 1; y + 1 < outline->Height(); ++y) {
+    for (int x = 1; x + 1 < outline->Width(); ++x) {
+      if (outline->Contains(x, y)) continue;
+      if (outline->Contains(x - 1, y) && outline->Contains(x + 1, y) &&
+          outline->Contains(x, y - 1) && outline->Contains(x, y + 1)) {
+        if (holes++ == 0) first = {x, y};
+      }
+    }
+  }
+  if (holes == 0) return;
+  findings_.Warning(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
+                    "the key colour (the bottom-left pixel's) also stands inside the picture as " +
+                        std::to_string(holes) + " isolated pixel" + (holes == 1 ? "" : "s") +
+                        ", the first at " + std::to_string(first.x) + "," +
+                        std::to_string(first.y) + ": each is a hole in the window");
+}
+
+}  // namespace dubrel

@@ -1,0 +1,57 @@
+// Checking a menu: its file's text, then the launcher's own set-up run on the headless
+// backend, then what the loaded window shows.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/form1.h"
+#include "config/ini_file.h"
+#include "gui/application.h"
+#include "backends/null/null_backend.h"
+#include "tools/finding.h"
+
+namespace dubrel {
+
+// The family the font system draws a face with when it replaces it by another; empty when
+// the face is drawn as asked (installed, or one of the aliases the launcher ships).
+using TFaceMatcher = std::function<std::string(const std::string& face)>;
+
+class TMenuCheck {
+ public:
+  // Reads FOLDER/dubrel.ini; pictures, icons and targets count from the current directory,
+  // as the launcher's do. Everything is checked before the constructor returns.
+  // The backend's executable path is set so that the set-up looks in the folder.
+  TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face = {});
+  ~TMenuCheck();
+
+  const TFindings& Findings() const { return findings_; }
+  // The launcher window as it first appears.
+  TForm1& Form() { return *form_; }
+  TNullWindow& Window() { return *backend_.Windows().front(); }
+  TApplication& Application() { return *application_; }
+
+ private:
+  int LineOf(const std::string& section, const std::string& key) const;
+  int HeadingLine(const std::string& section) const;
+  int SetupCount() const;
+
+  void CheckMissingKeys();
+  void RunSetup();
+  void CheckFiles();
+  void CheckTargets();
+  void CheckLayout();
+  void CheckFaces(const TFaceMatcher& match_face);
+  void CheckKeyColour();
+
+  TNullBackend& backend_;
+  TIniFile ini_;
+  TFindings findings_;
+  std::unique_ptr<TApplication> application_;
+  TForm1* form_ = nullptr;
+  bool setup_completed_ = false;
+  bool icon_reached_ = false;
+};
+
+}  // namespace dubrel

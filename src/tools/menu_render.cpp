@@ -1,0 +1,132 @@
+// Drawing the loaded menu off screen and saving it.
+#include "tools/menu_render.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "base/text_bytes.h"
+
+namespace dubrel {
+
+namespace {
+
+TRzLabel* HoveredLabel(TForm1& form, const THover& hover) {
+  switch (hover.kind) {
+    case THover::Kind::Browse:
+      return form.rzlblBrowse;
+    case THover::Kind::Exit:
+      return form.rzlblClose;
+    case THover::Kind::SetupEntry:
+      break;
+  }
+  int n = 0;
+  for (TControl* control : form.Controls()) {
+    if (control == form.RzFormShape1 || control == form.rzlblTitle ||
+        control == form.rzlblBrowse || control == form.rzlblClose) {
+      continue;
+    }
+    if (++n == hover.number) return dynamic_cast<TRzLabel*>(control);
+  }
+  return nullptr;
+}
+
+// The point nearest the label's centre, row by row, where it is the control the pointer
+// would reach.
+std::optional<TPoint> PointOn(TForm1& form, TRzLabel& label) {
+  TRect bounds = label.BoundsRect();
+  TPoint centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  if (form.ControlAt(centre) == &label) return centre;
+  for (int y = bounds.top; y < bounds.bottom; ++y) {
+    for (int x = bounds.left; x < bounds.right; ++x) {
+      if (form.ControlAt({x, y}) == &label) return TPoint{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+void PaintPending(TNullBackend& backend) {
+  while (backend.HasPendingMessages()) backend.HandleMessage();
+}
+
+}  // namespace
+
+std::optional<THover> ParseHover(const std::string& text) {
+  if (AsciiEqualNoCase(text, "browse")) return THover{THover::Kind::Browse, 0};
+  if (AsciiEqualNoCase(text, "exit")) return THover{THover::Kind::Exit, 0};
+  if (text.empty() || text.size() > 9 || text.front() == '0') return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return THover{THover::Kind::SetupEntry, std::stoi(text)};
+}
+
+TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend, const std::optional<THover>& hover) {
+  PaintPending(backend);
+  if (hover) {
+    TForm1& form = check.Form();
+    TRzLabel* label = HoveredLabel(form, *hover);
+    if (!label) {
+      throw std::runtime_error("the menu has no setup entry " + std::to_string(hover->number));
+    }
+    std::optional<TPoint> at = PointOn(form, *label);
+    if (!at) throw std::runtime_error("that entry cannot be pointed at: it is covered or outside the outline");
+    check.Window().Events().MouseMove(0, *at);
+    form.CheckMouseControl();
+    PaintPending(backend);
+  }
+  return check.Window().ShapedPixels();
+}
+
+void WritePngFile(const std::string& path, const TImageData& image) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
+                                                          &std::fclose);
+  if (!file) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  struct TWriter {
+    png_structp& png;
+    png_infop& info;
+    ~TWriter() { png_destroy_write_struct(&png, &info); }
+  } writer{png, info};
+  if (!info) throw std::runtime_error("cannot write " + path + ": out of memory");
+
+  // Straight alpha, as PNG stores it.
+  std::vector<png_byte> rows(std::size_t(image.Width()) * std::size_t(image.Height()) * 4);
+  std::size_t at = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      std::uint32_t pixel = image.Pixel(x, y);
+      unsigned alpha = pixel >> 24;
+      auto straight = [alpha](unsigned channel) {
+        return png_byte(alpha ? (channel * 255 + alpha / 2) / alpha : 0);
+      };
+      rows[at++] = straight((pixel >> 16) & 0xFF);
+      rows[at++] = straight((pixel >> 8) & 0xFF);
+      rows[at++] = straight(pixel & 0xFF);
+      rows[at++] = png_byte(alpha);
+    }
+  }
+  std::vector<png_bytep> row_pointers(std::size_t(image.Height()));
+  for (int y = 0; y < image.Height(); ++y) {
+    row_pointers[std::size_t(y)] = rows.data() + std::size_t(y) * std::size_t(image.Width()) * 4;
+  }
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("cannot write " + path);
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);  // a preview, written often: speed over size
+  png_write_info(png, info);
+  png_write_image(png, row_pointers.data());
+  png_write_end(png, info);
+  if (std::fflush(file.get()) != 0) {
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  }
+}
+
+}  // namespace dubrel

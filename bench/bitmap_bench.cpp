@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bitmap/dib_builder.h"
-#include "image_sink.h"
 #include "graphics/bitmap/bitmap_reader.h"
+#include "image_sink.h"
+#include "support/bitmap_files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -18,21 +18,10 @@ using dubrel::testing::TBytes;
 
 // A smooth photograph-like picture: gradients with a little texture.
 TBytes TrueColourFile(int width, int height) {
-  const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
-  TBytes pixels(stride * height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = pixels.data() + stride * y;
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = std::uint8_t(x * 255 / width);
-      row[3 * x + 1] = std::uint8_t(y * 255 / height);
-      row[3 * x + 2] = std::uint8_t((x ^ y) & 0x3F);
-    }
-  }
-  dubrel::testing::TDibLayout layout;
-  layout.width = width;
-  layout.height = height;
-  layout.bits = std::move(pixels);
-  return dubrel::testing::BmpFile(layout);
+  return dubrel::testing::RgbBmpFile(width, height, [&](int x, int y) {
+    return std::uint32_t((x ^ y) & 0x3F) << 16 | std::uint32_t(y * 255 / height) << 8 |
+           std::uint32_t(x * 255 / width);
+  });
 }
 
 // Flat artwork, as run-length files hold: runs of 1 to 48 pixels, every row ended.
@@ -60,12 +49,10 @@ TBytes RunLengthFile(int width, int height) {
   return dubrel::testing::BmpFile(layout);
 }
 
+// The pictures' folder, removed at exit.
 std::string WriteTemp(const std::string& name, const TBytes& bytes) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return path;
+  static const dubrel::testing::TScratchFolder folder("dubrel-bench");
+  return folder.Write(name, bytes).string();
 }
 
 TBytes ReadWhole(const std::string& path) {

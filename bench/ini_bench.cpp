@@ -1,16 +1,14 @@
 // The set-up's reads of a large configuration file: load, SectionExists and the keys of every
 // setup section, as the window set-up makes them. Time should grow linearly with the sections.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/ini_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -29,18 +27,14 @@ std::string MenuText(int sections) {
   return text;
 }
 
-// One menu file per size, written once and removed at exit.
+// One menu file per size, written once; the folder goes at exit.
 const std::string& MenuPath(int sections) {
+  static const dubrel::testing::TScratchFolder folder("dubrel-bench");
   static std::map<int, std::string> paths;
   auto [it, added] = paths.try_emplace(sections);
   if (added) {
-    std::string folder = (std::filesystem::temp_directory_path() / "dubrel-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) std::abort();
-    it->second = folder + "/dubrel.ini";
-    std::ofstream(it->second, std::ios::binary) << MenuText(sections);
-    std::atexit([] {
-      for (auto& [count, path] : paths) std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-    });
+    it->second =
+        folder.Write("menu-" + std::to_string(sections) + ".ini", MenuText(sections)).string();
   }
   return it->second;
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "image_sink.h"
 #include "graphics/image.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
@@ -73,16 +73,17 @@ struct TSample {
   std::filesystem::path path;  // the same bytes in a file, for djpeg
 };
 
+const testing::TScratchFolder& Folder() {
+  static const testing::TScratchFolder folder("dubrel-bench");
+  return folder;
+}
+
 const TSample& Sample(int width, int height) {
   static std::map<std::pair<int, int>, TSample> samples;
   TSample& sample = samples[{width, height}];
   if (sample.bytes.empty()) {
     sample.bytes = WritePhotoLikeJpeg(width, height);
-    sample.path = std::filesystem::temp_directory_path() /
-                  ("jpeg_bench_" + std::to_string(getpid()) + "_" + std::to_string(width) + ".jpg");
-    std::ofstream(sample.path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sample.bytes.data()),
-               std::streamsize(sample.bytes.size()));
+    sample.path = Folder().Write(std::to_string(width) + ".jpg", sample.bytes);
   }
   return sample;
 }
@@ -202,8 +203,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& size : {std::pair{1920, 1080}, std::pair{3840, 2160}})
-    std::filesystem::remove(Sample(size.first, size.second).path);
   benchmark::Shutdown();
   return 0;
 }

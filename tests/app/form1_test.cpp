@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "gui/application.h"
+#include "support/bitmap_files.h"
 #include "support/fake_backend.h"
+#include "support/scratch_folder.h"
 
 namespace dubrel {
 namespace {
@@ -16,25 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeBackend;
 
-// A 2 by 2 24-bit bitmap of one colour: the picture step succeeds and, having no outline,
-// the whole window stays clickable.
-const char kTinyBitmap[] =
-    "BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0"
-    "\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-    "\x10\x20\x30\x10\x20\x30\0\0\x10\x20\x30\x10\x20\x30\0\0";
-
 class Form1Test : public ::testing::Test {
  protected:
   Form1Test() {
-    std::string pattern = (fs::temp_directory_path() / "dubrel-form1-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     backend.SetExecutablePath((folder_ / "dubrel").string());
-    std::ofstream(folder_ / "back.bmp", std::ios::binary)
-        .write(kTinyBitmap, sizeof kTinyBitmap - 1);
+    // One colour: the picture step succeeds and, having no outline, the whole window stays
+    // clickable.
+    folder_.Write("back.bmp", testing::RgbBmpFile(2, 2, [](int, int) { return 0x302010; }));
   }
-  ~Form1Test() override { fs::remove_all(folder_); }
 
-  void WriteIni(const std::string& text) { std::ofstream(folder_ / "dubrel.ini") << text; }
+  void WriteIni(const std::string& text) { folder_.Write("dubrel.ini", text); }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   // The main section with a picture that loads and an icon (the built-in one is not a
   // file, so a test that needs the icon step to pass names a real icon file).
@@ -43,13 +36,13 @@ class Form1Test : public ::testing::Test {
            "\n" + more;
   }
   void WriteIcon() {
-    // One 1 by 1 32-bit image: directory, information header, one pixel, one mask row.
-    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22,
-                                      0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0};
-    icon.resize(22 + 40, 0);
-    icon.insert(icon.end(), {0x30, 0x20, 0x10, 0xFF, 0, 0, 0, 0});
-    std::ofstream(folder_ / "icon.ico", std::ios::binary)
-        .write(reinterpret_cast<const char*>(icon.data()), std::streamsize(icon.size()));
+    // One 1 by 1 32-bit image: the header counts the colour and the mask rows.
+    testing::TDibLayout layout;
+    layout.height = 2;
+    layout.bits_per_pixel = 32;
+    testing::TBytes image = testing::InfoBytes(layout);
+    image.insert(image.end(), {0x30, 0x20, 0x10, 0xFF, 0, 0, 0, 0});  // the pixel, the mask row
+    folder_.Write("icon.ico", testing::IconFile({{1, 1, 0, image}}));
   }
   TForm1& Create() {
     application.SetTitle("安装引导");
@@ -74,7 +67,7 @@ class Form1Test : public ::testing::Test {
     return {control.Left() + 1, control.Top() + 1};
   }
 
-  fs::path folder_;
+  testing::TScratchFolder folder_{"dubrel-form1"};
   FakeBackend backend;
   TApplication application{backend};
   TForm1* form = nullptr;
@@ -191,7 +184,7 @@ TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
   std::vector<TShellRequest> expected = {
       {"open", "./run me", "", false},  // the reader trims the value; the handler nothing
       {"Open", "Go", "", true},
-      {"open", folder_.string() + "/", "", false},
+      {"open", folder_.Path().string() + "/", "", false},
       {"Open", "浏览", "", true},
   };
   EXPECT_EQ(backend.RecordingShell().Requests(), expected);
@@ -207,7 +200,7 @@ class WindowsMenuTest : public Form1Test {
     fs::create_directories(folder_ / "setup");
     std::ofstream(folder_ / "setup/install.sh") << "#!/bin/sh\n";
     std::ofstream(folder_ / "readme.txt") << "read me\n";
-    fs::current_path(folder_);
+    fs::current_path(folder_.Path());
   }
   ~WindowsMenuTest() override { fs::current_path(saved_); }
 

@@ -2,12 +2,12 @@
 #include "base/path_resolution.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "base/case_folding.h"
+#include "support/scratch_folder.h"
 
 namespace dubrel {
 namespace {
@@ -42,9 +42,6 @@ TEST(CaseFoldedName, FoldsUtf8NamesWholeAndOtherNamesByAsciiLetterOnly) {
 class ResolvePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/dubrel-paths-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
     for (const char* file : {"pics/back.bmp", "setup/install.sh", "Docs/readme.txt",
                              "docs/other.txt", "several/README.txt", "several/readme.txt",
                              "several/Readme.txt", "Σοφία/Ärger.txt", "\x81" "a.txt",
@@ -55,12 +52,11 @@ class ResolvePathTest : public ::testing::Test {
     saved_ = fs::current_path();
     fs::current_path(root_);
   }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(saved_); }
 
-  fs::path root_, saved_;
+  testing::TScratchFolder folder_{"dubrel-paths"};
+  const fs::path root_ = folder_.Path();
+  fs::path saved_;
 };
 
 TEST_F(ResolvePathTest, RelativePaths) {

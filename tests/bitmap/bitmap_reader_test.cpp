@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bitmap/dib_builder.h"
+#include "support/bitmap_files.h"
 #include "support/image_only_canvas.h"
 #include "graphics/bitmap/bitmap_reader.h"
 #include "base/exception.h"

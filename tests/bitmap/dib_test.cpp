@@ -5,7 +5,7 @@
 #include <climits>
 #include <functional>
 
-#include "bitmap/dib_builder.h"
+#include "support/bitmap_files.h"
 #include "graphics/bitmap/dib.h"
 #include "base/exception.h"
 

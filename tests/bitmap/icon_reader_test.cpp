@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "bitmap/dib_builder.h"
+#include "support/bitmap_files.h"
 #include "support/image_only_canvas.h"
 #include "support/null_canvas.h"
 #include "graphics/bitmap/builtin_icons.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/temp_ini.h"
+#include "config/scratch_ini.h"
 
 namespace dubrel {
 namespace {
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"ff 800", 0x0000FF}, ColorCase{"#ff8000", 0}, ColorCase{"\xFF\xFF", 0}));
 
 TEST(ReadColorTest, ReadsTheKeyAndIsBlackWhenMissing) {
-  testing::TempIni file("[TITLE]\nSHADOW-COLOR=\"ff8000\"\nfly-color=none\n");
+  testing::TScratchIni file("[TITLE]\nSHADOW-COLOR=\"ff8000\"\nfly-color=none\n");
   TIniFile ini(file.Path());
   EXPECT_EQ(ReadColor(ini, "title", "SHADOW-COLOR"), RgbToColor(255, 128, 0));
   EXPECT_EQ(ReadColor(ini, "TITLE", "FLY-COLOR"), clBlack);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "config/temp_ini.h"
+#include "config/scratch_ini.h"
 #include "base/screen.h"
 
 namespace dubrel {
@@ -59,7 +59,7 @@ TEST(ReadFontTest, MissingFileLeavesTheDefaultFaceAndClearsTheRest) {
 }
 
 TEST(ReadFontTest, OnlyTheFaceCarriesOverToTheNextSection) {
-  testing::TempIni file(
+  testing::TScratchIni file(
       "[TITLE]\nFONT-COLOR=ff0000\nFONT-NAME=Arial\nFONT-SIZE=12\nFONT-STYLE=BI\n"
       "[BROWSE]\nFONT-NAME=\n"
       "[EXIT]\nfont-name= \"  \"\n");
@@ -81,7 +81,7 @@ TEST(ReadFontTest, OnlyTheFaceCarriesOverToTheNextSection) {
 
 TEST(ReadFontTest, FaceNameIsCutTo31Bytes) {
   const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
-  testing::TempIni file("[A]\nFONT-NAME=" + forty + "\n[B]\nFONT-NAME=" +
+  testing::TScratchIni file("[A]\nFONT-NAME=" + forty + "\n[B]\nFONT-NAME=" +
                         std::string(30, 'x') + "楷\n");
   TIniFile ini(file.Path());
   TFont font;
@@ -92,7 +92,7 @@ TEST(ReadFontTest, FaceNameIsCutTo31Bytes) {
 }
 
 TEST(ReadFontTest, DefaultInAnyCaseSelectsTheDefaultFace) {
-  testing::TempIni file("[A]\nFONT-NAME=Arial\n[B]\nFONT-NAME=dEFAULT\n[C]\nFONT-NAME=Defaults\n");
+  testing::TScratchIni file("[A]\nFONT-NAME=Arial\n[B]\nFONT-NAME=dEFAULT\n[C]\nFONT-NAME=Defaults\n");
   TIniFile ini(file.Path());
   TFont font;
   ReadFont(ini, "A", font);
@@ -113,7 +113,7 @@ class FontHeightTest : public ::testing::TestWithParam<HeightCase> {};
 TEST_P(FontHeightTest, SizeBecomesHeightThroughTheScreenDensity) {
   const HeightCase& c = GetParam();
   ScopedPixelsPerInch density(c.pixels_per_inch);
-  testing::TempIni file(std::string("[S]\nFONT-SIZE=") + c.size_text + "\n");
+  testing::TScratchIni file(std::string("[S]\nFONT-SIZE=") + c.size_text + "\n");
   TFont font;
   ReadFont(TIniFile(file.Path()), "S", font);
   EXPECT_EQ(font.Height(), c.height) << "FONT-SIZE=" << c.size_text;

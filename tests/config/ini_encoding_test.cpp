@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/ini_file.h"
-#include "config/temp_ini.h"
+#include "config/scratch_ini.h"
 
 namespace dubrel {
 namespace {
@@ -100,7 +100,7 @@ TEST(IniEncodingTest, BinaryFileInUtf8LocaleDoesNotHideLaterSections) {
   std::string text;
   for (int byte = 0; byte < 256; ++byte) text += char(byte);
   text += "\n[S]\nK=v\n";
-  testing::TempIni file(text);
+  testing::TScratchIni file(text);
   EXPECT_EQ(TIniFile(file.Path()).ReadString("S", "K", ""), "v");
 }
 

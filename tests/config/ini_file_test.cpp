@@ -11,13 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "config/temp_ini.h"
+#include "config/scratch_ini.h"
 
 namespace dubrel {
 namespace {
 
 using namespace std::string_literals;
-using testing::TempIni;
+using testing::TScratchIni;
 
 constexpr const char* kMissing = "<default>";
 
@@ -33,7 +33,7 @@ class ReadStringTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadStringTest, DeliversTheValue) {
   const ReadCase& c = GetParam();
-  TempIni file(c.file);
+  TScratchIni file(c.file);
   TIniFile ini(file.Path());
   EXPECT_EQ(ini.ReadString(c.section, c.key, kMissing), c.expected);
 }
@@ -86,7 +86,7 @@ class SectionExistsTest : public ::testing::TestWithParam<ExistsCase> {};
 
 TEST_P(SectionExistsTest, NeedsAKeyUnderTheHeading) {
   const ExistsCase& c = GetParam();
-  TempIni file(c.file);
+  TScratchIni file(c.file);
   EXPECT_EQ(TIniFile(file.Path()).SectionExists(c.section), c.exists);
 }
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFileTest, MissingOrUnreadableFileMeansEverythingMissing) {
-  TempIni file("");
+  TScratchIni file("");
   std::filesystem::path folder_as_file = file.Folder();
   for (std::string path : {(file.Folder() / "absent.ini").string(), folder_as_file.string()}) {
     TIniFile ini(path);
@@ -117,7 +117,7 @@ TEST(IniFileTest, MissingOrUnreadableFileMeansEverythingMissing) {
 }
 
 TEST(IniFileTest, ReadsTheFileAtTheFirstReadAndKeepsIt) {
-  TempIni file("[S]\nK=before\n");
+  TScratchIni file("[S]\nK=before\n");
   TIniFile ini(file.Path());
   std::ofstream(file.Path(), std::ios::trunc) << "[S]\nK=first read\n";
   EXPECT_EQ(ini.ReadString("S", "K", ""), "first read");
@@ -127,7 +127,7 @@ TEST(IniFileTest, ReadsTheFileAtTheFirstReadAndKeepsIt) {
 
 TEST(IniFileTest, NeverWritesTheFile) {
   const std::string bytes = "[S]\r\nK=v\r\n";
-  TempIni file(bytes);
+  TScratchIni file(bytes);
   {
     TIniFile ini(file.Path());
     ini.ReadString("S", "K", "");
@@ -138,7 +138,7 @@ TEST(IniFileTest, NeverWritesTheFile) {
 }
 
 TEST(IniFileTest, ReadIntegerDecodesOrGivesTheDefault) {
-  TempIni file("[S]\nN= 42 \nQ=\" 0x10\"\nZ=0\nBAD=12px\nE=\n");
+  TScratchIni file("[S]\nN= 42 \nQ=\" 0x10\"\nZ=0\nBAD=12px\nE=\n");
   TIniFile ini(file.Path());
   EXPECT_EQ(ini.ReadInteger("S", "N", 7), 42);
   EXPECT_EQ(ini.ReadInteger("S", "Q", 7), 16);  // quotes removed, the space then skipped
@@ -150,7 +150,7 @@ TEST(IniFileTest, ReadIntegerDecodesOrGivesTheDefault) {
 
 TEST(IniFileTest, LongValuesAreCutTo2047Bytes) {
   const std::string long_value(3000, 'v');
-  TempIni file("[S]\nK=" + long_value + "\nQ=\"" + long_value + "\"\nNEXT=ok\n");
+  TScratchIni file("[S]\nK=" + long_value + "\nQ=\"" + long_value + "\"\nNEXT=ok\n");
   TIniFile ini(file.Path());
   EXPECT_EQ(ini.ReadString("S", "K", ""), std::string(2047, 'v'));
   EXPECT_EQ(ini.ReadString("S", "Q", ""), std::string(2047, 'v'));
@@ -159,12 +159,12 @@ TEST(IniFileTest, LongValuesAreCutTo2047Bytes) {
 
 TEST(IniFileTest, CutNeverSplitsAUtf8Character) {
   const std::string value = std::string(2045, 'v') + "中文";  // 中 takes bytes 2046-2048
-  TempIni file("[S]\nK=" + value + "\n");
+  TScratchIni file("[S]\nK=" + value + "\n");
   EXPECT_EQ(TIniFile(file.Path()).ReadString("S", "K", ""), std::string(2045, 'v'));
 }
 
 TEST(IniFileTest, ValueOfSeveralMegabytes) {
-  TempIni file("[S]\nK=" + std::string(8 << 20, 'x') + "\nNEXT=ok\n");
+  TScratchIni file("[S]\nK=" + std::string(8 << 20, 'x') + "\nNEXT=ok\n");
   TIniFile ini(file.Path());
   EXPECT_EQ(ini.ReadString("S", "K", "").size(), 2047u);
   EXPECT_EQ(ini.ReadString("S", "NEXT", ""), "ok");
@@ -176,7 +176,7 @@ TEST(IniFileTest, HundredThousandSectionsAreAllFound) {
   for (int n = 100000; n >= 1; --n) {
     text += "[SETUP" + std::to_string(n) + "]\nCAPTION=entry " + std::to_string(n) + "\n";
   }
-  TempIni file(text);
+  TScratchIni file(text);
   TIniFile ini(file.Path());
   int n = 1;
   while (ini.SectionExists("SETUP" + std::to_string(n))) ++n;
@@ -188,7 +188,7 @@ TEST(IniFileTest, BinaryContentDoesNotHideLaterSections) {
   std::string text;
   for (int byte = 0; byte < 256; ++byte) text += char(byte);
   text += "\n[S]\nK=v\n";
-  TempIni file(text);
+  TScratchIni file(text);
   EXPECT_EQ(TIniFile(file.Path()).ReadString("S", "K", ""), "v");
 }
 

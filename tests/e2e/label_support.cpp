@@ -11,13 +11,11 @@
 #include <map>
 #include <sstream>
 
+#include "support/bitmap_files.h"
+
 namespace dubrel::e2e {
 
 namespace {
-
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
-}
 
 std::uint32_t Packed(Rgb c) { return std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue; }
 
@@ -31,40 +29,10 @@ std::vector<std::string> Lines(const std::filesystem::path& path) {
 }  // namespace
 
 std::string PlainBitmap(int width, int height, Rgb fill, Rgb key) {
-  const int row_bytes = (width * 3 + 3) / 4 * 4;
-  const std::uint32_t pixel_bytes = std::uint32_t(row_bytes) * std::uint32_t(height);
-  std::string out = "BM";
-  PutLe(out, 54 + pixel_bytes, 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 54, 4);
-  PutLe(out, 40, 4);
-  PutLe(out, std::uint32_t(width), 4);
-  PutLe(out, std::uint32_t(height), 4);  // bottom-up: the first row is the bottom one
-  PutLe(out, 1, 2);
-  PutLe(out, 24, 2);
-  PutLe(out, 0, 4);
-  PutLe(out, pixel_bytes, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 0, 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = (x == 0 && y == 0) ? key : fill;
-      out += {char(c.blue), char(c.green), char(c.red)};
-    }
-    out.append(std::size_t(row_bytes - width * 3), '\0');
-  }
-  return out;
-}
-
-bool PollUntil(const std::function<bool()>& done, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return done();
-    XSession::Settle(15);
-  }
-  return true;
+  const testing::TBytes file = testing::RgbBmpFile(width, height, [&](int x, int y) {
+    return Packed(x == 0 && y == height - 1 ? key : fill);
+  });
+  return {file.begin(), file.end()};
 }
 
 ScreenArea ScreenArea::Read(XSession& x, Rect area) { return {area, x.ScreenImage(area)}; }

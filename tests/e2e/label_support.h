@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "launcher_run.h"
+#include "support/poll.h"
 #include "x_session.h"
 
 namespace dubrel::e2e {
 
+using testing::PollUntil;
+
 // A 24-bit bitmap file of one colour, except its bottom-left pixel: that one holds the key
 // colour, so the outline cuts away just that pixel.
 std::string PlainBitmap(int width, int height, Rgb fill, Rgb key);
-
-// Polls until done() holds or the timeout passes; returns the last answer.
-bool PollUntil(const std::function<bool()>& done, int timeout_ms = 3000);
 
 // One reading of a screen area.
 struct ScreenArea {

@@ -21,27 +21,18 @@ namespace dubrel::e2e {
 
 namespace fs = std::filesystem;
 
-LauncherRun::LauncherRun() {
-  std::string pattern = (fs::temp_directory_path() / "dubrel-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-  folder_ = pattern;
-  fs::copy_file(DUBREL_EXE, folder_ / "dubrel");
-}
+LauncherRun::LauncherRun() { fs::copy_file(DUBREL_EXE, folder_ / "dubrel"); }
 
 LauncherRun::~LauncherRun() {
   if (pid_ > 0 && Running()) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
 }
 
 void LauncherRun::WriteFile(const std::string& name, const std::string& contents,
                             bool executable) {
-  fs::path path = folder_ / name;
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << contents;
+  const fs::path path = folder_.Write(name, contents);
   if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -68,7 +59,7 @@ void LauncherRun::StartCommand(const std::string& display, const std::vector<std
   std::vector<char*> argv;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  fs::path cwd = working_dir.value_or(folder_);
+  fs::path cwd = working_dir.value_or(folder_.Path());
   // posix_spawn has no portable chdir action here, so change and restore around it.
   fs::path previous = fs::current_path();
   fs::current_path(cwd);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace dubrel::e2e {
 
 class LauncherRun {
@@ -18,7 +20,7 @@ class LauncherRun {
   LauncherRun(const LauncherRun&) = delete;
   LauncherRun& operator=(const LauncherRun&) = delete;
 
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
   // Writes a file (relative to the folder), creating folders on the way.
   void WriteFile(const std::string& name, const std::string& contents, bool executable = false);
   void CopyFile(const std::filesystem::path& from, const std::string& name);
@@ -43,7 +45,7 @@ class LauncherRun {
   std::vector<std::string> OpenedLines();
 
  private:
-  std::filesystem::path folder_;
+  testing::TScratchFolder folder_{"dubrel-e2e"};
   pid_t pid_ = -1;
 };
 

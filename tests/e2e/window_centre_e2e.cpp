@@ -15,7 +15,7 @@ void PrintTo(const CentreCase& c, std::ostream* os) {
   *os << c.width << "x" << c.height << " on " << c.screen_width << "x" << c.screen_height;
 }
 
-class Centring : public testing::TestWithParam<CentreCase> {};
+class Centring : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(Centring, PlacesTheWindowAtHalfTheRoomLeftTruncated) {
   const CentreCase& c = GetParam();
@@ -30,7 +30,7 @@ TEST_P(Centring, PlacesTheWindowAtHalfTheRoomLeftTruncated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Centring,
-    testing::Values(CentreCase{800, 600, 300, 200, 250, 200},
+    ::testing::Values(CentreCase{800, 600, 300, 200, 250, 200},
                     CentreCase{1280, 1024, 300, 200, 490, 412},
                     CentreCase{1024, 768, 700, 500, 162, 134},
                     CentreCase{800, 600, 301, 201, 249, 199},
@@ -52,7 +52,7 @@ TEST(CentringUnderOpenbox, KeepsTheCentredPlace) {
   WriteMenu(run, "back.bmp", 301, 201);
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+  ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
   XSession::Settle(300);
   EXPECT_EQ(x.Geometry(window), (Rect{249, 199, 301, 201}));
 }

@@ -38,7 +38,7 @@ TEST(PictureLargerThanWindow, ShowsItsTopLeftPartCutToTheOutline) {
   ASSERT_EQ(x.Geometry(window), area);
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 120, 90), 120, 90), "");
   const auto expected = ScreenOverWindow(picture, under, 120, 90);
-  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
   EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 120), "");
 }
 
@@ -67,9 +67,9 @@ TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
     WriteMenu(run, "back.bmp", 300, 200, kLabel, "FF0000");
     Window window = StartLauncher(x, run, run.HandlerEnvironment());
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return LabelDrawn(x, area); })) << "the label is not where it was put";
+    ASSERT_TRUE(PollUntil([&] { return LabelDrawn(x, area); })) << "the label is not where it was put";
     x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
-    ASSERT_TRUE(WaitUntil([&] { return !run.OpenedLines().empty(); }, 3000));
+    ASSERT_TRUE(PollUntil([&] { return !run.OpenedLines().empty(); }, 3000));
   }
   ASSERT_TRUE(x.WaitForNoWindow("dubrel"));
 
@@ -82,11 +82,11 @@ TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
   ASSERT_EQ(x.Geometry(window), area);
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 300, 200), 300, 200), "");
   const auto expected = ScreenOverWindow(picture, under, 300, 200);
-  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
   EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 300), "");
 
   x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
-  EXPECT_TRUE(WaitUntil([&] { return !beneath.Presses().empty(); }));
+  EXPECT_TRUE(PollUntil([&] { return !beneath.Presses().empty(); }));
   XSession::Settle(300);
   EXPECT_TRUE(run.OpenedLines().empty());
 }
@@ -118,7 +118,7 @@ FarCase WideCase(const char* name, int run_start) {
   return {name, p, 5000, 2};
 }
 
-class OutlineBeyondXCoordinates : public testing::TestWithParam<FarCase> {};
+class OutlineBeyondXCoordinates : public ::testing::TestWithParam<FarCase> {};
 
 TEST_P(OutlineBeyondXCoordinates, KeepsTheWindowsPartExact) {
   const FarCase& c = GetParam();
@@ -135,7 +135,7 @@ TEST_P(OutlineBeyondXCoordinates, KeepsTheWindowsPartExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, OutlineBeyondXCoordinates,
-                         testing::Values(TallCase("TallWithFewRuns", false),
+                         ::testing::Values(TallCase("TallWithFewRuns", false),
                                          TallCase("TallWithManyRuns", true),
                                          WideCase("RunLongerThan65535", 0),
                                          WideCase("RunStartingBeyond32767", 40000)),

@@ -27,7 +27,7 @@ bool ShowsBody(XSession& x, Rect window) {
 // Waits for the window to keep one place for a while: a window manager may still be placing it.
 Rect SettledGeometry(XSession& x, Window window) {
   Rect last = x.Geometry(window);
-  WaitUntil([&] {
+  PollUntil([&] {
     XSession::Settle(100);
     Rect now = x.Geometry(window);
     bool same = now == last;
@@ -46,7 +46,7 @@ void PrintTo(const DragCase& c, std::ostream* os) {
   *os << "button " << c.button << (c.window_manager ? " under openbox" : " alone");
 }
 
-class WindowDrag : public testing::TestWithParam<DragCase> {};
+class WindowDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
   const DragCase& c = GetParam();
@@ -57,20 +57,20 @@ TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
   if (c.window_manager) {
-    ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+    ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
   }
   const Rect before = SettledGeometry(x, window);
 
   Drag(x, c.button, before.x + 80, before.y + 60, c.travel_x, c.travel_y);
   const Rect expected{before.x + c.travel_x, before.y + c.travel_y, before.width, before.height};
-  EXPECT_TRUE(WaitUntil([&] { return x.Geometry(window) == expected; }));
+  EXPECT_TRUE(PollUntil([&] { return x.Geometry(window) == expected; }));
   EXPECT_EQ(x.Geometry(window), expected);
 
   // The move ended with the release: the pointer moving on leaves the window alone.
   x.MovePointer(before.x + 10, before.y + 10);
   XSession::Settle(150);
   EXPECT_EQ(x.Geometry(window), expected);
-  EXPECT_TRUE(WaitUntil([&] { return ShowsBody(x, expected); })) << "the moved window lost its picture";
+  EXPECT_TRUE(PollUntil([&] { return ShowsBody(x, expected); })) << "the moved window lost its picture";
 }
 
 class WindowRepaint : public WindowDrag {};
@@ -85,21 +85,21 @@ TEST_P(WindowRepaint, RepaintsWhatComesBackFromBeyondTheScreensEdge) {
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
   if (c.window_manager) {
-    ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+    ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
   }
   const Rect before = SettledGeometry(x, window);
-  ASSERT_TRUE(WaitUntil([&] { return ShowsBody(x, before); }));
+  ASSERT_TRUE(PollUntil([&] { return ShowsBody(x, before); }));
 
   const int off = before.x + 100;  // moves 100 of the 160 columns off the left edge
   Drag(x, c.button, before.x + 120, before.y + 60, -off, 0);
-  ASSERT_TRUE(WaitUntil([&] { return x.Geometry(window).x == before.x - off; }));
+  ASSERT_TRUE(PollUntil([&] { return x.Geometry(window).x == before.x - off; }));
   Drag(x, c.button, 20, before.y + 60, off, 0);
-  ASSERT_TRUE(WaitUntil([&] { return x.Geometry(window) == before; }));
-  EXPECT_TRUE(WaitUntil([&] { return ShowsBody(x, before); })) << "the returning part stayed unpainted";
+  ASSERT_TRUE(PollUntil([&] { return x.Geometry(window) == before; }));
+  EXPECT_TRUE(PollUntil([&] { return ShowsBody(x, before); })) << "the returning part stayed unpainted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
-                         testing::Values(DragCase{1, 37, 23, false}, DragCase{2, -41, 19, false},
+                         ::testing::Values(DragCase{1, 37, 23, false}, DragCase{2, -41, 19, false},
                                          DragCase{3, 29, -33, false}, DragCase{1, 37, 23, true},
                                          DragCase{2, -41, 19, true}, DragCase{3, 29, -33, true}),
                          [](const auto& info) {
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
                          });
 
 INSTANTIATE_TEST_SUITE_P(Moves, WindowRepaint,
-                         testing::Values(DragCase{1, 0, 0, false}, DragCase{1, 0, 0, true}),
+                         ::testing::Values(DragCase{1, 0, 0, false}, DragCase{1, 0, 0, true}),
                          [](const auto& info) {
                            return std::string(info.param.window_manager ? "UnderOpenbox" : "Alone");
                          });
@@ -128,13 +128,13 @@ TEST(WindowDragByDoubleClick, TheSecondPressMovesTheWindow) {
   XSession::Settle(30);
   Drag(x, 1, before.x + 80, before.y + 60, 25, 15);
   const Rect expected{before.x + 25, before.y + 15, before.width, before.height};
-  EXPECT_TRUE(WaitUntil([&] { return x.Geometry(window) == expected; }));
+  EXPECT_TRUE(PollUntil([&] { return x.Geometry(window) == expected; }));
   EXPECT_EQ(x.Geometry(window), expected);
 }
 
 // A press released at once must not leave a move running that follows the pointer until
 // the next click, whoever moves the window.
-class QuickClick : public testing::TestWithParam<bool> {};
+class QuickClick : public ::testing::TestWithParam<bool> {};
 
 TEST_P(QuickClick, LeavesTheWindowWhereItIsWhenThePointerMovesOn) {
   XSession x;
@@ -144,7 +144,7 @@ TEST_P(QuickClick, LeavesTheWindowWhereItIsWhenThePointerMovesOn) {
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
   if (GetParam()) {
-    ASSERT_TRUE(WaitUntil([&] { return Reparented(x, window); }));
+    ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
   }
   const Rect before = SettledGeometry(x, window);
   for (int button : {1, 2, 3, 1, 2, 3}) {
@@ -159,7 +159,7 @@ TEST_P(QuickClick, LeavesTheWindowWhereItIsWhenThePointerMovesOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, QuickClick, testing::Bool(), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Clicks, QuickClick, ::testing::Bool(), [](const auto& info) {
   return std::string(info.param ? "UnderOpenbox" : "Alone");
 });
 
@@ -172,7 +172,7 @@ TEST(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
   const Rect before = x.Geometry(window);
   // The label is there: a click on it opens the launcher's folder.
   x.Click(before.x + 16, before.y + 18);
-  ASSERT_TRUE(WaitUntil([&] { return !run.OpenedLines().empty(); }, 3000));
+  ASSERT_TRUE(PollUntil([&] { return !run.OpenedLines().empty(); }, 3000));
 
   Drag(x, 1, before.x + 16, before.y + 18, 30, 20);
   XSession::Settle(200);

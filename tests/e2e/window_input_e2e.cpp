@@ -37,7 +37,7 @@ TEST(ShapedWindowInput, ClicksOnCutOutPixelsReachTheWindowBeneathAndOthersDoNot)
     SCOPED_TRACE(probe.what);
     x.Click(at.x + probe.x, at.y + probe.y);
     if (probe.passes_through) {
-      ASSERT_TRUE(WaitUntil([&] { return beneath.Presses().size() > reached; }));
+      ASSERT_TRUE(PollUntil([&] { return beneath.Presses().size() > reached; }));
       EXPECT_EQ(beneath.Presses().back(), std::make_pair(at.x + probe.x, at.y + probe.y));
       reached = beneath.Presses().size();
     } else {

@@ -38,7 +38,7 @@ TEST(WindowPixels, ABitmapShowsOneToOneAtTheTopLeft) {
   ASSERT_NE(window, 0u);
   ASSERT_EQ(x.Geometry(window), area);
   const auto expected = ScreenOverWindow(picture, under, 96, 64);
-  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
   EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 96), "");
 }
 
@@ -55,7 +55,7 @@ TEST(WindowPixels, AJpegShowsItsDecodedPixelsOneToOne) {
   ASSERT_NE(window, 0u);
   ASSERT_EQ(x.Geometry(window), area);
   const auto expected = ScreenOverWindow(*decoded, under, 96, 64);
-  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
   EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 96), "");
 }
 
@@ -83,7 +83,7 @@ TEST(WindowPixels, ATwoColourBitmapShowsItsWhiteAreasInTheWindowsColour) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (outline[i]) expected[i] = kWindowColour;
   }
-  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
   EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 48), "");
 }
 
@@ -117,7 +117,7 @@ TEST(WindowPixels, AnIconShowsThroughItsMaskCutWhereItComposesToWhite) {
   ASSERT_EQ(x.Geometry(window), area);
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(composed, 32, 32), 32, 32), "");
   const auto expected = ScreenOverWindow(composed, under, 32, 32);
-  WaitUntil([&] { return x.ScreenImage(area) == expected; });
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
   EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 32), "");
 }
 

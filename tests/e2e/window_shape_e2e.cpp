@@ -22,7 +22,7 @@ struct BitmapCase {
 };
 void PrintTo(const BitmapCase& c, std::ostream* os) { *os << c.name; }
 
-class BitmapShape : public testing::TestWithParam<BitmapCase> {};
+class BitmapShape : public ::testing::TestWithParam<BitmapCase> {};
 
 TEST_P(BitmapShape, IsThePixelsThatDifferFromTheBottomLeftOne) {
   const Pixels& picture = GetParam().picture;
@@ -43,7 +43,7 @@ TEST_P(BitmapShape, IsThePixelsThatDifferFromTheBottomLeftOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, BitmapShape,
-    testing::Values(BitmapCase{"Holes", HolesPicture(64, 48)},
+    ::testing::Values(BitmapCase{"Holes", HolesPicture(64, 48)},
                     BitmapCase{"HolesAtOddSizes", HolesPicture(61, 47)},
                     // More runs than the server takes as rectangles in one request.
                     BitmapCase{"Checkerboard", Checkerboard(401, 181)}),
@@ -88,7 +88,7 @@ struct UnshapedCase {
 };
 void PrintTo(const UnshapedCase& c, std::ostream* os) { *os << c.name; }
 
-class NoOutline : public testing::TestWithParam<UnshapedCase> {};
+class NoOutline : public ::testing::TestWithParam<UnshapedCase> {};
 
 TEST_P(NoOutline, LeavesTheWholeWindowOfTheConfiguredSize) {
   XSession x;
@@ -107,7 +107,7 @@ TEST_P(NoOutline, LeavesTheWholeWindowOfTheConfiguredSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NoOutline,
-                         testing::Values(UnshapedCase{"OneColour", BmpFile(Pixels(40, 30, 0x3C8C5A))},
+                         ::testing::Values(UnshapedCase{"OneColour", BmpFile(Pixels(40, 30, 0x3C8C5A))},
                                          UnshapedCase{"EmptyFile", std::string()}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,15 +11,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/bitmap_files.h"
+
 namespace dubrel::e2e::shaped {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,41 +53,7 @@ std::optional<Pixels> ReadPpm(const std::string& bytes) {
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-void PutInfoHeader(std::string& out, int width, int height, int bits, std::uint32_t image_size,
-                   std::uint32_t colours) {
-  PutLe(out, 40, 4);
-  PutLe(out, std::uint32_t(width), 4);
-  PutLe(out, std::uint32_t(height), 4);
-  PutLe(out, 1, 2);
-  PutLe(out, std::uint32_t(bits), 2);
-  PutLe(out, 0, 4);  // BI_RGB
-  PutLe(out, image_size, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, 2835, 4);
-  PutLe(out, colours, 4);
-  PutLe(out, 0, 4);
-}
-
-void PutPaletteEntry(std::string& out, std::uint32_t rgb) {
-  out += char(rgb);
-  out += char(rgb >> 8);
-  out += char(rgb >> 16);
-  out += '\0';
-}
-
-// Rows bottom up, one bit per pixel, most significant bit first, padded to 32 bits.
-std::string BitRows(int width, int height, const std::function<bool(int, int)>& bit) {
-  const int row_bytes = (width + 31) / 32 * 4;
-  std::string out;
-  for (int y = height - 1; y >= 0; --y) {
-    std::string row(std::size_t(row_bytes), '\0');
-    for (int x = 0; x < width; ++x) {
-      if (bit(x, y)) row[std::size_t(x / 8)] = char(row[std::size_t(x / 8)] | (0x80 >> (x % 8)));
-    }
-    out += row;
-  }
-  return out;
-}
+std::string AsString(const testing::TBytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 }  // namespace
 
@@ -113,74 +77,41 @@ Pixels HolesPicture(int width, int height) {
 }
 
 std::string BmpFile(const Pixels& pixels) {
-  const int row_bytes = (pixels.width * 3 + 3) / 4 * 4;
-  const std::uint32_t image_size = std::uint32_t(row_bytes * pixels.height);
-  std::string out = "BM";
-  PutLe(out, 14 + 40 + image_size, 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 14 + 40, 4);
-  PutInfoHeader(out, pixels.width, pixels.height, 24, image_size, 0);  // rows bottom up
-  for (int y = pixels.height - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < pixels.width; ++x) {
-      std::uint32_t p = pixels.At(x, y);
-      row += char(p);
-      row += char(p >> 8);
-      row += char(p >> 16);
-    }
-    row.resize(std::size_t(row_bytes), '\0');
-    out += row;
-  }
-  return out;
+  return AsString(testing::RgbBmpFile(pixels.width, pixels.height,
+                                      [&](int x, int y) { return pixels.At(x, y); }));
 }
 
 std::string MonoBmpFile(const Pixels& pixels, std::uint32_t zero, std::uint32_t one) {
-  std::string bits =
-      BitRows(pixels.width, pixels.height, [&](int x, int y) { return pixels.At(x, y) == one; });
-  std::string out = "BM";
-  PutLe(out, std::uint32_t(14 + 40 + 8 + bits.size()), 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 14 + 40 + 8, 4);
-  PutInfoHeader(out, pixels.width, pixels.height, 1, std::uint32_t(bits.size()), 2);
-  PutPaletteEntry(out, zero);
-  PutPaletteEntry(out, one);
-  return out + bits;
+  testing::TDibLayout layout;
+  layout.width = pixels.width;
+  layout.height = pixels.height;
+  layout.bits_per_pixel = 1;
+  layout.colors_used = 2;
+  layout.palette = {zero, one};
+  layout.bits = testing::BottomUpBitRows(pixels.width, pixels.height,
+                                         [&](int x, int y) { return pixels.At(x, y) == one; });
+  return AsString(testing::BmpFile(layout));
 }
 
 std::string IcoFile(const Pixels& pixels, const std::vector<std::uint8_t>& opaque) {
   auto is_opaque = [&](int x, int y) {
     return opaque[std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)] != 0;
   };
-  std::string colour;
-  for (int y = pixels.height - 1; y >= 0; --y) {
-    for (int x = 0; x < pixels.width; ++x) {
-      std::uint32_t p = pixels.At(x, y);
-      colour += char(p);
-      colour += char(p >> 8);
-      colour += char(p >> 16);
-      colour += char(is_opaque(x, y) ? 0xFF : 0);
-    }
-  }
-  std::string mask =
-      BitRows(pixels.width, pixels.height, [&](int x, int y) { return !is_opaque(x, y); });
-  std::string image;
-  PutInfoHeader(image, pixels.width, pixels.height * 2, 32,
-                std::uint32_t(colour.size() + mask.size()), 0);
-  image += colour + mask;
-
-  std::string out;
-  PutLe(out, 0, 2);
-  PutLe(out, 1, 2);  // an icon
-  PutLe(out, 1, 2);
-  out += char(pixels.width % 256);
-  out += char(pixels.height % 256);
-  out += '\0';  // colour count: more than 256
-  out += '\0';
-  PutLe(out, 1, 2);
-  PutLe(out, 32, 2);
-  PutLe(out, std::uint32_t(image.size()), 4);
-  PutLe(out, 6 + 16, 4);
-  return out + image;
+  testing::TDibLayout layout;
+  layout.width = pixels.width;
+  layout.height = pixels.height * 2;  // the colour rows and the mask rows
+  layout.bits_per_pixel = 32;
+  testing::TBytes image = testing::InfoBytes(layout);
+  const testing::TBytes colour =
+      testing::BottomUpArgbRows(pixels.width, pixels.height, [&](int x, int y) {
+        return (is_opaque(x, y) ? 0xFF000000 : 0) | pixels.At(x, y);
+      });
+  const testing::TBytes mask = testing::BottomUpBitRows(
+      pixels.width, pixels.height, [&](int x, int y) { return !is_opaque(x, y); });
+  image.insert(image.end(), colour.begin(), colour.end());
+  image.insert(image.end(), mask.begin(), mask.end());
+  // A colour count of 0: more than 256 colours.
+  return AsString(testing::IconFile({{pixels.width % 256, pixels.height % 256, 0, image}}));
 }
 
 bool HaveJpegTools() {
@@ -260,7 +191,7 @@ Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::strin
   run.Start(x.DisplayName(), env);
   Window window = 0;
   bool box = false;
-  WaitUntil(
+  PollUntil(
       [&] {
         box = !x.FindWindows("dubrel-error").empty();
         auto windows = x.FindWindows("dubrel");
@@ -273,14 +204,6 @@ Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::strin
   return box ? 0 : window;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    XSession::Settle(20);
-  }
-}
 
 bool Reparented(XSession& x, Window window) {
   ::Window root = 0, parent = 0, *children = nullptr;

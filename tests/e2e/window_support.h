@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "launcher_run.h"
+#include "support/poll.h"
 #include "x_session.h"
 
 namespace dubrel::e2e::shaped {
+
+using testing::PollUntil;
 
 // A picture's pixels, 0xRRGGBB, rows top down.
 struct Pixels {
@@ -95,9 +98,6 @@ void WriteMenu(LauncherRun& run, const std::string& image_name, int width, int h
 // Starts the launcher and waits for its window; 0 when it did not show. Fails the test when
 // an error box came instead.
 Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::string>& env = {});
-
-// Polls until the condition holds; whether it did within the timeout.
-bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 2000);
 
 // Whether a window manager took the window into a frame of its own.
 bool Reparented(XSession& x, Window window);

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "platform/system.h"
+#include "support/scratch_folder.h"
 
 namespace dubrel {
 namespace {
@@ -57,9 +59,8 @@ class Sandbox : public ::testing::Environment {
   static fs::path Recorder() { return root / "recorder.sh"; }
 
   void SetUp() override {
-    char name[] = "/tmp/dubrel-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root = name;
+    folder_ = std::make_unique<testing::TScratchFolder>("dubrel-shell");
+    root = folder_->Path();
     WriteFile(Recorder(), kRecorder, kExecutable);
     WriteFile(root / "data/applications/dubrel-recorder.desktop",
               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + Recorder().string() +
@@ -100,8 +101,11 @@ class Sandbox : public ::testing::Environment {
 
   void TearDown() override {
     fs::current_path("/");
-    fs::remove_all(root);
+    folder_.reset();
   }
+
+ private:
+  std::unique_ptr<testing::TScratchFolder> folder_;
 };
 
 const auto* const sandbox = ::testing::AddGlobalTestEnvironment(new Sandbox);

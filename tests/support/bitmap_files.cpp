@@ -1,5 +1,5 @@
 // In-memory bitmap and icon files for the reader tests.
-#include "bitmap/dib_builder.h"
+#include "support/bitmap_files.h"
 
 namespace dubrel::testing {
 
@@ -61,6 +61,55 @@ TBytes BmpFile(const TDibLayout& layout, std::optional<std::uint32_t> off_bits) 
   out.insert(out.end(), info.begin(), info.end());
   out.insert(out.end(), layout.bits.begin(), layout.bits.end());
   return out;
+}
+
+TBytes BottomUpRgbRows(int width, int height,
+                       const std::function<std::uint32_t(int x, int y)>& rgb) {
+  const std::size_t row_bytes = (std::size_t(width) * 3 + 3) / 4 * 4;
+  TBytes out;
+  out.reserve(row_bytes * std::size_t(height));
+  for (int y = height - 1; y >= 0; --y) {
+    const std::size_t row_start = out.size();
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t pixel = rgb(x, y);
+      out.push_back(std::uint8_t(pixel));
+      out.push_back(std::uint8_t(pixel >> 8));
+      out.push_back(std::uint8_t(pixel >> 16));
+    }
+    out.resize(row_start + row_bytes, 0);
+  }
+  return out;
+}
+
+TBytes BottomUpBitRows(int width, int height, const std::function<bool(int x, int y)>& bit) {
+  const std::size_t row_bytes = (std::size_t(width) + 31) / 32 * 4;
+  TBytes out;
+  for (int y = height - 1; y >= 0; --y) {
+    const std::size_t row_start = out.size();
+    out.resize(row_start + row_bytes, 0);
+    for (int x = 0; x < width; ++x) {
+      if (bit(x, y)) out[row_start + std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+    }
+  }
+  return out;
+}
+
+TBytes BottomUpArgbRows(int width, int height,
+                        const std::function<std::uint32_t(int x, int y)>& argb) {
+  TBytes out;
+  out.reserve(std::size_t(width) * std::size_t(height) * 4);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) PutU32(out, argb(x, y));
+  }
+  return out;
+}
+
+TBytes RgbBmpFile(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgb) {
+  TDibLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits = BottomUpRgbRows(width, height, rgb);
+  return BmpFile(layout);
 }
 
 TBytes IconFile(const std::vector<TIconFileImage>& images, std::uint16_t type) {

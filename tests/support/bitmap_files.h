@@ -1,7 +1,9 @@
-// Builds bitmap headers, bitmap files and icon files in memory for the reader tests.
+// Bitmap headers, bitmap files and icon files built in memory, for the tests, the
+// benchmarks and the end-to-end pictures alike.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,19 @@ struct TIconFileImage {
   std::optional<std::uint32_t> size = std::nullopt;
 };
 TBytes IconFile(const std::vector<TIconFileImage>& images, std::uint16_t type = 1);
+
+// Pixel rows as a bitmap stores them: bottom up, each padded to four bytes. The callbacks
+// count y from the top. 24 bits a pixel are blue, green, red of 0xRRGGBB; one bit a pixel
+// is most significant bit first.
+TBytes BottomUpRgbRows(int width, int height,
+                       const std::function<std::uint32_t(int x, int y)>& rgb);
+TBytes BottomUpBitRows(int width, int height, const std::function<bool(int x, int y)>& bit);
+// 32 bits a pixel: blue, green, red, alpha of 0xAARRGGBB.
+TBytes BottomUpArgbRows(int width, int height,
+                        const std::function<std::uint32_t(int x, int y)>& argb);
+
+// A whole 24-bit .bmp file of the pixels, 0xRRGGBB with y counted from the top.
+TBytes RgbBmpFile(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgb);
 
 void PutU16(TBytes& out, std::uint32_t value);
 void PutU32(TBytes& out, std::uint32_t value);

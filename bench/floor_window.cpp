@@ -2,7 +2,9 @@
 // the same menu window with bare Xlib, cairo and Pango. It reads dubrel.ini from the current
 // directory, decodes the picture (8-bit or 24-bit bitmap, JPEG), cuts the window to the
 // pixels that differ from the bottom-left one, centres and maps it, and paints the picture
-// and the labels (their shadow, then their text) on every expose until it is killed.
+// and the labels (their shadow, then their text) on every expose until it is killed. A whole
+// number as its argument scales all of it so many times, as a screen of so many times 96
+// dpi shows the launcher: each picture pixel a square of pixels, the text at that size.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -185,7 +187,7 @@ Picture ReadPicture(const std::string& path) {
 
 // The pixels that differ from the bottom-left one, as one-pixel-high runs, or as a mask
 // when there are more runs than one shape request takes.
-void Shape(Display* display, Window window, const Picture& p) {
+void Shape(Display* display, Window window, const Picture& p, int scale) {
   const std::uint32_t key = p.argb[std::size_t(p.height - 1) * std::size_t(p.width)];
   std::vector<XRectangle> runs;
   for (int y = 0; y < p.height; ++y) {
@@ -197,7 +199,10 @@ void Shape(Display* display, Window window, const Picture& p) {
       }
       const int start = x;
       while (x < p.width && row[x] != key) ++x;
-      runs.push_back({short(start), short(y), static_cast<unsigned short>(x - start), 1});
+      for (int copy = 0; copy < scale; ++copy) {
+        runs.push_back({short(start * scale), short(y * scale + copy),
+                        static_cast<unsigned short>((x - start) * scale), 1});
+      }
     }
   }
   const int kinds[] = {ShapeBounding, ShapeInput};
@@ -208,16 +213,17 @@ void Shape(Display* display, Window window, const Picture& p) {
     }
     return;
   }
-  const int stride = (p.width + 7) / 8;
-  std::vector<char> bits(std::size_t(stride) * std::size_t(p.height), 0);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      if (p.argb[std::size_t(y) * std::size_t(p.width) + std::size_t(x)] != key) {
+  const int width = p.width * scale, height = p.height * scale;
+  const int stride = (width + 7) / 8;
+  std::vector<char> bits(std::size_t(stride) * std::size_t(height), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (p.argb[std::size_t(y / scale) * std::size_t(p.width) + std::size_t(x / scale)] != key) {
         bits[std::size_t(y) * std::size_t(stride) + std::size_t(x / 8)] |= char(1 << (x % 8));
       }
     }
   }
-  Pixmap mask = XCreateBitmapFromData(display, window, bits.data(), unsigned(p.width), unsigned(p.height));
+  Pixmap mask = XCreateBitmapFromData(display, window, bits.data(), unsigned(width), unsigned(height));
   for (int kind : kinds) XShapeCombineMask(display, window, kind, 0, 0, mask, ShapeSet);
   XFreePixmap(display, mask);
 }
@@ -235,7 +241,7 @@ std::uint32_t Colour(const Ini& ini, const std::string& section, const std::stri
 
 // The label sections in the order they are stacked, with the face carried from section to
 // section as the menu file defines it; the Kai face name maps to the free Kai font.
-std::vector<Label> ReadLabels(const Ini& ini) {
+std::vector<Label> ReadLabels(const Ini& ini, int scale) {
   std::vector<std::pair<std::string, std::string>> sections = {
       {"TITLE", Value(ini, "TITLE", "TEXT")}, {"BROWSE", "浏览"}, {"EXIT", "退出"}};
   for (int n = 1; ini.count("SETUP" + std::to_string(n)); ++n) {
@@ -250,16 +256,16 @@ std::vector<Label> ReadLabels(const Ini& ini) {
     }
     Label label;
     label.text = text;
-    label.left = Integer(ini, section, "LEFT", 0);
-    label.top = Integer(ini, section, "TOP", 0);
+    label.left = Integer(ini, section, "LEFT", 0) * scale;
+    label.top = Integer(ini, section, "TOP", 0) * scale;
     label.style = Integer(ini, section, "STYLE", 0) & 0xFF;
-    label.depth = Integer(ini, section, "SHADOW-DEPTH", 1);
+    label.depth = Integer(ini, section, "SHADOW-DEPTH", 1) * scale;
     label.colour = Colour(ini, section, "FONT-COLOR");
     label.shadow = Colour(ini, section, "SHADOW-COLOR");
     label.font = pango_font_description_new();
     pango_font_description_set_family(label.font, face.c_str());
     const int size = Integer(ini, section, "FONT-SIZE", 0);
-    pango_font_description_set_absolute_size(label.font, std::lround(size * 96.0 / 72.0) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(label.font, std::lround(size * 96.0 / 72.0) * scale * PANGO_SCALE);
     const std::string style = Upper(Value(ini, section, "FONT-STYLE"));
     if (style.find('B') != std::string::npos) pango_font_description_set_weight(label.font, PANGO_WEIGHT_BOLD);
     labels.push_back(label);
@@ -271,10 +277,15 @@ void SetSource(cairo_t* c, std::uint32_t rrggbb) {
   cairo_set_source_rgb(c, (rrggbb >> 16 & 0xFF) / 255.0, (rrggbb >> 8 & 0xFF) / 255.0, (rrggbb & 0xFF) / 255.0);
 }
 
-void Paint(cairo_surface_t* window_surface, cairo_surface_t* picture, const std::vector<Label>& labels) {
+void Paint(cairo_surface_t* window_surface, cairo_surface_t* picture, const std::vector<Label>& labels,
+           int scale) {
   cairo_t* c = cairo_create(window_surface);
+  cairo_save(c);
+  cairo_scale(c, scale, scale);
   cairo_set_source_surface(c, picture, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_NEAREST);
   cairo_paint(c);
+  cairo_restore(c);
   for (const Label& label : labels) {
     PangoLayout* layout = pango_cairo_create_layout(c);
     pango_layout_set_font_description(layout, label.font);
@@ -295,11 +306,12 @@ void Paint(cairo_surface_t* window_surface, cairo_surface_t* picture, const std:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   const Ini ini = ReadIni("dubrel.ini");
   Picture picture = ReadPicture(Value(ini, "MAIN", "IMAGE"));
-  const int width = Integer(ini, "MAIN", "WIDTH", picture.width);
-  const int height = Integer(ini, "MAIN", "HEIGHT", picture.height);
+  const int width = Integer(ini, "MAIN", "WIDTH", picture.width) * scale;
+  const int height = Integer(ini, "MAIN", "HEIGHT", picture.height) * scale;
 
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
@@ -314,20 +326,20 @@ int main() {
                                 CWBackPixmap | CWEventMask, &attributes);
   XClassHint hint{const_cast<char*>("dubrel-floor"), const_cast<char*>("DubrelFloor")};
   XSetClassHint(display, window, &hint);
-  Shape(display, window, picture);
+  Shape(display, window, picture, scale);
 
   cairo_surface_t* image = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(picture.argb.data()), CAIRO_FORMAT_ARGB32, picture.width,
       picture.height, picture.width * 4);
   cairo_surface_t* surface = cairo_xlib_surface_create(
       display, window, DefaultVisual(display, screen), width, height);
-  const std::vector<Label> labels = ReadLabels(ini);
+  const std::vector<Label> labels = ReadLabels(ini, scale);
   XMapWindow(display, window);
 
   for (XEvent event;;) {
     XNextEvent(display, &event);
     if (event.type == Expose && event.xexpose.count == 0) {
-      Paint(surface, image, labels);
+      Paint(surface, image, labels, scale);
       XFlush(display);
     }
   }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up of the whole launcher beside the floor window, on a private Xvfb: the wall time
 # from starting the program to its window's mapping and to its first complete paint, and its
-# peak resident memory, for the example menu and for a 1920 by 1080 JPEG menu of ten entries;
-# beside them the processor time each used until then, which a busy machine disturbs less.
+# peak resident memory, for the example menu, for a 1920 by 1080 JPEG menu of ten entries and
+# for the example on a 192-dpi screen (Xft.dpi 192: the launcher scales its window twice, and
+# the floor draws the same at twice the size); beside them the processor time each used until
+# then, which a busy machine disturbs less.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
@@ -82,16 +84,16 @@ cp "$source_dir/examples/icon.ico" "$build/dubrel" "$work/photo/"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {  # menu width height
-  local menu=$1 width=$2 height=$3
-  cd "$work/$menu"
+measure() {  # name folder width height [floor's scale]
+  local menu=$1 folder=$2 width=$3 height=$4 scale=${5:-1}
+  cd "$work/$folder"
   "$timer" "$width" "$height" "$work/$menu-launcher.ppm" -- ./dubrel >/dev/null
-  "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" >/dev/null
+  "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" "$scale" >/dev/null
   local differ
   differ=$(cmp -l "$work/$menu-launcher.ppm" "$work/$menu-floor.ppm" | wc -l || true)
   for _ in $(seq "$runs"); do
     "$timer" "$width" "$height" "$work/$menu-launcher.ppm" -- ./dubrel >>"$work/$menu-launcher.txt"
-    "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" >>"$work/$menu-floor.txt"
+    "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" "$scale" >>"$work/$menu-floor.txt"
   done
   local -A map paint hwm cpu
   for program in launcher floor; do
@@ -116,7 +118,9 @@ echo "Medians of $runs runs each."
 echo
 echo "| menu | program | mapped (ms) | painted (ms) | peak RSS (MB) | processor (ms) |"
 echo "|---|---|---|---|---|---|"
-measure example 620 440
-measure photo 1920 1080
+measure example example 620 440
+measure photo photo 1920 1080
+echo 'Xft.dpi: 192' | xrdb -merge
+measure example-192dpi example 1240 880 2
 echo
 printf '%s\n' "${notes[@]}"

@@ -39,6 +39,44 @@ TRect TDeviceScale::ToDesignCovering(const TRect& device) const {
           ToDesign(device.bottom - 1) + 1};
 }
 
+namespace {
+
+// Sets bits [left, right) of a mask row, whole bytes at a time between the ends.
+void SetBits(std::uint8_t* row, int left, int right) {
+  while (left < right && left % 8) {
+    row[left / 8] |= std::uint8_t(1 << left % 8);
+    ++left;
+  }
+  const int whole_end = right / 8 * 8;
+  if (left < whole_end) {
+    std::fill(row + left / 8, row + whole_end / 8, std::uint8_t(0xFF));
+    left = whole_end;
+  }
+  for (; left < right; ++left) row[left / 8] |= std::uint8_t(1 << left % 8);
+}
+
+// A row's runs from its mask bits, skipping empty bytes.
+void RowRuns(const TOutline& outline, int y, std::vector<std::pair<int, int>>& runs) {
+  const std::uint8_t* mask = outline.Mask().data() + std::size_t(y) * std::size_t(outline.Stride());
+  int x = 0;
+  while (x < outline.Width()) {
+    if (x % 8 == 0 && mask[x / 8] == 0) {
+      x += 8;
+      continue;
+    }
+    if (!(mask[x / 8] >> (x % 8) & 1)) {
+      ++x;
+      continue;
+    }
+    int end = x + 1;
+    while (end < outline.Width() && (mask[end / 8] >> (end % 8) & 1)) ++end;
+    runs.emplace_back(x, end);
+    x = end;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceScale& scale) {
   const int width = scale.ToDevice(outline.Width());
   const int height = scale.ToDevice(outline.Height());
@@ -51,21 +89,14 @@ std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceSc
   std::vector<std::pair<int, int>> runs;
   for (int y = 0; y < outline.Height(); ++y) {
     const int first = scale.ToDevice(y), last = scale.ToDevice(y + 1);
-    if (first == last) continue;
+    runs.clear();
+    RowRuns(outline, y, runs);
     // The grid row's runs, widened to the screen.
     std::fill(row.begin(), row.end(), 0);
-    runs.clear();
-    for (int x = 0; x < outline.Width();) {
-      if (!outline.Contains(x, y)) {
-        ++x;
-        continue;
-      }
-      int end = x + 1;
-      while (end < outline.Width() && outline.Contains(end, y)) ++end;
-      const int left = column_start[std::size_t(x)], right = column_start[std::size_t(end)];
-      runs.emplace_back(left, right);
-      for (int X = left; X < right; ++X) row[std::size_t(X / 8)] |= std::uint8_t(1 << X % 8);
-      x = end;
+    for (auto& [left, right] : runs) {
+      left = column_start[std::size_t(left)];
+      right = column_start[std::size_t(right)];
+      SetBits(row.data(), left, right);
     }
     for (int Y = first; Y < last; ++Y) {
       std::copy(row.begin(), row.end(), scaled->MaskRow(Y));

@@ -145,9 +145,18 @@ TPangoPtr<PangoAttrList> LineAttributes(bool underline, bool strike_out) {
 
 class TPangoTextMeasurer : public ITextMeasurer {
  public:
+  explicit TPangoTextMeasurer(double scale) : scale_(scale) {}
+
+  // Measured as drawn, at the larger size, then taken back to the grid rounded up: the
+  // label then holds all of its text, and no font is looked up at a size never drawn.
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
-    return TPangoLabelLine(text, font).Size();
+    const TSize size = TPangoLabelLine(text, font, scale_).Size();
+    if (scale_ == 1) return size;
+    return {int(std::ceil(size.width / scale_ - 1e-9)), int(std::ceil(size.height / scale_ - 1e-9))};
   }
+
+ private:
+  double scale_;
 };
 
 }  // namespace
@@ -251,8 +260,8 @@ void TPangoTextRun::Draw(cairo_t* cr, TPointF origin, double angle, TColor color
   cairo_restore(cr);
 }
 
-std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer() {
-  return std::make_unique<TPangoTextMeasurer>();
+std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer(double scale) {
+  return std::make_unique<TPangoTextMeasurer>(scale);
 }
 
 }  // namespace dubrel

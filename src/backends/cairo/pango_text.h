@@ -54,6 +54,7 @@ class TPangoTextRun {
   TTextExtent extent_;
 };
 
-std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer();
+// Sizes on the grid of label lines drawn scale times larger.
+std::unique_ptr<ITextMeasurer> CreatePangoTextMeasurer(double scale = 1);
 
 }  // namespace dubrel

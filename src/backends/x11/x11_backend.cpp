@@ -76,7 +76,7 @@ TScreenInfo X11Backend::Screen() {
 }
 
 ITextMeasurer& X11Backend::TextMeasurer() {
-  if (!text_measurer_) text_measurer_ = CreatePangoTextMeasurer();
+  if (!text_measurer_) text_measurer_ = CreatePangoTextMeasurer(scale_.Factor());
   return *text_measurer_;
 }
 

@@ -584,5 +584,57 @@ TEST(MetafilePlayback, StopsAtARecordThatLiesAboutItsSize) {
   }
 }
 
+// ---- The work budget of one playback
+
+// 2000 rectangles that each fill a picture of 8192 by 8192 pixels: minutes of filling.
+std::vector<std::uint8_t> FrameFillingBomb() {
+  EmfBuilder emf({0, 0, 81920, 81920});
+  for (int i = 0; i < 2000; ++i) emf.Record(kRectangle, {0, 0, 8192, 8192});
+  return emf.Bytes();
+}
+
+TEST(PlaybackBudget, StopsWhereFillingCostsMoreThanAFewPicturesAndKeepsWhatWasDrawn) {
+  const std::unique_ptr<TGraphic> bomb = ReadMetafile(FrameFillingBomb());
+  ASSERT_EQ(bomb->Width(), 8192);
+  RecordingCanvas first, second;
+  bomb->Draw(first, 0, 0);
+  bomb->Draw(second, 0, 0);
+  const std::vector<Op> fills = first.Of("Fill");
+  EXPECT_GE(fills.size(), 1u);
+  EXPECT_LE(fills.size(), 6u);
+  for (const Op& fill : fills) ExpectBounds(fill.path, {0, 0, 8192, 8192});
+  // Every drawing stops at the same place, so the window shows what the outline was made of.
+  EXPECT_EQ(Kinds(first), Kinds(second));
+  EXPECT_EQ(first.depth, 0);
+}
+
+TEST(PlaybackBudget, LeavesSmallPicturesTheirManyShapes) {
+  EmfBuilder emf;
+  for (int i = 0; i < 10000; ++i) emf.Record(kRectangle, {i % 100, i % 50, i % 100 + 2, i % 50 + 2});
+  EXPECT_EQ(Play(emf.Bytes()).Of("Fill").size(), 10000u);
+}
+
+TEST(PlaybackBudget, EndsAfterAMillionRecordsEvenOfNothing) {
+  EmfBuilder emf;
+  for (std::size_t i = 0; i < (std::size_t(1) << 20); ++i) emf.Record(kSetBkMode, {2});
+  emf.Record(kRectangle, {0, 0, 10, 10});
+  EXPECT_TRUE(Play(emf.Bytes()).Of("Fill").empty());
+}
+
+TEST(PlaybackBudget, RunningOutInsideClippedTextRestoresTheCanvas) {
+  constexpr std::uint32_t kClipped = 4;  // the text is clipped to its rectangle
+  const std::u16string text(40000, u'x');
+  const std::vector<std::int32_t> advances(text.size(), 1);
+  const RecordingCanvas canvas =
+      Play(EmfBuilder()
+               .Record(kTextOutW, TextRecord({0, 10}, text, advances, kClipped, {0, 0, 100, 50}))
+               .Bytes());
+  const std::size_t drawn = canvas.Of("Text").size();
+  EXPECT_GT(drawn, 0u);
+  EXPECT_LT(drawn, text.size());
+  EXPECT_EQ(canvas.depth, 0);
+  EXPECT_EQ(canvas.lowest_depth, 0);
+}
+
 }  // namespace
 }  // namespace dubrel::metafile_test

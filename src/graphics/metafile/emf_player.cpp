@@ -522,8 +522,8 @@ std::optional<TEmfHeader> ReadEmfHeader(std::span<const std::uint8_t> data) {
   return header;
 }
 
-void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header, TCanvas& canvas,
-             const TRect& dest) {
+void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header,
+             TBudgetedCanvas& canvas, const TRect& dest) {
   // The frame, in reference-device pixels, is stretched over the destination.
   double ppmm_x = header.device_pixels.x / header.device_millimetres.x;
   double ppmm_y = header.device_pixels.y / header.device_millimetres.y;
@@ -545,6 +545,7 @@ void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header, TCanv
     TRecordReader record(data.subspan(at));
     std::uint32_t type = record.U32(0), size = record.U32(4);
     if (size < 8 || size % 4 != 0 || size > data.size() - at) break;
+    canvas.SpendRecord(size);
     try {
       if (!playback.Play(type, TRecordReader(data.subspan(at, size)))) break;
     } catch (const TMalformedRecord&) {

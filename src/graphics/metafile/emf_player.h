@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "graphics/metafile/playback_budget.h"
 #include "platform/canvas.h"
 #include "base/types.h"
 
@@ -20,9 +21,9 @@ struct TEmfHeader {
 // The header record of a whole enhanced metafile, or nothing when it is not acceptable.
 std::optional<TEmfHeader> ReadEmfHeader(std::span<const std::uint8_t> data);
 
-// Plays the records so that the frame fills dest; playback ends at the end-of-file record or
-// at the first malformed record.
-void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header, TCanvas& canvas,
-             const TRect& dest);
+// Plays the records so that the frame fills dest; playback ends at the end-of-file record,
+// at the first malformed record, or with TPlaybackBudgetSpent from the canvas.
+void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header,
+             TBudgetedCanvas& canvas, const TRect& dest);
 
 }  // namespace dubrel

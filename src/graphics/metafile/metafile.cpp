@@ -5,6 +5,7 @@
 
 #include "base/exception.h"
 #include "graphics/font.h"
+#include "graphics/metafile/playback_budget.h"
 #include "graphics/metafile/record_reader.h"
 #include "base/screen.h"
 
@@ -73,10 +74,16 @@ void TMetafile::Draw(TCanvas& canvas, int x, int y) {
   TRect dest = Bounds(x, y, width_, height_);
   TCanvasStateGuard guard(canvas);
   canvas.ClipRect(dest);
-  if (const auto* emf = std::get_if<TEmfHeader>(&header_)) {
-    PlayEmf(data_, *emf, canvas, dest);
-  } else {
-    PlayWmf(data_, std::get<TWmfHeader>(header_), canvas, dest);
+  // Every drawing plays the records again, so the same budget ends each at the same place.
+  TBudgetedCanvas budgeted(canvas, dest);
+  try {
+    if (const auto* emf = std::get_if<TEmfHeader>(&header_)) {
+      PlayEmf(data_, *emf, budgeted, dest);
+    } else {
+      PlayWmf(data_, std::get<TWmfHeader>(header_), budgeted, dest);
+    }
+  } catch (const TPlaybackBudgetSpent&) {
+    // What was drawn stays; the rest of the file is not played.
   }
 }
 

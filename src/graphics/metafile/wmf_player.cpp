@@ -404,8 +404,8 @@ std::optional<TWmfHeader> ReadWmfHeader(std::span<const std::uint8_t> data) {
   return header;
 }
 
-void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header, TCanvas& canvas,
-             const TRect& dest) {
+void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header,
+             TBudgetedCanvas& canvas, const TRect& dest) {
   TDeviceSetup setup;
   setup.device_to_canvas = TMatrix::Translation(dest.left, dest.top);
   setup.area = {double(dest.left), double(dest.top), double(dest.right), double(dest.bottom)};
@@ -423,6 +423,7 @@ void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header, TCanv
     std::uint64_t size = std::uint64_t(TRecordReader(data).U32(at)) * 2;
     if (size < 6 || size > data.size() - at) break;
     TRecordReader record(data.subspan(at, std::size_t(size)));
+    canvas.SpendRecord(std::size_t(size));
     try {
       if (!playback.Play(record.U16(4), record)) break;
     } catch (const TMalformedRecord&) {

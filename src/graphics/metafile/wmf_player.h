@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "graphics/metafile/playback_budget.h"
 #include "platform/canvas.h"
 #include "base/types.h"
 
@@ -23,8 +24,9 @@ struct TWmfHeader {
 std::optional<TWmfHeader> ReadWmfHeader(std::span<const std::uint8_t> data);
 
 // Plays the records so that the window (the bounding box until the records set one) fills
-// dest; playback ends at the end-of-file record or at the first malformed record.
-void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header, TCanvas& canvas,
-             const TRect& dest);
+// dest; playback ends at the end-of-file record, at the first malformed record, or with
+// TPlaybackBudgetSpent from the canvas.
+void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header,
+             TBudgetedCanvas& canvas, const TRect& dest);
 
 }  // namespace dubrel

@@ -1,10 +1,13 @@
-// Fuzzes metafile reading and playback into a canvas that traps values it could not take.
+// Fuzzes metafile reading and playback, rasterised with cairo, through a canvas that traps
+// values the canvas is not promised to take. Rasterising for real lets slow inputs show.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include "backends/cairo/cairo_canvas.h"
 #include "base/exception.h"
 #include "graphics/metafile/metafile.h"
 
@@ -35,59 +38,90 @@ std::uint32_t Touch(const dubrel::TImageData& image) {
 
 class CheckingCanvas : public dubrel::TCanvas {
  public:
+  explicit CheckingCanvas(dubrel::TCanvas& target) : target_(target) {}
   int depth = 0;
   std::uint32_t sum = 0;
 
-  void Save() override { ++depth; }
-  void Restore() override { Check(--depth >= 0); }
-  void ClipRect(const dubrel::TRect&) override {}
-  void ClipPath(const dubrel::TPath& path, dubrel::TFillRule) override { CheckPath(path); }
-  void FillRect(const dubrel::TRect&, dubrel::TColor) override {}
-  void DrawImage(const dubrel::TImageData& image, int, int) override { sum += Touch(image); }
+  void Save() override {
+    ++depth;
+    target_.Save();
+  }
+  void Restore() override {
+    Check(--depth >= 0);
+    target_.Restore();
+  }
+  void ClipRect(const dubrel::TRect& rect) override { target_.ClipRect(rect); }
+  void ClipPath(const dubrel::TPath& path, dubrel::TFillRule rule) override {
+    CheckPath(path);
+    target_.ClipPath(path, rule);
+  }
+  void FillRect(const dubrel::TRect& rect, dubrel::TColor color) override {
+    target_.FillRect(rect, color);
+  }
+  void DrawImage(const dubrel::TImageData& image, int x, int y) override {
+    sum += Touch(image);
+    target_.DrawImage(image, x, y);
+  }
   void DrawImageScaled(const dubrel::TImageData& image, const dubrel::TRect& source, double x,
                        double y, double width, double height) override {
     Check(!source.IsEmpty() && source.left >= 0 && source.top >= 0 &&
           source.right <= image.Width() && source.bottom <= image.Height());
     for (double v : {x, y, width, height}) CheckValue(v);
     sum += Touch(image);
+    target_.DrawImageScaled(image, source, x, y, width, height);
   }
   void FillPath(const dubrel::TPath& path, const dubrel::TBrush& brush,
-                dubrel::TFillRule) override {
+                dubrel::TFillRule rule) override {
     CheckPath(path);
     if (brush.kind == dubrel::TBrush::Kind::Pattern) {
       Check(brush.pattern != nullptr);
       sum += Touch(*brush.pattern);
     }
+    target_.FillPath(path, brush, rule);
   }
   void StrokePath(const dubrel::TPath& path, const dubrel::TPen& pen) override {
     CheckPath(path);
     Check(std::isfinite(pen.width) && pen.width >= 0 && pen.width <= 1e5);
     Check(std::isfinite(pen.miter_limit));
+    target_.StrokePath(path, pen);
   }
   dubrel::TTextExtent MeasureText(std::string_view text, const dubrel::TTextFont& font) override {
     Check(std::isfinite(font.em_height) && font.em_height > 0);
-    return {double(text.size()) * font.em_height / 2, font.em_height * 0.8, font.em_height * 0.2};
+    return target_.MeasureText(text, font);
   }
   void DrawText(dubrel::TPointF origin, double angle, std::string_view text,
-                const dubrel::TTextFont& font, dubrel::TColor) override {
+                const dubrel::TTextFont& font, dubrel::TColor color) override {
     CheckValue(origin.x);
     CheckValue(origin.y);
     Check(std::isfinite(angle));
     Check(std::isfinite(font.em_height) && font.em_height > 0);
-    for (char c : text) sum += std::uint8_t(c);
+    target_.DrawText(origin, angle, text, font, color);
   }
   void DrawLabelText(int, int, const dubrel::TLabelText&, const dubrel::TFont&,
                      dubrel::TColor) override {}
+
+ private:
+  dubrel::TCanvas& target_;
 };
 
+// Pictures are rasterised up to this size a side: the records beyond still play and are
+// clipped as on a window, and each run stays quick enough for the fuzzer to learn.
+constexpr int kMaxRasterSide = 2048;
+
 }  // namespace
+
+// fontconfig keeps what it allocates once for its configuration without freeing it at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     std::unique_ptr<dubrel::TGraphic> metafile =
         dubrel::ReadMetafile(std::span<const std::uint8_t>(data, size));
     Check(metafile->Width() >= 0 && metafile->Height() >= 0);
-    CheckingCanvas canvas;
+    std::unique_ptr<dubrel::TImageCanvas> raster = dubrel::CreateImageCanvas(
+        std::clamp(metafile->Width(), 1, kMaxRasterSide),
+        std::clamp(metafile->Height(), 1, kMaxRasterSide));
+    CheckingCanvas canvas(*raster);
     metafile->Draw(canvas, 0, 0);
     Check(canvas.depth == 0);
   } catch (const dubrel::Exception&) {

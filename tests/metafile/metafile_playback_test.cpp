@@ -614,7 +614,7 @@ TEST(PlaybackBudget, LeavesSmallPicturesTheirManyShapes) {
   EXPECT_EQ(Play(emf.Bytes()).Of("Fill").size(), 10000u);
 }
 
-TEST(PlaybackBudget, EndsAfterAMillionRecordsEvenOfNothing) {
+TEST(PlaybackBudget, ARecordCostsEvenWhenItDrawsNothing) {
   EmfBuilder emf;
   for (std::size_t i = 0; i < (std::size_t(1) << 20); ++i) emf.Record(kSetBkMode, {2});
   emf.Record(kRectangle, {0, 0, 10, 10});

@@ -12,7 +12,6 @@ namespace {
 constexpr double kAreaTimes = 3;
 // A fifth of a second: tens of thousands of small shapes, whatever the picture's size.
 constexpr double kFloor = double(1 << 28);
-constexpr std::size_t kMaxRecords = std::size_t(1) << 20;
 // In pixel fills of 0.75 ns each, as cairo fills here: a call takes about 1.5 us; each row
 // an edge crosses up to 50 ns when many edges cross it; reading a record about 45 ns a
 // byte, as points; a dashed stroke 6 ns along each pixel; text tens of microseconds a call.
@@ -129,10 +128,6 @@ double TBudgetedCanvas::PathCost(const TPath& path, double reach) const {
 }
 
 void TBudgetedCanvas::SpendRecord(std::size_t bytes) {
-  if (++records_ > kMaxRecords) {
-    left_ = 0;
-    throw TPlaybackBudgetSpent{};
-  }
   Spend(kRecordCost + kRecordByteCost * double(bytes));
 }
 

@@ -19,8 +19,9 @@ struct TPlaybackBudgetSpent {};
 // scan converter more than pixels; dashes along a stroke; a fixed cost for each call and
 // character; and, before a record is read, its bytes, since reading points costs too.
 // Up to a few times the picture's area, with a floor that lets small pictures have many
-// records, and at most a million records. Forwards every call while the budget lasts;
-// restores the saves it forwarded when destroyed, also after a throw.
+// records; each record costs, so a million that draw nothing end early too. Forwards every
+// call while the budget lasts; restores the saves it forwarded when destroyed, also after
+// a throw.
 class TBudgetedCanvas : public TCanvas {
  public:
   TBudgetedCanvas(TCanvas& canvas, const TRect& area);
@@ -58,7 +59,6 @@ class TBudgetedCanvas : public TCanvas {
   TCanvas& canvas_;
   TRectF area_;
   double left_;
-  std::size_t records_ = 0;
   int saves_ = 0;
 };
 

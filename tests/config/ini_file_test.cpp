@@ -200,7 +200,7 @@ namespace {
 
 // Lines count from 1 whatever ends them, so a tool's "dubrel.ini:N" lands on the key.
 TEST(IniFileTest, KnowsTheLineOfEveryHeadingKeyAndIgnoredLine) {
-  TempIni file(
+  TScratchIni file(
       "; menu\r\nstray before\r\n[MAIN]\r\nIMAGE=a.bmp\rWIDTH=1\n\n[setup1]\nCAPTION=x\nnot a key\n"
       "[MAIN]\nimage=second\n[BARE]\n");
   TIniFile ini(file.Path());

@@ -189,6 +189,27 @@ TEST_F(X11ErrorBoxTest, SizedByItsTextWrappedAndCentredOnTheScreenWithoutOwner) 
   EXPECT_FALSE(XGetTransientForHint(display(), box.Handle(), &transient_for));
 }
 
+TEST_F(X11ErrorBoxTest, OnADenserScreenTheBoxAndItsTextGrowWithTheWindowsScale) {
+  const std::string text = "Cannot open file \"setup.exe\". No such file or directory.";
+  const TRect normal = [&] {
+    X11ErrorBox box(*backend, text, "Caption", nullptr);
+    XSync(display(), False);
+    return ServerGeometry(display(), box.Handle());
+  }();
+  const std::string resources = "Xft.dpi:\t192\n";
+  XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+  XSync(display(), False);
+  const std::unique_ptr<X11Backend> doubled_backend = OpenBackend();
+  X11ErrorBox box(*doubled_backend, text, "Caption", nullptr);
+  XSync(doubled_backend->XDisplay(), False);
+  const TRect doubled = ServerGeometry(doubled_backend->XDisplay(), box.Handle());
+  // Text hinted at each size differs by a pixel or two.
+  EXPECT_NEAR(doubled.Width(), 2 * normal.Width(), 6);
+  EXPECT_NEAR(doubled.Height(), 2 * normal.Height(), 6);
+  EXPECT_GT(normal.Width(), 300);
+}
+
 TEST_F(X11ErrorBoxTest, ShowErrorBoxReturnsWhenClosed) {
   // The key goes through XTest, as a user's would, once the box has the focus.
   const pid_t xdotool = StartCommand({"sh", "-c",

@@ -1,0 +1,57 @@
+# Fails unless the executable needs only shared libraries that every X11 desktop has, so that
+# a copy on a medium runs on other distributions, and unless it stays small once stripped.
+execute_process(COMMAND ${READELF} --dynamic --wide ${EXECUTABLE}
+  OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "readelf could not read ${EXECUTABLE}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" entries "${dynamic}")
+if(NOT entries)
+  message(FATAL_ERROR "${EXECUTABLE} names no shared library: not a dynamic executable")
+endif()
+
+# X11 and its Xext, Xcursor and Xrandr; cairo; Pango; fontconfig; GLib and GIO; the C
+# library, its maths library and loader; zlib.
+set(allowed
+  "libX11\\.so\\.6" "libXext\\.so\\.6" "libXcursor\\.so\\.1" "libXrandr\\.so\\.2"
+  "libcairo\\.so\\.2" "libpango-1\\.0\\.so\\.0" "libpangocairo-1\\.0\\.so\\.0"
+  "libpangoft2-1\\.0\\.so\\.0" "libfontconfig\\.so\\.1"
+  "libglib-2\\.0\\.so\\.0" "libgobject-2\\.0\\.so\\.0" "libgio-2\\.0\\.so\\.0"
+  "libc\\.so\\.6" "libm\\.so\\.6" "ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+" "libz\\.so\\.1")
+set(unexpected "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" library "${entry}")
+  set(known FALSE)
+  foreach(pattern IN LISTS allowed)
+    if(library MATCHES "^${pattern}$")
+      set(known TRUE)
+    endif()
+  endforeach()
+  if(NOT known)
+    list(APPEND unexpected "${library}")
+  endif()
+endforeach()
+if(unexpected)
+  list(JOIN unexpected ", " report)
+  message(FATAL_ERROR "${EXECUTABLE} needs shared libraries that a desktop may lack: ${report}")
+endif()
+
+set(stripped "${EXECUTABLE}.stripped")
+execute_process(COMMAND ${STRIP} -o ${stripped} ${EXECUTABLE} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "strip could not copy ${EXECUTABLE}")
+endif()
+file(SIZE ${stripped} size)
+file(REMOVE ${stripped})
+if(size GREATER 4000000)
+  message(FATAL_ERROR "${EXECUTABLE} is ${size} bytes stripped, more than 4 MB")
+endif()
+
+# For the record: the newest C library the executable asks for, and its stripped size.
+execute_process(COMMAND ${OBJDUMP} --dynamic-syms ${EXECUTABLE} OUTPUT_VARIABLE symbols)
+string(REGEX MATCHALL "GLIBC_[0-9]+\\.[0-9]+(\\.[0-9]+)?" versions "${symbols}")
+list(REMOVE_DUPLICATES versions)
+list(SORT versions COMPARE NATURAL)
+list(POP_BACK versions newest)
+list(LENGTH entries count)
+message(STATUS "${count} shared libraries, newest symbol version ${newest}, ${size} bytes stripped")

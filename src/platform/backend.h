@@ -29,7 +29,9 @@ using TShiftState = unsigned;
 
 enum class TCursor { Arrow, Hand };
 
-// The keys the core acts on, by what they mean rather than by any window system's codes.
+// The keys the core acts on, by what they mean rather than by any window system's codes: X
+// key symbols map onto them as Windows' virtual keys of WM_KEYDOWN and, with Alt held,
+// WM_SYSKEYDOWN do.
 enum class TKey { Other, Tab, Enter, Space, Escape, Up, Down, Left, Right, Home, End };
 
 struct TKeyEvent {

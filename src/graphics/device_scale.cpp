@@ -77,9 +77,10 @@ void RowRuns(const TOutline& outline, int y, std::vector<std::pair<int, int>>& r
 
 }  // namespace
 
-std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceScale& scale) {
-  const int width = scale.ToDevice(outline.Width());
-  const int height = scale.ToDevice(outline.Height());
+std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceScale& scale,
+                                        int max_extent) {
+  const int width = std::min(scale.ToDevice(outline.Width()), max_extent);
+  const int height = std::min(scale.ToDevice(outline.Height()), max_extent);
   auto scaled = std::make_unique<TOutline>(width, height);
   // Where each grid column begins on the screen.
   std::vector<int> column_start(std::size_t(outline.Width()) + 1);
@@ -88,16 +89,18 @@ std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceSc
   std::vector<std::uint8_t> row(std::size_t(scaled->Stride()));
   std::vector<std::pair<int, int>> runs;
   for (int y = 0; y < outline.Height(); ++y) {
-    const int first = scale.ToDevice(y), last = scale.ToDevice(y + 1);
+    const int first = scale.ToDevice(y), last = std::min(scale.ToDevice(y + 1), height);
+    if (first >= last) break;
     runs.clear();
     RowRuns(outline, y, runs);
     // The grid row's runs, widened to the screen.
     std::fill(row.begin(), row.end(), 0);
     for (auto& [left, right] : runs) {
-      left = column_start[std::size_t(left)];
-      right = column_start[std::size_t(right)];
+      left = std::min(column_start[std::size_t(left)], width);
+      right = std::min(column_start[std::size_t(right)], width);
       SetBits(row.data(), left, right);
     }
+    std::erase_if(runs, [](const std::pair<int, int>& run) { return run.first >= run.second; });
     for (int Y = first; Y < last; ++Y) {
       std::copy(row.begin(), row.end(), scaled->MaskRow(Y));
       for (const auto& [left, right] : runs) scaled->AddRect(Y, left, right);

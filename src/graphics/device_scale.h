@@ -2,6 +2,7 @@
 // one rounding rule by which windows, outlines, pictures and pointer positions follow it.
 #pragma once
 
+#include <climits>
 #include <memory>
 
 #include "base/types.h"
@@ -41,8 +42,10 @@ class TDeviceScale {
 };
 
 // The outline at device size: each screen pixel takes its grid pixel's bit, so at an
-// integral factor each pixel becomes s by s pixels. The size is ToDevice of the outline's.
-std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceScale& scale);
+// integral factor each pixel becomes s by s pixels. The size is ToDevice of the outline's,
+// cut to max_extent a side: what lies beyond a window that can be no larger is not made.
+std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceScale& scale,
+                                        int max_extent = INT_MAX);
 
 // Part of an image drawn at device size, the part given in the scaled image's pixels (it
 // must lie within ToDevice of the image's size). Each pixel keeps the opacity of its grid

@@ -91,6 +91,17 @@ TEST(DeviceScale, OutlinePixelsBecomeTheirScreenPixelsAndRunsAgreeWithTheMask) {
   }
 }
 
+TEST(DeviceScale, AScaledOutlineStopsAtItsLimit) {
+  const TOutline outline = OutlineOf({"####", ".##.", "####"});
+  const std::unique_ptr<TOutline> cut = ScaledOutline(outline, TDeviceScale(3), 7);
+  ASSERT_EQ(cut->Width(), 7);
+  ASSERT_EQ(cut->Height(), 7);
+  for (const TRect& run : cut->Rects()) EXPECT_LE(run.right, 7);
+  EXPECT_TRUE(cut->Contains(6, 6));
+  EXPECT_FALSE(cut->Contains(2, 4));
+  EXPECT_TRUE(cut->Contains(3, 4));
+}
+
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
 constexpr std::uint32_t kCleared = 0;  // a bitmap's key colour, taken out

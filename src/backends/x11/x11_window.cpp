@@ -137,7 +137,8 @@ void X11Window::SetShape(const TOutline* outline) {
     ApplyShape(display_, window_.Get(), outline);
     return;
   }
-  const std::unique_ptr<TOutline> scaled = ScaledOutline(*outline, backend_.Scale());
+  const std::unique_ptr<TOutline> scaled =
+      ScaledOutline(*outline, backend_.Scale(), kMaxWindowExtent);
   ApplyShape(display_, window_.Get(), scaled.get());
 }
 

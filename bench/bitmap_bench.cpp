@@ -1,9 +1,14 @@
 // Loading and first drawing of full-screen bitmaps (24-bit and RLE8, 1080p and 4K), beside
-// the floor of reading the same file's bytes.
+// the fair floor of reading the same file and decoding it with a plain loop.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "image_sink.h"
 #include "support/bitmap_files.h"
 #include "support/scratch_folder.h"
+#include "graphics/picture_file.h"
 
 namespace {
 
@@ -55,32 +61,103 @@ std::string WriteTemp(const std::string& name, const TBytes& bytes) {
   return folder.Write(name, bytes).string();
 }
 
-TBytes ReadWhole(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::fseek(file, 0, SEEK_END);
-  TBytes bytes(std::size_t(std::ftell(file)));
-  std::fseek(file, 0, SEEK_SET);
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-  std::fclose(file);
-  return bytes;
+// A whole file read plainly into memory that nothing clears first.
+struct TRawFile {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+TRawFile ReadRaw(const std::string& path) {
+  TRawFile file;
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  struct stat info {};
+  ::fstat(fd, &info);
+  file.size = std::size_t(info.st_size);
+  file.bytes.reset(new std::uint8_t[file.size]);
+  for (std::size_t done = 0; done < file.size;) {
+    const ssize_t got = ::read(fd, file.bytes.get() + done, file.size - done);
+    if (got <= 0) break;
+    done += std::size_t(got);
+  }
+  ::close(fd);
+  return file;
 }
 
-void ReadFileFloor(benchmark::State& state, const std::string& path) {
+std::uint32_t Le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+
+// The fair floor of loading: read the file, then decode it with a plain loop into a fresh
+// buffer that nothing clears first. No checks, no key colour, nothing kept.
+void FairFloor(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    TBytes bytes = ReadWhole(path);
-    benchmark::DoNotOptimize(bytes.data());
+    const TRawFile file = ReadRaw(path);
+    const std::uint8_t* d = file.bytes.get();
+    const int width = int(Le32(d + 18)), height = int(Le32(d + 22));
+    const int bits = d[28];
+    const std::uint8_t* src = d + Le32(d + 10);
+    std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[std::size_t(width) * height]);
+    if (bits == 24) {
+      const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+      for (int y = 0; y < height; ++y) {
+        const std::uint8_t* s = src + std::size_t(y) * stride;
+        std::uint32_t* row = pixels.get() + std::size_t(height - 1 - y) * width;
+        for (int x = 0; x < width; ++x, s += 3) row[x] = 0xFF000000u | s[2] << 16 | s[1] << 8 | s[0];
+      }
+    } else {
+      std::uint32_t palette[256];
+      for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | Le32(d + 54 + 4 * i);
+      std::uint32_t* row = pixels.get() + std::size_t(height - 1) * width;
+      for (int x = 0, y = 0; y < height; src += 2) {
+        if (src[0] > 0) {
+          std::fill(row + x, row + x + src[0], palette[src[1]]);
+          x += src[0];
+        } else if (src[1] == 0) {
+          x = 0;
+          row -= width;
+          ++y;
+        } else {
+          break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(pixels.get());
   }
 }
 
-// Read, decode, and draw once as the surface does: transparently, clearing the key colour.
+// Loading as the picture holder does (the file read through the system seam, then the
+// reader), and the first drawing, transparent as the launcher draws its surface.
 void LoadAndDraw(benchmark::State& state, const std::string& path) {
   ImageSink canvas;
   for (auto _ : state) {
-    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(ReadWhole(path));
+    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(dubrel::ReadPictureFile(path));
     bitmap->SetTransparent(true);
     bitmap->Draw(canvas, 0, 0);
   }
 }
+
+// Prints, after the usual table, each picture's loading time over its fair floor.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [name, time] : times_) {
+      if (name.rfind("LoadAndDraw/", 0) != 0) continue;
+      const std::string picture = name.substr(name.find('/') + 1);
+      const auto floor = times_.find("FairFloor/" + picture);
+      if (floor != times_.end()) std::printf("%s: load and draw / fair floor = %.3f\n", picture.c_str(), time / floor->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 void Register() {
   struct Picture {
@@ -99,12 +176,14 @@ void Register() {
     const std::string path =
         WriteTemp(std::string("dubrel_bench_") + picture.name + ".bmp",
                   picture.make(picture.width, picture.height));
-    benchmark::RegisterBenchmark((std::string("ReadFileFloor/") + picture.name).c_str(),
-                                 ReadFileFloor, path)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("FairFloor/") + picture.name).c_str(), FairFloor,
+                                 path)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("LoadAndDraw/") + picture.name).c_str(),
                                  LoadAndDraw, path)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
 }
 
@@ -113,7 +192,8 @@ void Register() {
 int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -130,7 +130,7 @@ void BM_LibjpegDecodeIntoImage(benchmark::State& state) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    TImageData image(int(info.output_width), int(info.output_height));
+    TImageData image = TImageData::Undefined(int(info.output_width), int(info.output_height));
     while (info.output_scanline < info.output_height) {
       JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(image.Row(int(info.output_scanline)))};
       jpeg_read_scanlines(&info, rows, 1);

@@ -27,7 +27,9 @@ class TGraphic {
 
   // The pixels this graphic leaves when composed over its key colour (a bitmap) or over
   // anything (an opaque picture), when it draws exactly its own pixels 1:1; nullptr when
-  // it must be drawn to find out. May decode, and throw as Draw does.
+  // it must be drawn to find out. Every pixel is opaque or fully transparent (0), and a
+  // transparent one stands for KeyColor(), what it shows composed. May decode, and throw
+  // as Draw does.
   virtual const TImageData* ComposedPixels() { return nullptr; }
 
   // Only a bitmap has a key colour of its own.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/types.h"
@@ -14,6 +15,9 @@ class TImageData {
  public:
   TImageData() = default;
   TImageData(int width, int height, std::uint32_t fill = 0);
+  // The pixels left as the memory held them, for a decoder that writes every one: clearing
+  // a 4K picture first costs a tenth of decoding it.
+  static TImageData Undefined(int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -30,9 +34,19 @@ class TImageData {
   const std::uint32_t* Data() const { return pixels_.data(); }
 
  private:
+  // An allocator whose value-initialisation does nothing, so that sizing leaves the pixels.
+  struct TUnclearedAllocator : std::allocator<std::uint32_t> {
+    template <class U>
+    struct rebind {
+      using other = TUnclearedAllocator;
+    };
+    void construct(std::uint32_t* p) { ::new (static_cast<void*>(p)) std::uint32_t; }
+    void construct(std::uint32_t* p, std::uint32_t value) { *p = value; }
+  };
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t, TUnclearedAllocator> pixels_;
 };
 
 constexpr std::uint32_t OpaquePixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

@@ -16,8 +16,10 @@ std::uint32_t ScreenColourBits(int bits_per_pixel);
 
 // nullptr when no pixel differs from the key (an empty or one-colour image). Only the
 // colour_bits of each pixel are compared, so that colours the screen cannot tell apart
-// count as the same.
+// count as the same. The image is taken as composed over the opaque backdrop: each fully
+// transparent pixel (0) counts as that colour; the others must be opaque.
 std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image,
-                                         std::uint32_t colour_bits = 0xFFFFFF);
+                                         std::uint32_t colour_bits = 0xFFFFFF,
+                                         std::uint32_t backdrop = 0xFF000000);
 
 }  // namespace dubrel

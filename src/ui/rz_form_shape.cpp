@@ -31,25 +31,28 @@ void TRzFormShape::Paint(TCanvas& canvas) {
   if (TGraphic* graphic = picture_.Graphic()) graphic->Draw(canvas, 0, 0);
 }
 
-std::unique_ptr<TOutline> TRzFormShape::BuildOutline(const TImageData& image) {
+std::unique_ptr<TOutline> TRzFormShape::BuildOutline(const TImageData& image, TColor backdrop) {
   // The screen shows the composed image at its own depth, where nearby colours become the
   // key colour itself.
-  return OutlineOfImage(image, ScreenColourBits(ScreenBitsPerPixel()));
+  return OutlineOfImage(image, ScreenColourBits(ScreenBitsPerPixel()),
+                        OpaquePixel(ColorToRgb(backdrop)));
 }
 
 std::unique_ptr<TOutline> TRzFormShape::OutlineOfPicture() {
   TGraphic* graphic = picture_.Graphic();
   int width = picture_.Width(), height = picture_.Height();
-  if (!graphic || width <= 0 || height <= 0) return BuildOutline(TImageData());
-  // A picture that draws as exactly its own opaque pixels composes to those pixels: skip
-  // the copy, which for a large picture costs more than the scan.
-  if (const TImageData* pixels = graphic->ComposedPixels()) return BuildOutline(*pixels);
+  if (!graphic || width <= 0 || height <= 0) return BuildOutline(TImageData(), clWhite);
+  // A picture that draws as exactly its own pixels composes to those pixels: skip the
+  // copy, which for a large picture costs more than the scan.
+  if (const TImageData* pixels = graphic->ComposedPixels()) {
+    return BuildOutline(*pixels, graphic->KeyColor());
+  }
   auto canvas = Owner().Application().Backend().CreateImageCanvas(width, height);
   TRect all = Bounds(0, 0, width, height);
   canvas->FillRect(all, clWhite);
   if (graphic->IsBitmap()) canvas->FillRect(all, graphic->KeyColor());
   graphic->Draw(*canvas, 0, 0);
-  return BuildOutline(canvas->Pixels());
+  return BuildOutline(canvas->Pixels(), clWhite);  // opaque: the backdrop never shows
 }
 
 void TRzFormShape::FormShow() {

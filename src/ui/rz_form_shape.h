@@ -29,8 +29,8 @@ class TRzFormShape : public TControl {
   TNotifyEvent OnFormShow;
   TMouseEvent OnMouseDown;
 
-  // The outline of a composed image, or none.
-  virtual std::unique_ptr<TOutline> BuildOutline(const TImageData& image);
+  // The outline of a composed image, or none; its transparent pixels show the backdrop.
+  virtual std::unique_ptr<TOutline> BuildOutline(const TImageData& image, TColor backdrop);
 
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, TPoint at) override;

@@ -202,6 +202,66 @@ TEST(BitmapDrawTest, OpaqueDrawingAndThePixelsKeepTheKeyColour) {
   EXPECT_EQ(again.Pixels().Pixel(1, 1), Px(kBlue));
 }
 
+// The key is cleared as the file decodes: what the outline and transparent drawing read
+// is the plain picture with exactly its key-coloured pixels at 0, in every stored form.
+TEST(BitmapDrawTest, KeyPixelsAreClearedAsTheFileDecodes) {
+  TDibLayout indexed;  // two entries of the key colour, both cleared
+  indexed.bits_per_pixel = 8;
+  indexed.width = 3;
+  indexed.palette = {kBlue, kRed, kRed};
+  indexed.bits = {1, 2, 0, 0};
+  TDibLayout rle = indexed;
+  rle.compression = 1;
+  rle.height = 2;
+  rle.bits = {2, 1, 0, 0, 0, 2, 2, 0, 0, 1};  // two red, then a green row begun at x 2
+  TDibLayout rle_skipping = rle;  // ends the first row at once: the key is the table's first
+  rle_skipping.bits = {0, 0, 1, 0, 2, 1, 0, 1};
+  TDibLayout rle_null_delta = rle;  // a delta that goes nowhere leaves the first pixel to come
+  rle_null_delta.bits = {0, 2, 0, 0, 3, 2, 0, 1};
+  TDibLayout top_down = KeyedPicture();
+  top_down.height = -2;
+  TDibLayout cut_short = KeyedPicture();  // the bottom row is missing: the key is black
+  cut_short.height = -2;
+  cut_short.bits.resize(8);
+  TDibLayout thirty_two;
+  thirty_two.bits_per_pixel = 32;
+  thirty_two.width = 2;
+  thirty_two.bits = {0, 0, 0xFF, 0x12, 0, 0, 0xFF, 0x34};  // red twice, whatever the 4th byte
+  struct Case {
+    const char* name;
+    TDibLayout layout;
+    TColor key;
+  };
+  const Case cases[] = {
+      {"24 bits", KeyedPicture(), RgbToColor(0xFF, 0, 0)},
+      {"24 bits top down", top_down, RgbToColor(0xFF, 0, 0)},
+      {"24 bits cut short", cut_short, RgbToColor(0, 0, 0)},
+      {"32 bits", thirty_two, RgbToColor(0xFF, 0, 0)},
+      {"8 bits", indexed, RgbToColor(0xFF, 0, 0)},
+      {"run-length", rle, RgbToColor(0xFF, 0, 0)},
+      {"run-length skipping the first pixel", rle_skipping, RgbToColor(0, 0, 0xFF)},
+      {"run-length after a null delta", rle_null_delta, RgbToColor(0xFF, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(c.layout));
+    ASSERT_EQ(bitmap->KeyColor(), c.key);
+    const TImageData composed = *bitmap->ComposedPixels();
+    const TImageData& plain = AsBitmap(bitmap).Image();
+    const std::uint32_t key = OpaquePixel(ColorToRgb(c.key));
+    int cleared = 0;
+    for (int y = 0; y < plain.Height(); ++y) {
+      for (int x = 0; x < plain.Width(); ++x) {
+        ASSERT_EQ(plain.Pixel(x, y) >> 24, 0xFFu) << x << "," << y;
+        const std::uint32_t expected = plain.Pixel(x, y) == key ? 0 : plain.Pixel(x, y);
+        EXPECT_EQ(composed.Pixel(x, y), expected) << x << "," << y;
+        cleared += expected == 0;
+      }
+    }
+    EXPECT_GE(cleared, 1);
+  }
+}
+
 TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {
   TDibLayout layout;
   layout.bits_per_pixel = 1;

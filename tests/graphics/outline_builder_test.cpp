@@ -119,6 +119,29 @@ TEST(OutlineOfImage, AtSixteenBitsColoursThatBecomeTheKeyAreCut) {
   }
 }
 
+TEST(OutlineOfImage, TransparentPixelsCountAsTheBackdrop) {
+  // A bitmap cleared of its magenta key: the cleared pixels (0, the bottom-left one among
+  // them) are the key, opaque black is not, and a colour the screen shows as magenta is.
+  TImageData image(12, 1);
+  const std::uint32_t row[12] = {0, 0xFF000000, 0, 0xFFFF02FF, kInk, 0, 0, 0,
+                                 0, 0xFF000000, 0xFFFF02FF, 0};
+  for (int x = 0; x < 12; ++x) image.SetPixel(x, 0, row[x]);
+  struct Case {
+    int bits;
+    std::vector<TRect> rects;
+  };
+  const Case cases[] = {
+      {24, {{1, 0, 2, 1}, {3, 0, 5, 1}, {9, 0, 11, 1}}},
+      {16, {{1, 0, 2, 1}, {4, 0, 5, 1}, {9, 0, 10, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    std::unique_ptr<TOutline> outline = OutlineOfImage(image, ScreenColourBits(c.bits), kKey);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->Rects(), c.rects);
+  }
+}
+
 TEST(OutlineOfImage, MatchesTheReferenceOnRandomPictures) {
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {

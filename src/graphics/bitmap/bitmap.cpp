@@ -22,6 +22,13 @@ TBitmap::TBitmap(TImageData image, bool monochrome) : image_(std::move(image)) {
   }
 }
 
+TBitmap::TBitmap(TImageData image, std::uint32_t cleared_key)
+    : image_(std::move(image)), key_cleared_(!image_.Empty()) {
+  if (key_cleared_) {
+    key_color_ = RgbToColor(cleared_key >> 16 & 0xFF, cleared_key >> 8 & 0xFF, cleared_key & 0xFF);
+  }
+}
+
 void TBitmap::Draw(TCanvas& canvas, int x, int y) {
   if (image_.Empty()) return;
   if (transparent_) {

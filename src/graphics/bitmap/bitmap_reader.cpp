@@ -42,8 +42,15 @@ std::unique_ptr<TGraphic> ReadBitmap(std::span<const std::uint8_t> bytes) {
   const std::uint64_t offset = PixelOffset(header, ReadU32(bytes.data() + 10), bytes.size());
   const std::uint64_t info_end = std::min(offset, kFileHeaderSize + header.PaletteEnd());
   const auto info = bytes.subspan(kFileHeaderSize, info_end - kFileHeaderSize);
-  TImageData image = DecodeDibPixels(header, info, bytes.subspan(offset), TDibAlpha::Opaque);
-  return std::make_unique<TBitmap>(std::move(image), header.bits_per_pixel == 1);
+  // A monochrome bitmap's key is white, not its bottom-left pixel; it is cleared when drawn.
+  if (header.bits_per_pixel == 1) {
+    return std::make_unique<TBitmap>(
+        DecodeDibPixels(header, info, bytes.subspan(offset), TDibAlpha::Opaque), true);
+  }
+  // Cleared as it decodes, the picture is drawn transparently without a pass of its own.
+  std::uint32_t key = 0;
+  TImageData image = DecodeDibPixels(header, info, bytes.subspan(offset), TDibAlpha::Opaque, &key);
+  return std::make_unique<TBitmap>(std::move(image), key);
 }
 
 }  // namespace dubrel

@@ -15,6 +15,8 @@ class TBitmap : public TGraphic {
   TBitmap() = default;  // empty, 0 by 0
   // image: opaque pixels. A monochrome bitmap's key colour is white.
   TBitmap(TImageData image, bool monochrome);
+  // image: opaque pixels but those of the key colour, already cleared to 0.
+  TBitmap(TImageData image, std::uint32_t cleared_key);
 
   int Width() const override { return image_.Width(); }
   int Height() const override { return image_.Height(); }
@@ -29,8 +31,9 @@ class TBitmap : public TGraphic {
 
   // The decoded pixels, every one opaque. Valid until the next Draw.
   const TImageData& Image() const;
-  // Composed over its key colour a bitmap leaves exactly its own pixels.
-  const TImageData* ComposedPixels() override { return &Image(); }
+  // Composed over its key colour a bitmap leaves exactly its own pixels, the cleared ones
+  // standing for that colour.
+  const TImageData* ComposedPixels() override { return &image_; }
 
  private:
   // Transparent drawing clears the key-colour pixels in place rather than copying a

@@ -29,17 +29,19 @@ void DecodeIndexedRow(const std::uint8_t* src, std::uint32_t* dst, std::int64_t 
 
 // Four pixels are three little-endian words (B G R B, G R B G, R B G R), taken apart with
 // shifts: several times faster than assembling each pixel from its bytes.
-void Decode24Row(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count) {
+void Decode24Row(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count,
+                 std::uint32_t key) {
   std::int64_t i = 0;
   for (; i + 4 <= count; i += 4, src += 12) {
     const std::uint32_t a = ReadU32(src), b = ReadU32(src + 4), c = ReadU32(src + 8);
-    dst[i] = 0xFF000000u | a;
-    dst[i + 1] = 0xFF000000u | a >> 24 | b << 8;
-    dst[i + 2] = 0xFF000000u | b >> 16 | c << 16;
-    dst[i + 3] = 0xFF000000u | c >> 8;
+    dst[i] = ClearedPixel(0xFF000000u | a, key);
+    dst[i + 1] = ClearedPixel(0xFF000000u | a >> 24 | b << 8, key);
+    dst[i + 2] = ClearedPixel(0xFF000000u | b >> 16 | c << 16, key);
+    dst[i + 3] = ClearedPixel(0xFF000000u | c >> 8, key);
   }
   for (; i < count; ++i, src += 3) {
-    dst[i] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+    dst[i] = ClearedPixel(
+        0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0], key);
   }
 }
 
@@ -74,18 +76,19 @@ class TMaskedFormat {
                  (!keep_alpha_ || header.masks[3] == 0xFF000000)) {}
 
   void DecodeRow(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count,
-                 int bits_per_pixel) const {
+                 int bits_per_pixel, std::uint32_t key) const {
     if (plain32_) {
       // The common layout is already this program's pixel word.
       const std::uint32_t opaque = keep_alpha_ ? 0 : 0xFF000000u;
-      for (std::int64_t i = 0; i < count; ++i, src += 4) dst[i] = ReadU32(src) | opaque;
+      for (std::int64_t i = 0; i < count; ++i, src += 4) dst[i] = ClearedPixel(ReadU32(src) | opaque, key);
       return;
     }
     const int step = bits_per_pixel / 8;
     for (std::int64_t i = 0; i < count; ++i, src += step) {
       std::uint32_t word = step == 2 ? ReadU16(src) : ReadU32(src);
       std::uint32_t a = keep_alpha_ ? alpha_.Value(word) : 255;
-      dst[i] = a << 24 | red_.Value(word) << 16 | green_.Value(word) << 8 | blue_.Value(word);
+      dst[i] = ClearedPixel(
+          a << 24 | red_.Value(word) << 16 | green_.Value(word) << 8 | blue_.Value(word), key);
     }
   }
 
@@ -95,38 +98,94 @@ class TMaskedFormat {
   bool plain32_;
 };
 
+// The pixel formats stored row by row: indexed, 24-bit and bit fields.
+class TRowFormat {
+ public:
+  TRowFormat(const TDibHeader& header, const TDibPalette& palette, TDibAlpha alpha)
+      : depth_(header.bits_per_pixel), palette_(palette), masked_(header, alpha) {}
+
+  // Writes the first `count` pixels of the row, key-coloured ones as 0.
+  void Decode(const std::uint8_t* src, std::uint32_t* dst, std::int64_t count,
+              std::uint32_t key) const {
+    if (depth_ <= 8) {
+      DecodeIndexedRow(src, dst, count, depth_, palette_);  // the key is cleared in the palette
+    } else if (depth_ == 24) {
+      Decode24Row(src, dst, count, key);
+    } else {
+      masked_.DecodeRow(src, dst, count, depth_, key);
+    }
+  }
+
+  // Clears the key's entries; indexed rows then need nothing more.
+  void ClearInPalette(std::uint32_t key) {
+    for (std::uint32_t& entry : palette_) entry = ClearedPixel(entry, key);
+  }
+
+ private:
+  int depth_;
+  TDibPalette palette_;
+  TMaskedFormat masked_;
+};
+
+// How many pixels of the row starting at offset the data holds.
+std::int64_t PixelsPresent(const TDibHeader& header, std::span<const std::uint8_t> bits,
+                           std::uint64_t offset) {
+  if (offset >= bits.size()) return 0;
+  const std::uint64_t present = std::min<std::uint64_t>(header.Stride(), bits.size() - offset);
+  return std::int64_t(
+      std::min<std::uint64_t>(header.width, present * 8 / header.bits_per_pixel));
+}
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// The bottom-left pixel as the rows decode it: black where the data does not reach it.
+std::uint32_t BottomLeftPixel(const TDibHeader& header, const TRowFormat& format,
+                              std::span<const std::uint8_t> bits) {
+  const std::uint64_t offset = header.top_down ? (header.height - 1) * header.Stride() : 0;
+  std::uint32_t pixel = kBlack;
+  if (PixelsPresent(header, bits, offset) > 0) format.Decode(bits.data() + offset, &pixel, 1, 0);
+  return pixel;
+}
+
+TImageData DecodeRows(const TDibHeader& header, TRowFormat& format,
+                      std::span<const std::uint8_t> bits, std::uint32_t key) {
+  const int width = int(header.width);
+  const int height = int(header.height);
+  const std::uint64_t stride = header.Stride();
+  // Data cut short leaves the rest black.
+  const std::uint32_t missing = ClearedPixel(kBlack, key);
+  TImageData image = TImageData::Undefined(width, height);
+  for (int row = 0; row < height; ++row) {
+    const std::uint64_t offset = row * stride;
+    const std::int64_t count = PixelsPresent(header, bits, offset);
+    std::uint32_t* dst = image.Row(header.top_down ? row : height - 1 - row);
+    if (count > 0) format.Decode(bits.data() + offset, dst, count, key);
+    std::fill(dst + count, dst + width, missing);
+  }
+  return image;
+}
+
 }  // namespace
 
 TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
-                           std::span<const std::uint8_t> bits, TDibAlpha alpha) {
+                           std::span<const std::uint8_t> bits, TDibAlpha alpha,
+                           std::uint32_t* cleared_key) {
   if (header.width * header.height > kMaxPicturePixels) Invalid();
-  const TDibPalette palette = ReadDibPalette(header, info);
+  TDibPalette palette = ReadDibPalette(header, info);
   if (header.compression == TDibCompression::Rle8 || header.compression == TDibCompression::Rle4) {
+    if (cleared_key) {
+      *cleared_key = palette[FirstRleIndex(header, bits)];
+      for (std::uint32_t& entry : palette) entry = ClearedPixel(entry, *cleared_key);
+    }
     return DecodeDibRle(header, palette, bits);
   }
-
-  const int width = int(header.width);
-  const int height = int(header.height);
-  const int depth = header.bits_per_pixel;
-  const std::uint64_t stride = header.Stride();
-  const TMaskedFormat masked(header, alpha);
-  TImageData image(width, height, 0xFF000000u);
-  for (int row = 0; row < height; ++row) {
-    const std::uint64_t offset = row * stride;
-    if (offset >= bits.size()) break;  // data cut short: the rest stays black
-    const std::uint64_t present = std::min<std::uint64_t>(stride, bits.size() - offset);
-    const auto count = std::int64_t(std::min<std::uint64_t>(width, present * 8 / depth));
-    const std::uint8_t* src = bits.data() + offset;
-    std::uint32_t* dst = image.Row(header.top_down ? row : height - 1 - row);
-    if (depth <= 8) {
-      DecodeIndexedRow(src, dst, count, depth, palette);
-    } else if (depth == 24) {
-      Decode24Row(src, dst, count);
-    } else {
-      masked.DecodeRow(src, dst, count, depth);
-    }
+  TRowFormat format(header, palette, alpha);
+  std::uint32_t key = 0;
+  if (cleared_key) {
+    key = *cleared_key = BottomLeftPixel(header, format, bits);
+    format.ClearInPalette(key);
   }
-  return image;
+  return DecodeRows(header, format, bits, key);
 }
 
 TImageData DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,

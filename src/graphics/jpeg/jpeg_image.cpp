@@ -106,7 +106,7 @@ void TJPEGImage::Decode() {
     jpeg_start_decompress(&info);
   });
   try {
-    pixels_ = TImageData(width_, height_);  // transparent until the decoder fills a row
+    pixels_ = TImageData::Undefined(width_, height_);  // every row written below
   } catch (const std::bad_alloc&) {
     RaiseJpegError(JERR_OUT_OF_MEMORY);
   }

@@ -120,14 +120,12 @@ void OutlineStep(benchmark::State& state, TPicture picture, TSize size) {
   const TImageData image = picture.make(size.width, size.height);
   X11Window& window = HiddenWindow(size);
   Display* display = g_bench->backend->XDisplay();
-  std::size_t rects = 0;
   for (auto _ : state) {
     const std::unique_ptr<TOutline> outline = OutlineOfImage(image);
     window.SetShape(outline.get());
     XSync(display, False);
-    rects = outline->HasRects() ? outline->Rects().size() : 0;
   }
-  state.counters["rects"] = double(rects);
+  state.counters["runs"] = double(OutlineOfImage(image)->Runs().size());
 }
 
 // The two halves of the step apart: building the outline, and handing it to the server.

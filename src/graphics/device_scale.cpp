@@ -100,11 +100,7 @@ std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceSc
       right = std::min(column_start[std::size_t(right)], width);
       SetBits(row.data(), left, right);
     }
-    std::erase_if(runs, [](const std::pair<int, int>& run) { return run.first >= run.second; });
-    for (int Y = first; Y < last; ++Y) {
-      std::copy(row.begin(), row.end(), scaled->MaskRow(Y));
-      for (const auto& [left, right] : runs) scaled->AddRect(Y, left, right);
-    }
+    for (int Y = first; Y < last; ++Y) std::copy(row.begin(), row.end(), scaled->MaskRow(Y));
   }
   return scaled;
 }

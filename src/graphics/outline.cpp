@@ -1,7 +1,67 @@
-// Outline storage: the mask and the run rectangles built side by side.
+// Outline storage: the mask, and its runs read off it sixty-four pixels at a time.
 #include "graphics/outline.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace dubrel {
+
+namespace {
+
+// Sixty-four mask bits, pixel x % 64 in bit x % 64 whatever the machine's byte order.
+std::uint64_t MaskWord(const std::uint8_t* row, int stride, int word) {
+  std::uint64_t value = 0;
+  const int offset = word * 8;
+  const int bytes = std::min(8, stride - offset);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (bytes == 8) {
+      std::memcpy(&value, row + offset, 8);
+      return value;
+    }
+  }
+  for (int i = 0; i < bytes; ++i) value |= std::uint64_t(row[offset + i]) << (8 * i);
+  return value;
+}
+
+// Calls visit(y, left, right) for each run in order while it returns true; whether every
+// run was visited.
+template <class Visit>
+bool ForEachRun(const TOutline& outline, Visit visit) {
+  const int stride = outline.Stride();
+  const int words = (stride + 7) / 8;
+  for (int y = 0; y < outline.Height(); ++y) {
+    const std::uint8_t* row = outline.MaskRow(y);
+    int run_start = -1;
+    for (int word = 0; word < words; ++word) {
+      const int base = word * 64;
+      std::uint64_t bits = MaskWord(row, stride, word);
+      // Bits a writer of the mask set past the width are no pixels.
+      if (outline.Width() - base < 64) bits &= (std::uint64_t(1) << (outline.Width() - base)) - 1;
+      int position = 0;
+      while (position < 64) {
+        const std::uint64_t rest = bits >> position;
+        if (run_start < 0) {
+          if (rest == 0) break;
+          position += std::countr_zero(rest);
+          run_start = base + position;
+        } else {
+          std::uint64_t gaps = ~rest;
+          if (position > 0) gaps &= ~std::uint64_t(0) >> position;
+          if (gaps == 0) break;
+          position += std::countr_zero(gaps);
+          if (!visit(y, run_start, base + position)) return false;
+          run_start = -1;
+        }
+      }
+    }
+    // A run still open ends at the right edge.
+    if (run_start >= 0 && !visit(y, run_start, outline.Width())) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 TOutline::TOutline(int width, int height)
     : width_(width > 0 ? width : 0),
@@ -13,15 +73,22 @@ bool TOutline::Contains(int x, int y) const {
   return mask_[std::size_t(y) * std::size_t(Stride()) + std::size_t(x / 8)] >> (x % 8) & 1;
 }
 
-bool TOutline::AddRect(int y, int left, int right) {
-  if (!rects_valid_) return false;
-  if (rects_.size() >= kMaxRects) {
-    rects_valid_ = false;
-    rects_ = {};
-    return false;
+void TOutline::AddRun(int y, int left, int right) {
+  if (y < 0 || y >= height_) return;
+  std::uint8_t* row = MaskRow(y);
+  for (int x = std::max(left, 0); x < std::min(right, width_); ++x) {
+    row[x / 8] |= std::uint8_t(1 << x % 8);
   }
-  rects_.push_back({left, y, right, y + 1});
-  return true;
+}
+
+std::vector<TRect> TOutline::Runs(std::size_t stop_after) const {
+  std::vector<TRect> runs;
+  if (stop_after == 0) return runs;
+  ForEachRun(*this, [&](int y, int left, int right) {
+    runs.push_back({left, y, right, y + 1});
+    return runs.size() < stop_after;
+  });
+  return runs;
 }
 
 }  // namespace dubrel

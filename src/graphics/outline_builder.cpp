@@ -1,8 +1,5 @@
-// One pass over the pixels into a bit mask, then the runs read off the mask by words.
+// One pass over the pixels into a bit mask.
 #include "graphics/outline_builder.h"
-
-#include <algorithm>
-#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,44 +64,6 @@ bool MaskRow(const std::uint32_t* pixels, int width, const TComparison& c, std::
   return seen != 0;
 }
 
-// Sixty-four mask bits, pixel x % 64 in bit x % 64 whatever the machine's byte order.
-std::uint64_t MaskWord(const std::uint8_t* mask, int stride, int word) {
-  std::uint64_t value = 0;
-  int offset = word * 8;
-  int bytes = std::min(8, stride - offset);
-  for (int i = 0; i < bytes; ++i) value |= std::uint64_t(mask[offset + i]) << (8 * i);
-  return value;
-}
-
-// Appends the row's runs as rectangles; false once the outline stopped keeping them.
-bool AddRowRects(TOutline& outline, int y, const std::uint8_t* mask) {
-  int stride = outline.Stride();
-  int words = (stride + 7) / 8;
-  int run_start = -1;
-  for (int word = 0; word < words; ++word) {
-    std::uint64_t bits = MaskWord(mask, stride, word);
-    int base = word * 64;
-    int position = 0;
-    while (position < 64) {
-      std::uint64_t rest = bits >> position;
-      if (run_start < 0) {
-        if (rest == 0) break;
-        position += std::countr_zero(rest);
-        run_start = base + position;
-      } else {
-        std::uint64_t gaps = ~rest;
-        if (position > 0) gaps &= ~std::uint64_t(0) >> position;
-        if (gaps == 0) break;
-        position += std::countr_zero(gaps);
-        if (!outline.AddRect(y, run_start, base + position)) return false;
-        run_start = -1;
-      }
-    }
-  }
-  if (run_start >= 0) return outline.AddRect(y, run_start, outline.Width());
-  return true;
-}
-
 }  // namespace
 
 std::uint32_t ScreenColourBits(int bits_per_pixel) {
@@ -124,12 +83,8 @@ std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image, std::uint32_t 
   comparison.key = corner == 0 ? comparison.backdrop : corner & comparison.colour_bits;
   auto outline = std::make_unique<TOutline>(width, height);
   bool any = false;
-  bool keeping_rects = true;
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* mask = outline->MaskRow(y);
-    if (!MaskRow(image.Row(y), width, comparison, mask)) continue;
-    any = true;
-    if (keeping_rects) keeping_rects = AddRowRects(*outline, y, mask);
+    if (MaskRow(image.Row(y), width, comparison, outline->MaskRow(y))) any = true;
   }
   if (!any) return nullptr;
   return outline;

@@ -51,15 +51,8 @@ TEST(DeviceScale, ScreenPixelsFallInTheirGridPixelsScreenPixels) {
 TOutline OutlineOf(const std::vector<std::string>& rows) {
   TOutline outline(int(rows[0].size()), int(rows.size()));
   for (int y = 0; y < outline.Height(); ++y) {
-    int start = -1;
-    for (int x = 0; x <= outline.Width(); ++x) {
-      const bool in = x < outline.Width() && rows[std::size_t(y)][std::size_t(x)] == '#';
-      if (in) outline.MaskRow(y)[x / 8] |= std::uint8_t(1 << x % 8);
-      if (in && start < 0) start = x;
-      if (!in && start >= 0) {
-        outline.AddRect(y, start, x);
-        start = -1;
-      }
+    for (int x = 0; x < outline.Width(); ++x) {
+      if (rows[std::size_t(y)][std::size_t(x)] == '#') outline.AddRun(y, x, x + 1);
     }
   }
   return outline;
@@ -74,9 +67,8 @@ TEST(DeviceScale, OutlinePixelsBecomeTheirScreenPixelsAndRunsAgreeWithTheMask) {
     const std::unique_ptr<TOutline> scaled = ScaledOutline(outline, scale);
     ASSERT_EQ(scaled->Width(), scale.ToDevice(outline.Width()));
     ASSERT_EQ(scaled->Height(), scale.ToDevice(outline.Height()));
-    ASSERT_TRUE(scaled->HasRects());
     std::vector<std::uint8_t> covered(std::size_t(scaled->Width() * scaled->Height()), 0);
-    for (const TRect& run : scaled->Rects()) {
+    for (const TRect& run : scaled->Runs()) {
       for (int y = run.top; y < run.bottom; ++y) {
         for (int x = run.left; x < run.right; ++x) covered[std::size_t(y * scaled->Width() + x)] = 1;
       }
@@ -96,7 +88,7 @@ TEST(DeviceScale, AScaledOutlineStopsAtItsLimit) {
   const std::unique_ptr<TOutline> cut = ScaledOutline(outline, TDeviceScale(3), 7);
   ASSERT_EQ(cut->Width(), 7);
   ASSERT_EQ(cut->Height(), 7);
-  for (const TRect& run : cut->Rects()) EXPECT_LE(run.right, 7);
+  for (const TRect& run : cut->Runs()) EXPECT_LE(run.right, 7);
   EXPECT_TRUE(cut->Contains(6, 6));
   EXPECT_FALSE(cut->Contains(2, 4));
   EXPECT_TRUE(cut->Contains(3, 4));

@@ -52,12 +52,7 @@ void ExpectMatchesReference(const TImageData& image) {
       ASSERT_EQ(outline->Contains(x, y), PixelRgb(image.Pixel(x, y)) != key) << x << "," << y;
     }
   }
-  if (runs.size() <= TOutline::kMaxRects) {
-    ASSERT_TRUE(outline->HasRects());
-    EXPECT_EQ(outline->Rects(), runs);
-  } else {
-    EXPECT_FALSE(outline->HasRects());
-  }
+  EXPECT_EQ(outline->Runs(), runs);
 }
 
 TEST(OutlineOfImage, MatchesTheReferenceOnDrawnShapes) {
@@ -88,7 +83,7 @@ TEST(OutlineOfImage, ComparesColourOnlyAndExactly) {
   image.SetPixel(3, 0, 0xFF112030);  // red differs by one: inside
   std::unique_ptr<TOutline> outline = OutlineOfImage(image);
   ASSERT_NE(outline, nullptr);
-  EXPECT_EQ(outline->Rects(), (std::vector<TRect>{{2, 0, 4, 1}}));
+  EXPECT_EQ(outline->Runs(), (std::vector<TRect>{{2, 0, 4, 1}}));
 }
 
 TEST(OutlineOfImage, AtSixteenBitsColoursThatBecomeTheKeyAreCut) {
@@ -115,7 +110,7 @@ TEST(OutlineOfImage, AtSixteenBitsColoursThatBecomeTheKeyAreCut) {
     SCOPED_TRACE(c.bits);
     std::unique_ptr<TOutline> outline = OutlineOfImage(image, ScreenColourBits(c.bits));
     ASSERT_NE(outline, nullptr);
-    EXPECT_EQ(outline->Rects(), c.rects);
+    EXPECT_EQ(outline->Runs(), c.rects);
   }
 }
 
@@ -138,7 +133,7 @@ TEST(OutlineOfImage, TransparentPixelsCountAsTheBackdrop) {
     SCOPED_TRACE(c.bits);
     std::unique_ptr<TOutline> outline = OutlineOfImage(image, ScreenColourBits(c.bits), kKey);
     ASSERT_NE(outline, nullptr);
-    EXPECT_EQ(outline->Rects(), c.rects);
+    EXPECT_EQ(outline->Runs(), c.rects);
   }
 }
 
@@ -159,14 +154,29 @@ TEST(OutlineOfImage, MatchesTheReferenceOnRandomPictures) {
   }
 }
 
-TEST(OutlineOfImage, KeepsOnlyTheMaskForVeryRaggedPictures) {
-  // A checkerboard of one-pixel runs, more than the rectangles kept.
+TEST(OutlineOfImage, KeepsEveryRunOfAVeryRaggedPictureAndGivesAsManyAsAskedFor) {
+  // A checkerboard of one-pixel runs, 40960 of them.
   TImageData image(512, 160);
   for (int y = 0; y < image.Height(); ++y) {
     for (int x = 0; x < image.Width(); ++x) image.SetPixel(x, y, (x + y) % 2 ? kKey : kInk);
   }
-  ASSERT_GT(ReferenceRuns(image).size(), TOutline::kMaxRects);
   ExpectMatchesReference(image);
+  const std::unique_ptr<TOutline> outline = OutlineOfImage(image);
+  const std::vector<TRect> all = ReferenceRuns(image);
+  EXPECT_EQ(outline->Runs(100), std::vector<TRect>(all.begin(), all.begin() + 100));
+  EXPECT_TRUE(outline->Runs(0).empty());
+}
+
+TEST(Outline, RunsAddedByHandAreTheMasksAndStayInside) {
+  TOutline outline(70, 3);
+  outline.AddRun(0, -5, 3);
+  outline.AddRun(0, 60, 90);  // across a word boundary, cut at the right edge
+  outline.AddRun(2, 10, 10);  // empty
+  outline.AddRun(5, 0, 10);   // below the outline
+  outline.MaskRow(1)[8] = 0xFF;  // a writer setting bits past the width: 64..69 count only
+  EXPECT_EQ(outline.Runs(), (std::vector<TRect>{{0, 0, 3, 1}, {60, 0, 70, 1}, {64, 1, 70, 2}}));
+  EXPECT_TRUE(outline.Contains(69, 0));
+  EXPECT_FALSE(outline.Contains(70, 0));
 }
 
 }  // namespace

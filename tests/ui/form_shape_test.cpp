@@ -94,7 +94,7 @@ TEST_F(ShapeFixture, BitmapHolesAreCutOutOfTheWindowAtTheFirstShowing) {
   EXPECT_FALSE(Window().Shape() != nullptr);  // nothing before the showing
   form->Show();
   ASSERT_TRUE(Window().Shape() != nullptr);
-  EXPECT_EQ(Window().Shape()->Rects(),
+  EXPECT_EQ(Window().Shape()->Runs(),
             (std::vector<TRect>{{1, 0, 4, 1}, {0, 1, 1, 2}, {2, 1, 3, 2}, {4, 1, 5, 2},
                                 {1, 2, 5, 3}}));
   EXPECT_TRUE(Window().Visible());
@@ -119,7 +119,7 @@ TEST_F(ShapeFixture, AOneBitBitmapKeysOnWhiteButOutlinesOnItsBottomLeftColour) {
   form->shape->Picture().SetGraphic(std::move(bitmap));
   form->Show();
   ASSERT_TRUE(Window().Shape() != nullptr);
-  EXPECT_EQ(Window().Shape()->Rects(), (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
+  EXPECT_EQ(Window().Shape()->Runs(), (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
 }
 
 TEST_F(ShapeFixture, OtherGraphicsAreComposedOnWhite) {
@@ -127,7 +127,7 @@ TEST_F(ShapeFixture, OtherGraphicsAreComposedOnWhite) {
   form->shape->Picture().SetGraphic(std::move(square));
   form->Show();
   ASSERT_TRUE(Window().Shape() != nullptr);
-  EXPECT_EQ(Window().Shape()->Rects(), (std::vector<TRect>{{2, 1, 4, 2}, {2, 2, 4, 3}}));
+  EXPECT_EQ(Window().Shape()->Runs(), (std::vector<TRect>{{2, 1, 4, 2}, {2, 2, 4, 3}}));
 }
 
 TEST_F(ShapeFixture, NoPictureOrOneColourLeavesTheWholeWindow) {

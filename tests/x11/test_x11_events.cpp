@@ -106,11 +106,8 @@ TEST_F(X11PointerTest, DamageIsCollectedAndPaintedOnceThroughTheBackBuffer) {
 TEST_F(X11PointerTest, LeavingTheWindowAndItsHoles) {
   TOutline outline(100, 80);
   for (int y = 0; y < 80; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      if (x < 40 || x >= 60) outline.MaskRow(y)[x / 8] |= std::uint8_t(1 << x % 8);
-    }
-    outline.AddRect(y, 0, 40);
-    outline.AddRect(y, 60, 100);
+    outline.AddRun(y, 0, 40);
+    outline.AddRun(y, 60, 100);
   }
   window->SetShape(&outline);
   ASSERT_EQ(Xdotool({"mousemove", "10", "10"}), "");

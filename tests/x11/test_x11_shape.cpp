@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "backends/x11/x11_shape.h"
 #include "backends/x11/x11_window.h"
 
 namespace dubrel::x11test {
@@ -23,8 +24,8 @@ TOutline MakeOutline(int width, int height, const std::function<bool(int, int)>&
         continue;
       }
       const int left = x;
-      for (; x < width && inside(x, y); ++x) outline.MaskRow(y)[x / 8] |= std::uint8_t(1 << x % 8);
-      outline.AddRect(y, left, x);
+      while (x < width && inside(x, y)) ++x;
+      outline.AddRun(y, left, x);
     }
   }
   return outline;
@@ -77,7 +78,7 @@ TEST_F(X11ShapeTest, RunsAsRectanglesWithHolesAndTheRightEdge) {
     const int d = (x - 20) * (x - 20) + (y - 15) * (y - 15);
     return (d >= 36 && d <= 196) || x == 39;
   });
-  ASSERT_TRUE(ring.HasRects());
+  ASSERT_LE(ring.Runs().size(), kMaxShapeRunsAsRectangles);
   ExpectShape(ring, {50, 40}, "ring in a larger window");
   ExpectShape(ring, {25, 20}, "ring cut by a smaller window");
 }
@@ -86,7 +87,7 @@ TEST_F(X11ShapeTest, TooManyRunsGoAsAMask) {
   // 301 wide: mask rows that are no multiple of four bytes.
   const TOutline checkerboard =
       MakeOutline(301, 240, [](int x, int y) { return (x + y) % 2 == 0; });
-  ASSERT_FALSE(checkerboard.HasRects());
+  ASSERT_GT(checkerboard.Runs().size(), kMaxShapeRunsAsRectangles);
   ExpectShape(checkerboard, {301, 240}, "checkerboard");
   ExpectShape(checkerboard, {320, 250}, "checkerboard in a larger window");
 }
@@ -96,11 +97,11 @@ TEST_F(X11ShapeTest, TooManyRunsGoAsAMask) {
 TEST_F(X11ShapeTest, OutlinesBeyondXCoordinatesKeepTheWindowsPart) {
   const TOutline tall_few = MakeOutline(
       4, 65600, [](int x, int y) { return (y < 100 && x < 2) || (y >= 65536 && y < 65599); });
-  ASSERT_TRUE(tall_few.HasRects());
+  ASSERT_LE(tall_few.Runs().size(), kMaxShapeRunsAsRectangles);
   ExpectShape(tall_few, {4, 100}, "tall with few runs");
   const TOutline tall_many =
       MakeOutline(4, 65600, [](int x, int y) { return y < 65599 && x % 2 == 0; });
-  ASSERT_FALSE(tall_many.HasRects());
+  ASSERT_GT(tall_many.Runs().size(), kMaxShapeRunsAsRectangles);
   ExpectShape(tall_many, {4, 100}, "tall with many runs");
   for (int run_start : {0, 40000}) {
     const TOutline wide =

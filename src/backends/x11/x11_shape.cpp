@@ -79,8 +79,9 @@ void ApplyMask(Display* display, Window window, const TOutline& outline) {
 void ApplyShape(Display* display, Window window, const TOutline* outline) {
   if (!outline) {
     for (int kind : kShapeKinds) XShapeCombineMask(display, window, kind, 0, 0, None, ShapeSet);
-  } else if (outline->HasRects() || outline->Width() == 0 || outline->Height() == 0) {
-    ApplyRectangles(display, window, outline->Rects());
+  } else if (std::vector<TRect> runs = outline->Runs(kMaxShapeRunsAsRectangles + 1);
+             runs.size() <= kMaxShapeRunsAsRectangles) {
+    ApplyRectangles(display, window, runs);
   } else {
     ApplyMask(display, window, *outline);
   }

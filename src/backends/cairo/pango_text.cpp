@@ -167,9 +167,14 @@ PangoContext* SharedPangoContext() {
   if (!context) {
     LoadFontAliases();
     context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    // Whole-pixel advances and extents, so that a measured width is what is drawn.
+    // Whole-pixel advances and extents, so that a measured width is what is drawn. Hinting
+    // and smoothing are fixed here, as an X server's surface gives them by default, instead
+    // of being left to the surface drawn on: an image in memory defaults to other hinting,
+    // and a picture drawn off screen must be the screen's pixel for pixel.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
   }

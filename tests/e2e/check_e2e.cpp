@@ -1,0 +1,561 @@
+// dubrel-check as a menu author runs it: the findings for faulty menus, the exit status,
+// JSON, the rendering against the real launcher's window, and no window system needed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher_run.h"
+#include "png_writer.h"
+#include "window_support.h"
+#include "x_session.h"
+
+namespace dubrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using shaped::Pixels;
+
+struct CheckRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the checker in the folder with no display at all: it must need none.
+CheckRun RunCheck(const fs::path& folder, const std::vector<std::string>& args) {
+  const fs::path out = folder / ".check-out", err = folder / ".check-err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    unsetenv("DISPLAY");
+    std::FILE* out_file = std::freopen(out.c_str(), "w", stdout);
+    std::FILE* err_file = std::freopen(err.c_str(), "w", stderr);
+    if (!out_file || !err_file) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(DUBREL_CHECK_EXE)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(DUBREL_CHECK_EXE, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// '*' stands for any run of characters, for the parts that depend on the fonts installed.
+bool Matches(const std::string& pattern, const std::string& text) {
+  std::size_t star = pattern.find('*');
+  if (star == std::string::npos) return pattern == text;
+  if (text.compare(0, star, pattern, 0, star) != 0) return false;
+  for (std::size_t at = star; at <= text.size(); ++at) {
+    if (Matches(pattern.substr(star + 1), text.substr(at))) return true;
+  }
+  return false;
+}
+
+// A menu with no fault: a 200 by 100 picture keyed magenta (its bottom-left pixel) with a
+// keyed block at the top right, an icon, the three designed labels and one entry.
+const char kCleanMenu[] =
+    "[MAIN]\n"                   // 1
+    "IMAGE=back.bmp\n"           // 2
+    "WIDTH=200\n"                // 3
+    "HEIGHT=100\n"               // 4
+    "ICON=icon.ico\n"            // 5
+    "TITLE=Menu\n"               // 6
+    "[TITLE]\n"                  // 7
+    "TEXT=Title\n"               // 8
+    "LEFT=10\n"                  // 9
+    "TOP=5\n"                    // 10
+    "FONT-NAME=DejaVu Sans\n"    // 11
+    "FONT-SIZE=8\n"              // 12
+    "FONT-COLOR=FFFFFF\n"        // 13
+    "[BROWSE]\n"                 // 14
+    "LEFT=100\n"                 // 15
+    "TOP=70\n"                   // 16
+    "[EXIT]\n"                   // 17
+    "LEFT=150\n"                 // 18
+    "TOP=70\n"                   // 19
+    "[SETUP1]\n"                 // 20
+    "CAPTION=One\n"              // 21
+    "EXE=one.sh\n"               // 22
+    "LEFT=10\n"                  // 23
+    "TOP=30\n";                  // 24
+
+Pixels Background(bool stray_key_pixels) {
+  Pixels picture(200, 100, 0x204080);
+  picture.Fill({0, 95, 5, 5}, shaped::kMagenta);
+  picture.Fill({150, 0, 50, 40}, shaped::kMagenta);
+  if (stray_key_pixels) {
+    for (auto [x, y] : {std::pair{50, 50}, {60, 50}, {70, 60}}) picture.At(x, y) = shaped::kMagenta;
+  }
+  return picture;
+}
+
+void WriteCleanFiles(LauncherRun& run, bool stray_key_pixels = false) {
+  run.WriteFile("back.bmp", shaped::BmpFile(Background(stray_key_pixels)));
+  run.WriteFile("icon.ico", shaped::IcoFile(Pixels(16, 16, 0x00C000),
+                                            std::vector<std::uint8_t>(256, 1)));
+  run.WriteFile("one.sh", "#!/bin/sh\n", true);
+  run.WriteFile("sub/two.sh", "#!/bin/sh\n", true);
+}
+
+// The clean menu with lines replaced (by their numbers) and lines added at the end.
+std::string Edited(const std::map<int, std::string>& replaced, const std::string& appended = "") {
+  std::vector<std::string> lines = Lines(kCleanMenu);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto found = replaced.find(int(i) + 1);
+    text += (found != replaced.end() ? found->second : lines[i]) + "\n";
+  }
+  return text + appended;
+}
+
+struct FaultCase {
+  const char* name;
+  std::string menu;
+  std::vector<std::string> expected;  // every line of the output, "{dir}" the menu's folder
+  int status;
+  bool stray_key_pixels = false;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultyMenuTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST(CheckTest, CleanMenuHasNoFinding) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(kCleanMenu);
+  CheckRun result = RunCheck(run.Folder(), {"."});
+  EXPECT_EQ(result.out, "dubrel.ini: 0 errors, 0 warnings\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_P(FaultyMenuTest, ReportsTheFaultOnItsLine) {
+  const FaultCase& c = GetParam();
+  LauncherRun run;
+  WriteCleanFiles(run, c.stray_key_pixels);
+  run.WriteIni(c.menu);
+  CheckRun result = RunCheck(run.Folder(), {"."});
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), c.expected.size()) << result.out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string pattern = c.expected[i];
+    if (auto at = pattern.find("{dir}"); at != std::string::npos) {
+      pattern.replace(at, 5, fs::canonical(run.Folder()).string());
+    }
+    EXPECT_TRUE(Matches(pattern, lines[i])) << "line " << i + 1 << ": " << lines[i]
+                                            << "\n expected: " << pattern;
+  }
+  EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneFaultEach, FaultyMenuTest,
+    ::testing::Values(
+        FaultCase{"PictureFails", Edited({{2, "IMAGE=none.bmp"}}),
+                  {"dubrel.ini:2: error: the picture does not load (Cannot open file "
+                   "\"{dir}/none.bmp\". No such file or directory): the set-up stops here, so "
+                   "the window size, the icon, the title, the title label, Browse, Exit and 1 "
+                   "setup entry are never applied",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
+        FaultCase{"IconFails", Edited({{5, "ICON=one.sh"}}),
+                  {"dubrel.ini:5: error: the icon does not load (*): the set-up stops here, so "
+                   "the title, the title label, Browse, Exit and 1 setup entry are never applied",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
+        FaultCase{"TargetMissing", Edited({{22, "EXE=two.sh"}}),
+                  {"dubrel.ini:22: error: the target \"two.sh\" does not exist: a click on SETUP1 "
+                   "fails",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
+        FaultCase{"TargetEmpty", Edited({{22, "EXE="}}),
+                  {"dubrel.ini:22: error: EXE is empty: a click on the entry fails",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
+        FaultCase{"TargetOnlyCaseBlindWithBackslash", Edited({{22, "EXE=SUB\\Two.SH"}}),
+                  {"dubrel.ini:22: warning: EXE \"SUB\\Two.SH\" names a file only when letter "
+                   "case is ignored or \"\\\" read as \"/\"",
+                   "dubrel.ini:22: note: the launcher falls back to \"sub/two.sh\"; tools that "
+                   "match case exactly will not find it",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"PictureOnlyCaseBlind", Edited({{2, "IMAGE=Back.BMP"}}),
+                  {"dubrel.ini:2: warning: IMAGE \"Back.BMP\" names a file only when letter case "
+                   "is ignored or \"\\\" read as \"/\"",
+                   "dubrel.ini:2: note: the launcher falls back to \"back.bmp\"; tools that match "
+                   "case exactly will not find it",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"MisspeltKey", Edited({{13, "FONT-COLOUR=FFFFFF"}}),
+                  {"dubrel.ini:13: warning: unknown key FONT-COLOUR in [TITLE]: did you mean "
+                   "FONT-COLOR?",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"KeyOfAnotherSection", Edited({{13, "FLY-COLOR=FFFFFF"}}),
+                  {"dubrel.ini:13: warning: FLY-COLOR is not read in [TITLE], only in BROWSE, "
+                   "EXIT and SETUPn",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"MisspeltSection", kCleanMenu + std::string("[SETUP 2]\nCAPTION=x\n"),
+                  {"dubrel.ini:25: warning: unknown section [SETUP 2]: did you mean [SETUP2]?",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"GapInTheNumbering",
+                  kCleanMenu + std::string("[SETUP3]\nCAPTION=Three\nEXE=one.sh\nTOP=50\n"),
+                  {"dubrel.ini:25: warning: SETUP3 and after are never read: SETUP2 is missing",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"BareHeadingEndsTheList",
+                  kCleanMenu + std::string("[SETUP2]\n[SETUP3]\nCAPTION=Three\n"),
+                  {"dubrel.ini:26: warning: SETUP3 and after are never read: SETUP2 has no key",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"IntegerWithUnit", Edited({{24, "TOP=30px"}}),
+                  {"dubrel.ini:23: warning: SETUP1 overlaps the title label (line 9): the later "
+                   "one is drawn on top and takes the clicks",
+                   "dubrel.ini:24: warning: TOP=30px is not an integer: it becomes the default 0",
+                   "dubrel.ini: 0 errors, 2 warnings"},
+                  0},
+        FaultCase{"ColourWithHash", Edited({{13, "FONT-COLOR=#FF8000"}}),
+                  {"dubrel.ini:13: warning: FONT-COLOR=#FF8000 is not a colour RRGGBB: it "
+                   "becomes 000000",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"StyleWord", Edited({{13, "FONT-STYLE=bold"}}),
+                  {"dubrel.ini:13: warning: FONT-STYLE=bold: only the letters B, I and U count, "
+                   "so it becomes B",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"TextStyleOutOfRange", kCleanMenu + std::string("STYLE=259\nSHADOW-DEPTH=4\n"
+                                                                  "STYLE=4\n"),
+                  {"dubrel.ini:25: warning: STYLE=259: only its low 8 bits count, so it acts as 3",
+                   "dubrel.ini:27: warning: STYLE is repeated in [SETUP1]: the first, on line 25, "
+                   "wins",
+                   "dubrel.ini: 0 errors, 2 warnings"},
+                  0},
+        FaultCase{"ZeroWidth", Edited({{3, "WIDTH=0"}}),
+                  {"dubrel.ini:3: warning: WIDTH=0: the window is 0 pixels wide",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"LabelOutsideTheWindow", Edited({{23, "LEFT=300"}}),
+                  {"dubrel.ini:23: warning: SETUP1 lies outside the 200 by 100 window (300,30 to "
+                   "*): it cannot be seen or clicked",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"LabelOutsideTheOutline", Edited({{23, "LEFT=160"}, {24, "TOP=10"}}),
+                  {"dubrel.ini:23: warning: SETUP1 lies wholly outside the picture's outline "
+                   "(160,10 to *): it cannot be seen or clicked",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"CaptionClipped", Edited({{23, "LEFT=190"}}),
+                  {"dubrel.ini:23: warning: SETUP1's caption is clipped by the window's edge "
+                   "(190,30 to *)",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"FaceNotInstalled", Edited({{11, "FONT-NAME=No Such Face"}}),
+                  {"dubrel.ini:11: warning: the face \"No Such Face\" is not installed: it is "
+                   "drawn as \"*\"",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"StrayKeyPixels", kCleanMenu,
+                  {"dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands "
+                   "inside the picture as 3 isolated pixels, the first at 50,50: each is a hole "
+                   "in the window",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0, true},
+        FaultCase{"StrayLine", kCleanMenu + std::string("LEFT 20\n"),
+                  {"dubrel.ini:25: warning: neither a heading nor NAME=VALUE: the line is ignored",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+const char kEveryFaultMenu[] =
+    "[MAIN]\n"                  // 1  no TITLE
+    "IMAGE=back.bmp\n"          // 2  stray key pixels
+    "WIDTH=200\n"               // 3
+    "HEIGHT=100\n"              // 4
+    "ICON=Icon.ICO\n"           // 5  only case-blind
+    "[TITLE]\n"                 // 6
+    "TEXT=Title\n"              // 7
+    "LEFT=10\n"                 // 8
+    "TOP=5\n"                   // 9
+    "FONT-NAME=No Such Face\n"  // 10
+    "FONT-COLOUR=FFFFFF\n"      // 11
+    "FONT-STYLE=bold\n"         // 12
+    "[BROWSE]\n"                // 13
+    "LEFT=100\n"                // 14
+    "TOP=70\n"                  // 15
+    "FLY-COLOR=#FFD24A\n"       // 16
+    "[EXIT]\n"                  // 17
+    "LEFT=150\n"                // 18
+    "TOP=70\n"                  // 19
+    "LEFT=5\n"                  // 20
+    "[SETUP1]\n"                // 21
+    "CAPTION=One\n"             // 22
+    "EXE=missing.sh\n"          // 23
+    "LEFT=300\n"                // 24
+    "TOP=30px\n"                // 25
+    "STYLE=4\n"                 // 26
+    "[SETUP 2]\n"               // 27
+    "CAPTION=x\n"               // 28
+    "[SETUP3]\n"                // 29
+    "CAPTION=Three\n"           // 30
+    "garbage\n";                // 31
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FaultyMenuTest,
+    ::testing::Values(FaultCase{
+        "EveryFaultAtOnce", kEveryFaultMenu,
+        {"dubrel.ini:1: warning: MAIN has no TITLE: the task bar shows the program with no title",
+         "dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands inside the "
+         "picture as 3 isolated pixels, the first at 50,50: each is a hole in the window",
+         "dubrel.ini:5: warning: ICON \"Icon.ICO\" names a file only when letter case is ignored "
+         "or \"\\\" read as \"/\"",
+         "dubrel.ini:5: note: the launcher falls back to \"icon.ico\"; tools that match case "
+         "exactly will not find it",
+         "dubrel.ini:10: warning: the face \"No Such Face\" is not installed: it is drawn as \"*\"",
+         "dubrel.ini:11: warning: unknown key FONT-COLOUR in [TITLE]: did you mean FONT-COLOR?",
+         "dubrel.ini:12: warning: FONT-STYLE=bold: only the letters B, I and U count, so it "
+         "becomes B",
+         "dubrel.ini:16: warning: FLY-COLOR=#FFD24A is not a colour RRGGBB: it becomes 000000",
+         "dubrel.ini:20: warning: LEFT is repeated in [EXIT]: the first, on line 18, wins",
+         "dubrel.ini:23: error: the target \"missing.sh\" does not exist: a click on SETUP1 fails",
+         "dubrel.ini:24: warning: SETUP1 lies outside the 200 by 100 window (300,0 to *): it "
+         "cannot be seen or clicked",
+         "dubrel.ini:25: warning: TOP=30px is not an integer: it becomes the default 0",
+         "dubrel.ini:26: warning: STYLE=4 is no text style (0 to 3): it draws as plain text",
+         "dubrel.ini:27: warning: unknown section [SETUP 2]: did you mean [SETUP2]?",
+         "dubrel.ini:29: warning: SETUP3 and after are never read: SETUP2 is missing",
+         "dubrel.ini:31: warning: neither a heading nor NAME=VALUE: the line is ignored",
+         "dubrel.ini: 1 error, 14 warnings"},
+        1, true}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckTest, MissingMenuFileIsAnError) {
+  LauncherRun run;
+  CheckRun result = RunCheck(run.Folder(), {"."});
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "dubrel.ini: error: cannot read ./dubrel.ini: No such file or "
+                           "directory; every key reads as missing");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(CheckTest, JsonListsTheFindingsAndTheSummaryGoesToStandardError) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(Edited({{22, "EXE=two\".sh"}}));
+  CheckRun result = RunCheck(run.Folder(), {"--json", "."});
+  EXPECT_EQ(result.out,
+            "[\n {\"file\": \"dubrel.ini\", \"line\": 22, \"severity\": \"error\", \"message\": "
+            "\"the target \\\"two\\\".sh\\\" does not exist: a click on SETUP1 fails\", \"key\": "
+            "\"SETUP1/EXE\"}\n]\n");
+  EXPECT_EQ(result.err, "dubrel.ini: 1 error, 0 warnings\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(CheckTest, FindingsNameTheMenuAsSeenFromHere) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteFile("menu/dubrel.ini", Edited({{22, "EXE=two.sh"}}));
+  // The target counts from the current directory, not from the menu's folder.
+  CheckRun result = RunCheck(run.Folder(), {"menu"});
+  EXPECT_EQ(Lines(result.out).front(),
+            "menu/dubrel.ini:22: error: the target \"two.sh\" does not exist: a click on SETUP1 "
+            "fails");
+}
+
+TEST(CheckTest, UsageFaultsExitWithTwo) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(kCleanMenu);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "dubrel-check: no FOLDER given"},
+      {{".", "."}, "dubrel-check: only one FOLDER"},
+      {{"--verbose", "."}, "dubrel-check: unknown option --verbose"},
+      {{"."s, "--render"}, "dubrel-check: --render needs a value"},
+      {{"--hover", "1", "."}, "dubrel-check: --hover and --scale only shape what --render draws"},
+      {{"--render", "x.png", "--hover", "first", "."},
+       "dubrel-check: --hover takes a setup entry's number, browse or exit, not \"first\""},
+      {{"--render", "x.png", "--hover", "0", "."},
+       "dubrel-check: --hover takes a setup entry's number, browse or exit, not \"0\""},
+      {{"--render", "x.png", "--scale", "0", "."},
+       "dubrel-check: --scale takes a number from 0.5 to 8, not \"0\""},
+      {{"--render", "x.png", "--hover", "2", "."}, "dubrel-check: the menu has no setup entry 2"},
+      {{"--render", "no/such/folder/x.png", "."},
+       "dubrel-check: cannot write no/such/folder/x.png: No such file or directory"},
+  };
+  for (const auto& [args, message] : cases) {
+    CheckRun result = RunCheck(run.Folder(), args);
+    EXPECT_EQ(result.status, 2) << message;
+    EXPECT_EQ(Lines(result.err).empty() ? "" : Lines(result.err).front(), message);
+  }
+}
+
+// Straight-alpha pixels of a rendering, read back from its file.
+PngImage Render(LauncherRun& run, const std::vector<std::string>& options) {
+  std::vector<std::string> args = options;
+  args.insert(args.begin(), {"--render", "out.png"});
+  args.push_back(".");
+  CheckRun result = RunCheck(run.Folder(), args);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  return ReadPng((run.Folder() / "out.png").string());
+}
+
+TEST(CheckRenderTest, ShowsTheWindowTransparentOutsideItsOutline) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(kCleanMenu);
+  PngImage image = Render(run, {});
+  ASSERT_EQ(image.width, 200);
+  ASSERT_EQ(image.height, 100);
+  EXPECT_EQ(image.At(0, 99), 0u);     // the key colour's corner
+  EXPECT_EQ(image.At(180, 20), 0u);   // the keyed block
+  EXPECT_EQ(image.At(100, 50), 0xFF204080u);
+  int white = 0;  // the title's glyphs
+  for (int y = 5; y < 20; ++y) {
+    for (int x = 10; x < 40; ++x) white += image.At(x, y) == 0xFFFFFFFFu;
+  }
+  EXPECT_GT(white, 10);
+
+  PngImage scaled = Render(run, {"--scale", "2"});
+  ASSERT_EQ(scaled.width, 400);
+  ASSERT_EQ(scaled.height, 200);
+  EXPECT_EQ(scaled.At(1, 198), 0u);
+  EXPECT_EQ(scaled.At(200, 100), 0xFF204080u);
+}
+
+// Small glyphs are mostly edge: a pixel counts when it is yellow rather than white or blue.
+bool NearFlyColour(std::uint32_t argb) {
+  return (argb >> 16 & 0xFF) > 180 && (argb >> 8 & 0xFF) > 140 && (argb & 0xFF) < 120;
+}
+
+TEST(CheckRenderTest, HoverDrawsOnlyThatEntryInItsFlyByColour) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(Edited({{16, "TOP=70\nFLY-COLOR=FFD24A"}}, "FONT-COLOR=FFFFFF\nFLY-COLOR=FFD24A\n"));
+  PngImage plain = Render(run, {});
+  PngImage hovered = Render(run, {"--hover", "1"});
+  ASSERT_EQ(plain.argb.size(), hovered.argb.size());
+  Rect changed{1000, 1000, 0, 0};
+  int right = -1, bottom = -1, fly = 0;
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      if (plain.At(x, y) == hovered.At(x, y)) continue;
+      changed.x = std::min(changed.x, x);
+      changed.y = std::min(changed.y, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+      fly += NearFlyColour(hovered.At(x, y));
+    }
+  }
+  // SETUP1 stands at (10, 30): nothing outside its line changes.
+  EXPECT_GE(changed.x, 10);
+  EXPECT_GE(changed.y, 30);
+  EXPECT_LT(right, 60);
+  EXPECT_LT(bottom, 50);
+  EXPECT_GT(fly, 5);
+  PngImage browse = Render(run, {"--hover", "browse"});
+  int browse_fly = 0;
+  for (int y = 70; y < 90; ++y) {
+    for (int x = 100; x < 140; ++x) browse_fly += NearFlyColour(browse.At(x, y));
+  }
+  EXPECT_GT(browse_fly, 5);
+}
+
+TEST(CheckTest, LinksNoWindowSystemLibrary) {
+  std::string command = std::string("readelf -d ") + DUBREL_CHECK_EXE;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string needed;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) {
+    if (std::strstr(buffer, "(NEEDED)")) needed += buffer;
+  }
+  ASSERT_NE(needed.find("libcairo"), std::string::npos) << needed;
+  for (const char* library : {"libX11", "libXext", "libXcursor", "libXrandr", "libxcb", "libgio"}) {
+    EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+  }
+}
+
+// The checker's picture of the example menu is the launcher's window, inside the outline.
+TEST(CheckRenderTest, ExampleEqualsTheLauncherOnScreen) {
+  LauncherRun run;
+  for (const auto& entry : fs::recursive_directory_iterator(DUBREL_EXAMPLES_DIR)) {
+    if (entry.is_regular_file()) {
+      run.CopyFile(entry.path(), fs::relative(entry.path(), DUBREL_EXAMPLES_DIR).string());
+    }
+  }
+  CheckRun check = RunCheck(run.Folder(), {"."});
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(Lines(check.out).back(), "dubrel.ini: 0 errors, 0 warnings");
+  PngImage rendered = Render(run, {});
+  ASSERT_EQ(rendered.width, 620);
+  ASSERT_EQ(rendered.height, 440);
+
+  XSession x;
+  Window window = shaped::StartLauncher(x, run);
+  ASSERT_NE(window, 0u);
+  Rect area = x.Geometry(window);
+  ASSERT_EQ(area.width, 620);
+  ASSERT_EQ(area.height, 440);
+  XSession::Settle(300);
+  std::vector<std::uint32_t> screen = x.ScreenImage(area);
+
+  int inside = 0, differing = 0;
+  for (int y = 0; y < area.height; ++y) {
+    for (int xx = 0; xx < area.width; ++xx) {
+      std::uint32_t drawn = rendered.At(xx, y);
+      if (drawn >> 24 != 0xFF) continue;  // outside the outline (or its antialiased edge)
+      ++inside;
+      std::uint32_t shown = screen[std::size_t(y) * std::size_t(area.width) + std::size_t(xx)];
+      for (int shift : {0, 8, 16}) {
+        int a = int(drawn >> shift & 0xFF), b = int(shown >> shift & 0xFF);
+        if (std::abs(a - b) > 8) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_GT(inside, 620 * 440 / 2);
+  if (const char* keep = std::getenv("DUBREL_KEEP_RENDER")) {
+    WritePng(std::string(keep) + "/screen.png", screen, area.width, area.height);
+    fs::copy_file(run.Folder() / "out.png", std::string(keep) + "/render.png",
+                  fs::copy_options::overwrite_existing);
+  }
+  EXPECT_LE(differing * 100, inside) << differing << " of " << inside << " pixels differ";
+  RecordProperty("differing_pixels", differing);
+}
+
+}  // namespace
+}  // namespace dubrel::e2e

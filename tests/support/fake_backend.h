@@ -7,6 +7,7 @@
 
 #include "backends/null/null_backend.h"
 #include "platform/backend.h"
+#include "support/null_canvas.h"
 
 namespace dubrel::testing {
 
@@ -68,7 +69,7 @@ class RecordingCanvas : public TCanvas {
 
 // Composes into memory: fills and 1:1 images, which is all pictures other than metafiles
 // need.
-class MemoryCanvas : public TImageCanvas {
+class MemoryCanvas : public NullCanvasOf<TImageCanvas> {
  public:
   MemoryCanvas(int width, int height) : image_(width, height, 0) {}
   const TImageData& Pixels() override { return image_; }
@@ -80,15 +81,8 @@ class MemoryCanvas : public TImageCanvas {
     clips_.pop_back();
   }
   void ClipRect(const TRect& rect) override { clip_ = clip_.Intersection(rect); }
-  void ClipPath(const TPath&, TFillRule) override {}
   void FillRect(const TRect& rect, TColor color) override;
   void DrawImage(const TImageData& image, int x, int y) override;
-  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override {}
-  void FillPath(const TPath&, const TBrush&, TFillRule) override {}
-  void StrokePath(const TPath&, const TPen&) override {}
-  TTextExtent MeasureText(std::string_view, const TTextFont&) override { return {}; }
-  void DrawText(TPointF, double, std::string_view, const TTextFont&, TColor) override {}
-  void DrawLabelText(int, int, const TLabelText&, const TFont&, TColor) override {}
 
  private:
   TImageData image_;

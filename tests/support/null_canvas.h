@@ -1,12 +1,15 @@
-// A canvas that draws nothing: the base for fuzz targets and benchmarks that only look at
-// what a picture hands it.
+// A canvas that draws nothing: the base for test canvases, fuzz targets and benchmarks that
+// only look at some of what a picture hands them.
 #pragma once
 
 #include "platform/canvas.h"
 
 namespace dubrel::testing {
 
-class NullCanvas : public TCanvas {
+// Over any canvas kind: an image canvas that keeps only fills and images derives from
+// NullCanvasOf<TImageCanvas>.
+template <class Base>
+class NullCanvasOf : public Base {
  public:
   void Save() override {}
   void Restore() override {}
@@ -21,5 +24,7 @@ class NullCanvas : public TCanvas {
   void DrawText(TPointF, double, std::string_view, const TTextFont&, TColor) override {}
   void DrawLabelText(int, int, const TLabelText&, const TFont&, TColor) override {}
 };
+
+using NullCanvas = NullCanvasOf<TCanvas>;
 
 }  // namespace dubrel::testing

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/cairo/cairo_color.h"
 #include "backends/cairo/cairo_handles.h"
 #include "backends/cairo/pango_text.h"
 #include "base/text_encoding.h"
@@ -35,22 +36,17 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
 constexpr int kBandPadding = 10;
 
-// Colours of the box, RGB.
-constexpr unsigned kTextAreaColor = 0xFFFFFF;
-constexpr unsigned kButtonBandColor = 0xF0F0F0;
-constexpr unsigned kTextColor = 0x000000;
-constexpr unsigned kStopColor = 0xD93025;
-constexpr unsigned kButtonColor = 0xE1E1E1;
-constexpr unsigned kButtonPressedColor = 0xCCE4F7;
-constexpr unsigned kDefaultButtonBorder = 0x0078D7;
+// Colours of the box.
+constexpr TColor kTextAreaColor = clWhite;
+constexpr TColor kButtonBandColor = RgbToColor(0xF0, 0xF0, 0xF0);
+constexpr TColor kTextColor = clBlack;
+constexpr TColor kStopColor = RgbToColor(0xD9, 0x30, 0x25);
+constexpr TColor kButtonColor = RgbToColor(0xE1, 0xE1, 0xE1);
+constexpr TColor kButtonPressedColor = RgbToColor(0xCC, 0xE4, 0xF7);
+constexpr TColor kDefaultButtonBorder = RgbToColor(0x00, 0x78, 0xD7);
 
 constexpr long kEventMask =
     ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-
-void SetColor(cairo_t* cr, unsigned rgb) {
-  cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0,
-                       (rgb & 0xFF) / 255.0);
-}
 
 TPangoPtr<PangoLayout> NewLayout(const std::string& utf8, double scale) {
   TPangoPtr<PangoLayout> layout(pango_layout_new(SharedPangoContext()));
@@ -237,10 +233,10 @@ void X11ErrorBox::Paint() {
 
   const TRect button = OkButton();
   const int band_top = button.top - Px(kBandPadding);
-  SetColor(c, kTextAreaColor);
+  SetSourceColor(c, kTextAreaColor);
   cairo_rectangle(c, 0, 0, size_.width, band_top);
   cairo_fill(c);
-  SetColor(c, kButtonBandColor);
+  SetSourceColor(c, kButtonBandColor);
   cairo_rectangle(c, 0, band_top, size_.width, size_.height - band_top);
   cairo_fill(c);
 
@@ -248,10 +244,10 @@ void X11ErrorBox::Paint() {
   const int content_height = band_top - 2 * Px(kPadding);
   const double centre_x = Px(kPadding) + Px(kIconSize) / 2.0;
   const double centre_y = Px(kPadding) + (content_height - Px(kIconSize)) / 2 + Px(kIconSize) / 2.0;
-  SetColor(c, kStopColor);
+  SetSourceColor(c, kStopColor);
   cairo_arc(c, centre_x, centre_y, Px(kIconSize) / 2.0, 0, 2 * M_PI);
   cairo_fill(c);
-  SetColor(c, 0xFFFFFF);
+  SetSourceColor(c, clWhite);
   cairo_set_line_width(c, Px(3));
   cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
   const double arm = Px(kIconSize) * 0.2;
@@ -261,22 +257,22 @@ void X11ErrorBox::Paint() {
   cairo_line_to(c, centre_x - arm, centre_y + arm);
   cairo_stroke(c);
 
-  SetColor(c, kTextColor);
+  SetSourceColor(c, kTextColor);
   cairo_move_to(c, Px(kPadding) + Px(kIconSize) + Px(kIconGap),
                 Px(kPadding) + (content_height - text_size_.height) / 2);
   pango_cairo_show_layout(c, text_.get());
 
-  SetColor(c, ok_pressed_ ? kButtonPressedColor : kButtonColor);
+  SetSourceColor(c, ok_pressed_ ? kButtonPressedColor : kButtonColor);
   cairo_rectangle(c, button.left, button.top, button.Width(), button.Height());
   cairo_fill(c);
-  SetColor(c, kDefaultButtonBorder);
+  SetSourceColor(c, kDefaultButtonBorder);
   const double border = Px(1);
   cairo_set_line_width(c, border);
   cairo_rectangle(c, button.left + border / 2, button.top + border / 2, button.Width() - border,
                   button.Height() - border);
   cairo_stroke(c);
   const TSize label = PixelSize(ok_label_.get());
-  SetColor(c, kTextColor);
+  SetSourceColor(c, kTextColor);
   cairo_move_to(c, button.left + (button.Width() - label.width) / 2,
                 button.top + (button.Height() - label.height) / 2);
   pango_cairo_show_layout(c, ok_label_.get());

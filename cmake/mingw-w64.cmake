@@ -27,5 +27,6 @@ set(ENV{PKG_CONFIG_PATH} "${DUBREL_WIN_DEPS}/lib/pkgconfig")
 set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR env "DUBREL_WINEPREFIX=${DUBREL_WINEPREFIX}"
+# Tests run under the code page the menus are mostly written in (936, Simplified Chinese).
+set(CMAKE_CROSSCOMPILING_EMULATOR env "DUBREL_WINEPREFIX=${DUBREL_WINEPREFIX}" DUBREL_WINE_LOCALE=zh_CN.GBK
   "${_dubrel_root}/scripts/wine-run.sh")

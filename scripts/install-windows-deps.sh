@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   cmake ninja-build nasm dpkg-dev googletest
-  wine wine64 xvfb openbox xdotool
+  wine wine64 xvfb openbox xdotool locales
 )
 
 missing=()

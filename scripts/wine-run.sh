@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the private prefix $DUBREL_WINEPREFIX, with a time limit.
 # usage: wine-run.sh PROGRAM.exe [ARGS...]   (limit: $DUBREL_WINE_TIMEOUT seconds, default 300)
+#   DUBREL_WINE_LOCALE=zh_CN.GBK (LANGUAGE.CHARMAP): Wine's code pages follow this locale,
+#   compiled once into a folder beside the prefix, so no system locale is needed.
 set -euo pipefail
 : "${DUBREL_WINEPREFIX:?set DUBREL_WINEPREFIX to the Wine prefix folder}"
 here=$(dirname "$0")
@@ -9,4 +11,19 @@ here=$(dirname "$0")
 "$here/wine-prefix.sh" start 60
 export WINEPREFIX=$DUBREL_WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
+if [ -n "${DUBREL_WINE_LOCALE:-}" ]; then
+  locales=$DUBREL_WINEPREFIX.locales
+  if [ ! -d "$locales/$DUBREL_WINE_LOCALE" ]; then
+    mkdir -p "$locales"
+    (
+      flock 9
+      [ -d "$locales/$DUBREL_WINE_LOCALE" ] ||
+        localedef -i "${DUBREL_WINE_LOCALE%%.*}" -f "${DUBREL_WINE_LOCALE#*.}" \
+          "$locales/$DUBREL_WINE_LOCALE" >/dev/null 2>&1 || [ -d "$locales/$DUBREL_WINE_LOCALE" ]
+    ) 9>"$locales.lock"
+  fi
+  # Through env, so this shell never tries the locale itself.
+  exec env LOCPATH="$locales" LC_ALL="$DUBREL_WINE_LOCALE" \
+    timeout -k 10 "${DUBREL_WINE_TIMEOUT:-300}" wine "$@"
+fi
 exec timeout -k 10 "${DUBREL_WINE_TIMEOUT:-300}" wine "$@"

@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "base/path_resolution.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
@@ -19,9 +20,13 @@ void RaiseApiError(const std::string& api, const std::string& system_text) {
 }
 
 std::string ExecutableFolder(const std::string& exe_path) {
-  // A byte search is exact: "/" is never part of a multibyte character in UTF-8 or GB18030.
-  const auto slash = exe_path.rfind('/');
-  return slash == std::string::npos ? std::string() : exe_path.substr(0, slash + 1);
+  // A byte search is exact: the path is UTF-8 or GB18030, where no separator byte is ever
+  // part of a longer character. A drive's colon ends the folder too ("C:dubrel.exe").
+  for (std::size_t at = exe_path.size(); at > 0; --at) {
+    const char c = exe_path[at - 1];
+    if (IsPathSeparator(c) || (c == ':' && IsPathSeparator('\\'))) return exe_path.substr(0, at);
+  }
+  return {};
 }
 
 }  // namespace dubrel

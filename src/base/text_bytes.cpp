@@ -1,6 +1,8 @@
 // Byte-level text helpers of the configuration reader.
 #include "base/text_bytes.h"
 
+#include "platform/system.h"
+
 namespace dubrel {
 
 namespace {
@@ -78,8 +80,9 @@ std::string_view CutToBytes(std::string_view text, std::size_t limit) {
   std::size_t cut = limit;
   if (IsValidUtf8(text)) {
     while (cut > 0 && IsContinuationByte(text[cut])) --cut;
+    return text.substr(0, cut);
   }
-  return text.substr(0, cut);
+  return text.substr(0, LegacyCharacterCut(text, limit));
 }
 
 }  // namespace dubrel

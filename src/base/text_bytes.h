@@ -24,8 +24,9 @@ TUtf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
 bool IsValidUtf8(std::string_view text);
 
-// The first `limit` bytes of `text`. When the text is UTF-8 the cut moves back to the start
-// of a character that it would split, so no half character reaches the window system.
+// The first `limit` bytes of `text`, the cut moved back to the start of a character it would
+// split (of UTF-8, or else of the legacy character set), so no half character reaches the
+// window system.
 std::string_view CutToBytes(std::string_view text, std::size_t limit);
 
 }  // namespace dubrel

@@ -54,6 +54,11 @@ std::string LocaleCharset();
 // Windows systems that were not UTF-8.
 std::string LegacyCharset();
 
+// The length of the longest start of the text, at most limit bytes, that ends between two
+// characters of the legacy character set (a byte that begins none counts as one): a
+// double-byte character's second byte may look like "\\" or a letter.
+std::size_t LegacyCharacterCut(std::string_view text, std::size_t limit);
+
 // A conversion from a named character set ("GB18030", "CP1252", ...) to UTF-8.
 class TTextConverter {
  public:

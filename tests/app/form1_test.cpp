@@ -11,6 +11,7 @@
 #include "support/bitmap_files.h"
 #include "support/fake_backend.h"
 #include "support/scratch_folder.h"
+#include "platform/system.h"
 
 namespace dubrel {
 namespace {
@@ -63,6 +64,14 @@ class Form1Test : public ::testing::Test {
     events.MouseDown(TMouseButton::Left, ssLeft, at);
     events.MouseUp(TMouseButton::Left, 0, at);
   }
+  // The system's own words for a missing file, without the line break or full stop.
+  std::string MissingFileText() const {
+    std::string text = ReadFileBytes(Path("absent"), 1, TOversize::Refuse).error;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+      text.pop_back();
+    }
+    return text;
+  }
   static TPoint Inside(const TControl& control) {
     return {control.Left() + 1, control.Top() + 1};
   }
@@ -98,7 +107,7 @@ TEST_F(Form1Test, AFailingIconKeepsTheStartUpTitleWithTheSizeApplied) {
   TForm1& window = Create();
   ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
   EXPECT_EQ(backend.ErrorBoxes()[0].text,
-            "Cannot open file \"" + Path("icon.ico") + "\". No such file or directory.");
+            "Cannot open file \"" + Path("icon.ico") + "\". " + MissingFileText() + ".");
   EXPECT_EQ(backend.ErrorBoxes()[0].caption, "安装引导");
   EXPECT_EQ(window.ClientWidth(), 620);
   EXPECT_EQ(window.ClientHeight(), 440);
@@ -184,7 +193,7 @@ TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
   std::vector<TShellRequest> expected = {
       {"open", "./run me", "", false},  // the reader trims the value; the handler nothing
       {"Open", "Go", "", true},
-      {"open", folder_.Path().string() + "/", "", false},
+      {"open", Path("dubrel").substr(0, Path("dubrel").size() - 6), "", false},
       {"Open", "浏览", "", true},
   };
   EXPECT_EQ(backend.RecordingShell().Requests(), expected);
@@ -203,6 +212,8 @@ class WindowsMenuTest : public Form1Test {
     fs::current_path(folder_.Path());
   }
   ~WindowsMenuTest() override { fs::current_path(saved_); }
+  // Only where "/" alone separates does the launcher resolve such paths itself.
+  bool ResolvesItself() const { return !IsPathSeparator('\\'); }
 
   fs::path saved_;
 };
@@ -218,8 +229,8 @@ TEST_F(WindowsMenuTest, PicturesTargetsAndCaptionsResolveInAnyLetterCase) {
   ClickAt(Inside(*SetupLabels()[0]));
   ClickAt(Inside(*SetupLabels()[1]));
   std::vector<TShellRequest> expected = {
-      {"open", "./setup/install.sh", "", false},
-      {"Open", "readme.txt", "", true},
+      {"open", ResolvesItself() ? "./setup/install.sh" : ".\\SETUP\\Install.sh", "", false},
+      {"Open", ResolvesItself() ? "readme.txt" : "README.TXT", "", true},
       {"open", "http://Example.COM/A\\B", "", false},
       {"Open", "Nothing here", "", true},
   };
@@ -231,7 +242,7 @@ TEST_F(WindowsMenuTest, ErrorsShowThePathAsWritten) {
   Create();
   ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
   EXPECT_EQ(backend.ErrorBoxes()[0].text,
-            "Cannot open file \"" + Path("PICS\\Icon.ICO") + "\". No such file or directory.");
+            "Cannot open file \"" + Path("PICS\\Icon.ICO") + "\". " + MissingFileText() + ".");
 }
 
 TEST_F(Form1Test, ARefusedTargetShowsTheActionErrorAndSkipsTheFollowUp) {

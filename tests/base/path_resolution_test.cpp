@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "base/case_folding.h"
+#include "platform/system.h"
 #include "support/scratch_folder.h"
 
 namespace dubrel {
@@ -42,6 +43,7 @@ TEST(CaseFoldedName, FoldsUtf8NamesWholeAndOtherNamesByAsciiLetterOnly) {
 class ResolvePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (IsPathSeparator('\\')) GTEST_SKIP() << "the system itself reads such paths here";
     for (const char* file : {"pics/back.bmp", "setup/install.sh", "Docs/readme.txt",
                              "docs/other.txt", "several/README.txt", "several/readme.txt",
                              "several/Readme.txt", "Σοφία/Ärger.txt", "\x81" "a.txt",
@@ -52,7 +54,9 @@ class ResolvePathTest : public ::testing::Test {
     saved_ = fs::current_path();
     fs::current_path(root_);
   }
-  void TearDown() override { fs::current_path(saved_); }
+  void TearDown() override {
+    if (!saved_.empty()) fs::current_path(saved_);
+  }
 
   testing::TScratchFolder folder_{"dubrel-paths"};
   const fs::path root_ = folder_.Path();

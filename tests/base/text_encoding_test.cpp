@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system.h"
+
 namespace dubrel {
 namespace {
 
@@ -15,15 +17,20 @@ TEST(ToUtf8, ValidUtf8PassesUnchanged) {
     EXPECT_EQ(ToUtf8(text), text);
 }
 
-// The tests run in the C locale, where text that is not UTF-8 is read as GB18030.
-TEST(ToUtf8, OtherTextIsReadAsGb18030) {
+// The tests run in the C locale, where text that is not UTF-8 is read as GB18030, or on
+// Windows under code page 936.
+TEST(ToUtf8, OtherTextIsReadInTheLegacyCharacterSet) {
   EXPECT_EQ(ToUtf8(kGbTitle), "安装引导");
-  EXPECT_EQ(ToUtf8("\x81\x30\x81\x30"), "\xC2\x80");  // a four-byte GB18030 sequence
+  if (LegacyCharset() == "GB18030") {
+    EXPECT_EQ(ToUtf8("\x81\x30\x81\x30"), "\xC2\x80");  // a four-byte sequence
+  } else {
+    EXPECT_EQ(ToUtf8("\x80"), "€");  // code page 936's one single-byte addition
+  }
 }
 
 TEST(ToUtf8, UndecodableBytesBecomeReplacementCharacters) {
   EXPECT_EQ(ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(ToUtf8("\x80\xFF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(ToUtf8("\x81\xFF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(ToUtf8("ok\xB0"), "ok\xEF\xBF\xBD");  // a lead byte cut off at the end
   EXPECT_EQ(ToUtf8(kGbTitle + "\xFF"), "安装引导\xEF\xBF\xBD");
 }

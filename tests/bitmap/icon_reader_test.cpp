@@ -2,7 +2,6 @@
 // with their masks, images that fail, and the built-in icons.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 #include "support/bitmap_files.h"
 #include "support/image_only_canvas.h"
 #include "support/null_canvas.h"
+#include "support/peak_memory.h"
 #include "graphics/bitmap/builtin_icons.h"
 #include "graphics/bitmap/icon_reader.h"
 #include "base/exception.h"
@@ -245,11 +245,6 @@ TEST(IconImageTest, ImagesThatCannotBeMadeFailWhenDecoded) {
   }
 }
 
-long PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 // Found by fuzzing: a text chunk of a PNG image declares 2 GB in a 1452-byte file, and
 // libpng reserved that much before finding the stream too short.
@@ -257,10 +252,10 @@ TEST(IconRegressionTest, AChunkLongerThanTheStreamCostsNoMemory) {
   std::ifstream in(DUBREL_FIXTURES_DIR "/bitmap/png-text-chunk-length-2gb.ico", std::ios::binary);
   ASSERT_TRUE(in) << "fixture missing";
   const TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const long before = PeakMegabytes();
+  const long before = testing::PeakMegabytes();
   std::unique_ptr<TIcon> icon = ReadIconFile(bytes);
   EXPECT_EQ(Error([&] { icon->ChosenImage(); }), "Out of system resources");
-  EXPECT_LT(PeakMegabytes() - before, 512);
+  EXPECT_LT(testing::PeakMegabytes() - before, 512);
 
   // After the image data nothing is set aside: a stream whose end holds such a chunk's
   // bare header still decodes, at no cost.
@@ -269,7 +264,7 @@ TEST(IconRegressionTest, AChunkLongerThanTheStreamCostsNoMemory) {
   tail.insert(tail.end(), {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't'});
   std::unique_ptr<TIcon> with_tail = ReadIconFile(testing::IconFile({{2, 1, 0, tail}}));
   EXPECT_EQ(with_tail->ChosenImage().Pixel(1, 0), Px(kBlue));
-  EXPECT_LT(PeakMegabytes() - before, 512);
+  EXPECT_LT(testing::PeakMegabytes() - before, 512);
 }
 
 TEST(IconImageTest, SizeIsTheStandardOneUntilTheChosenImageIsDecoded) {

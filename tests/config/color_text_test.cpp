@@ -37,7 +37,7 @@ TEST(ReadColorTest, ReadsTheKeyAndIsBlackWhenMissing) {
   EXPECT_EQ(ReadColor(ini, "title", "SHADOW-COLOR"), RgbToColor(255, 128, 0));
   EXPECT_EQ(ReadColor(ini, "TITLE", "FLY-COLOR"), clBlack);
   EXPECT_EQ(ReadColor(ini, "TITLE", "FONT-COLOR"), clBlack);
-  EXPECT_EQ(ReadColor(TIniFile(file.Folder() / "absent.ini"), "TITLE", "FONT-COLOR"), clBlack);
+  EXPECT_EQ(ReadColor(TIniFile((file.Folder() / "absent.ini").string()), "TITLE", "FONT-COLOR"), clBlack);
 }
 
 }  // namespace

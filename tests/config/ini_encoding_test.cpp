@@ -8,6 +8,7 @@
 
 #include "config/ini_file.h"
 #include "config/scratch_ini.h"
+#include "platform/system.h"
 
 namespace dubrel {
 namespace {
@@ -51,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8Stays", "A=" + kKaitiUtf8, true, "A=" + kKaitiUtf8},
         DecodeCase{"GbkBecomesUtf8", "A=" + kKaitiGbk, true, "A=" + kKaitiUtf8},
         DecodeCase{"GbkStaysOutsideUtf8Locale", "A=" + kKaitiGbk, false, "A=" + kKaitiGbk},
-        DecodeCase{"FourByteGb18030", "\x81\x30\x81\x30", true, "\xC2\x80"},
+        // Four bytes are one character in GB18030; code page 936 has none such.
+        DecodeCase{"FourByteGb18030", "\x81\x30\x81\x30", true,
+                   LegacyCharset() == "GB18030" ? "\xC2\x80" : "\x81\x30\x81\x30"},
         DecodeCase{"NeitherUtf8NorGb18030Stays", "A=\xFF\x80\xFF", true, "A=\xFF\x80\xFF"},
         DecodeCase{"TruncatedGbkStays", "A=\xBF", true, "A=\xBF"},
         DecodeCase{"NulBytesStay", "A\0=\xBF\xAC"s, true, "A\0=\xE6\xA5\xB7"s},

@@ -535,7 +535,12 @@ TEST(MetafilePlayback, DecodesPlaceableTextInTheFontsCharacterSet) {
   EXPECT_EQ(texts[0].font.face, "SimSun");
   EXPECT_EQ(texts[0].font.em_height, 12);
   EXPECT_NEAR(texts[0].origin.y, 20 + 12 * 0.8, 1e-9);  // top alignment by default
+#ifdef _WIN32
+  // Windows' own table gives the bytes the code page leaves out their C1 controls.
+  EXPECT_EQ(texts[1].text, "1€\xC2\x81");
+#else
   EXPECT_EQ(texts[1].text, "1€\xEF\xBF\xBD");  // 0x81 is not in the code page
+#endif
 }
 
 TEST(MetafilePlayback, SkipsUnknownRecords) {

@@ -62,4 +62,21 @@ std::string LegacyCharset() {
   return LocaleCharset();
 }
 
+// The shortest run of bytes that converts is one character: no character set here has
+// characters longer than four bytes.
+std::size_t LegacyCharacterCut(std::string_view text, std::size_t limit) {
+  const TTextConverter converter(LegacyCharset());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t length = 1;
+    while (length <= 4 && at + length <= text.size() && !converter.Convert(text.substr(at, length))) {
+      ++length;
+    }
+    if (length > 4 || at + length > text.size()) length = 1;
+    if (at + length > limit) break;
+    at += length;
+  }
+  return at;
+}
+
 }  // namespace dubrel

@@ -35,7 +35,9 @@ struct TTextConverter::TState {
 };
 
 TTextConverter::TTextConverter(const std::string& charset) {
-  const UINT code_page = CodePageOf(charset);
+  UINT code_page = CodePageOf(charset);
+  // GB18030 is a superset of 936, which every system has (Wine lacks 54936).
+  if (code_page == 54936 && !IsValidCodePage(code_page)) code_page = 936;
   if (code_page != 0 && IsValidCodePage(code_page)) state_.reset(new TState{code_page});
 }
 
@@ -61,5 +63,19 @@ std::optional<std::string> TTextConverter::Convert(std::string_view bytes) const
 std::string LocaleCharset() { return "UTF-8"; }
 
 std::string LegacyCharset() { return "CP" + std::to_string(GetACP()); }
+
+std::size_t LegacyCharacterCut(std::string_view text, std::size_t limit) {
+  // CharNextExA stops at a NUL, which is a character of its own here.
+  const std::string bytes(text.substr(0, limit + 1));
+  const char* begin = bytes.c_str();
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t length = bytes[at] == '\0' ? 1 : std::size_t(CharNextExA(CP_ACP, begin + at, 0) - (begin + at));
+    if (length == 0) length = 1;
+    if (at + length > limit) break;
+    at += length;
+  }
+  return at;
+}
 
 }  // namespace dubrel

@@ -10,6 +10,7 @@
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/metafile/metafile.h"
 #include "graphics/picture_file.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
@@ -41,7 +42,10 @@ std::string AsciiLower(std::string text) {
 
 std::string PictureExtension(const std::string& path) {
   std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
+  if (dot == std::string::npos) return {};
+  for (std::size_t at = dot + 1; at < path.size(); ++at) {
+    if (IsPathSeparator(path[at])) return {};
+  }
   return path.substr(dot + 1);
 }
 

@@ -11,6 +11,7 @@ here=$(dirname "$0")
 "$here/wine-prefix.sh" start 60
 export WINEPREFIX=$DUBREL_WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
+run=(timeout -k 10 "${DUBREL_WINE_TIMEOUT:-300}" wine "$@")
 if [ -n "${DUBREL_WINE_LOCALE:-}" ]; then
   locales=$DUBREL_WINEPREFIX.locales
   if [ ! -d "$locales/$DUBREL_WINE_LOCALE" ]; then
@@ -23,7 +24,15 @@ if [ -n "${DUBREL_WINE_LOCALE:-}" ]; then
     ) 9>"$locales.lock"
   fi
   # Through env, so this shell never tries the locale itself.
-  exec env LOCPATH="$locales" LC_ALL="$DUBREL_WINE_LOCALE" \
-    timeout -k 10 "${DUBREL_WINE_TIMEOUT:-300}" wine "$@"
+  run=(env LOCPATH="$locales" LC_ALL="$DUBREL_WINE_LOCALE" "${run[@]}")
 fi
-exec timeout -k 10 "${DUBREL_WINE_TIMEOUT:-300}" wine "$@"
+# The program's output goes through files: services Wine starts on the way (explorer,
+# winedevice) inherit it and live as long as the server, and a caller such as ctest would
+# wait for a pipe of its own until they end.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+"${run[@]}" >"$out" 2>"$err" || status=$?
+cat "$out"
+cat "$err" >&2
+exit $status

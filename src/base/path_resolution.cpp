@@ -66,6 +66,8 @@ bool HasAddressScheme(std::string_view text) {
 }
 
 std::string ResolvePath(const std::string& written) {
+  // Where "\" separates, the system itself reads such paths and ignores letter case.
+  if (IsPathSeparator('\\')) return written;
   if (written.empty() || HasAddressScheme(written) || IsDriveOrUncPath(written)) return written;
   if (PathExists(written)) return written;
 

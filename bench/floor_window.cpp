@@ -1,8 +1,9 @@
 // The floor the launcher's start-up is measured against: the least a program can do to show
 // the same menu window with bare Xlib, cairo and Pango. It reads dubrel.ini from the current
 // directory, decodes the picture (8-bit or 24-bit bitmap, JPEG), cuts the window to the
-// pixels that differ from the bottom-left one, centres and maps it, and paints the picture
-// and the labels (their shadow, then their text) on every expose until it is killed. A whole
+// pixels that differ from the bottom-left one, lays its labels' text out, centres and maps
+// it, and paints the picture and the labels (their shadow, then their text) on every expose
+// until it is killed. A whole
 // number as its argument scales all of it so many times, as a screen of so many times 96
 // dpi shows the launcher: each picture pixel a square of pixels, the text at that size.
 #include <X11/Xlib.h>
@@ -233,6 +234,7 @@ struct Label {
   int left = 0, top = 0, style = 0, depth = 1;
   std::uint32_t colour = 0, shadow = 0;
   PangoFontDescription* font = nullptr;
+  PangoLayout* layout = nullptr;
 };
 
 std::uint32_t Colour(const Ini& ini, const std::string& section, const std::string& key) {
@@ -277,6 +279,19 @@ void SetSource(cairo_t* c, std::uint32_t rrggbb) {
   cairo_set_source_rgb(c, (rrggbb >> 16 & 0xFF) / 255.0, (rrggbb >> 8 & 0xFF) / 255.0, (rrggbb & 0xFF) / 255.0);
 }
 
+// Each label's text laid out, its fonts loaded and shaped, as the window's surface draws.
+void LayOut(cairo_surface_t* window_surface, std::vector<Label>& labels) {
+  cairo_t* c = cairo_create(window_surface);
+  for (Label& label : labels) {
+    label.layout = pango_cairo_create_layout(c);
+    pango_layout_set_font_description(label.layout, label.font);
+    pango_layout_set_text(label.layout, label.text.data(), int(label.text.size()));
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(label.layout, &ink, &logical);
+  }
+  cairo_destroy(c);
+}
+
 void Paint(cairo_surface_t* window_surface, cairo_surface_t* picture, const std::vector<Label>& labels,
            int scale) {
   cairo_t* c = cairo_create(window_surface);
@@ -287,18 +302,14 @@ void Paint(cairo_surface_t* window_surface, cairo_surface_t* picture, const std:
   cairo_paint(c);
   cairo_restore(c);
   for (const Label& label : labels) {
-    PangoLayout* layout = pango_cairo_create_layout(c);
-    pango_layout_set_font_description(layout, label.font);
-    pango_layout_set_text(layout, label.text.data(), int(label.text.size()));
     if (label.style == 3) {
       SetSource(c, label.shadow);
       cairo_move_to(c, label.left + label.depth, label.top + label.depth);
-      pango_cairo_show_layout(c, layout);
+      pango_cairo_show_layout(c, label.layout);
     }
     SetSource(c, label.colour);
     cairo_move_to(c, label.left, label.top);
-    pango_cairo_show_layout(c, layout);
-    g_object_unref(layout);
+    pango_cairo_show_layout(c, label.layout);
   }
   cairo_destroy(c);
   cairo_surface_flush(window_surface);
@@ -333,7 +344,9 @@ int main(int argc, char** argv) {
       picture.height, picture.width * 4);
   cairo_surface_t* surface = cairo_xlib_surface_create(
       display, window, DefaultVisual(display, screen), width, height);
-  const std::vector<Label> labels = ReadLabels(ini, scale);
+  // The text is laid out before the window maps, so that its first paint is its only one.
+  std::vector<Label> labels = ReadLabels(ini, scale);
+  LayOut(surface, labels);
   XMapWindow(display, window);
 
   for (XEvent event;;) {

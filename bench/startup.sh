@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Start-up of the whole launcher beside the floor window, on a private Xvfb: the wall time
-# from starting the program to its window's mapping and to its first complete paint, and its
-# peak resident memory, for the example menu, for a 1920 by 1080 JPEG menu of ten entries and
-# for the example on a 192-dpi screen (Xft.dpi 192: the launcher scales its window twice, and
-# the floor draws the same at twice the size); beside them the processor time each used until
-# then, which a busy machine disturbs less.
+# Start-up of the whole launcher beside the floor window, on a private Xvfb: the time from
+# starting the program to its window's mapping and to its first complete paint (the X
+# server's time of the drawing that completed it), its peak resident memory and the
+# processor time it used, for the example menu, for a 1920 by 1080 JPEG menu of ten entries,
+# for a 3840 by 2160 bitmap menu, for the example on a 192-dpi screen (Xft.dpi 192: the
+# launcher scales its window twice, and the floor draws the same at twice the size) and for
+# an 8192 by 8192 bitmap, where the floor is its decoding, its outline and one blit.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR is configured with -DDUBREL_BENCH=ON and has built dubrel, bench/floor_window
 # and bench/startup_timer. Each program first runs once to calibrate (which also warms the
 # caches): the timer saves the window's settled picture, and every timed run then ends at
-# the first damage event after which the screen shows exactly that picture (see
-# startup_timer.cpp). Launcher and floor runs alternate, so both see the same machine.
+# the last drawing before the screen shows exactly that picture (see startup_timer.cpp).
+# Each round runs launcher and floor in a fresh random order, and the ratios are the median
+# of each round's ratio (see timing.sh).
 set -euo pipefail
 
 build=$(realpath "${1:?usage: $0 BUILD_DIR [RUNS]}")
@@ -32,11 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+source "$source_dir/bench/timing.sh"
+start_xvfb "$work" 2560x1440
 
 # The example menu as it ships.
 mkdir "$work/example"
@@ -82,45 +81,65 @@ cp "$source_dir/examples/icon.ico" "$build/dubrel" "$work/photo/"
   done
 } >"$work/photo/dubrel.ini"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# A WIDTH by HEIGHT bitmap: a rounded panel of gradients on a magenta key, rows built whole.
+panel_bitmap() {  # PATH WIDTH HEIGHT
+  python3 - "$@" <<'EOF'
+import struct, sys
+path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+margin, r = h // 40, h // 20
+stride = (w * 3 + 3) // 4 * 4
+key = b"\xff\x00\xff"
+rows = []
+for y in range(h):
+    dy = max(0, margin + r - y, y - (h - 1 - margin - r))
+    inset = margin + (r - int(max(0, r * r - dy * dy) ** 0.5) if dy else 0)
+    inside = max(0, w - 2 * inset) if margin <= y < h - margin else 0
+    colour = bytes(((y * 255 // h) & 0xFF, (40 + y * 97 // h) & 0xFF, 90))
+    left = (w - inside) // 2
+    rows.append(key * left + colour * inside + key * (w - inside - left) + b"\0" * (stride - 3 * w))
+data = b"".join(reversed(rows))
+header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+with open(path, "wb") as f:
+    f.write(b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54) + header + data)
+EOF
+}
 
+panel_menu() {  # FOLDER WIDTH HEIGHT
+  mkdir "$work/$1"
+  panel_bitmap "$work/$1/panel.bmp" "$2" "$3"
+  cp "$source_dir/examples/icon.ico" "$build/dubrel" "$work/$1/"
+  {
+    printf '[MAIN]\nIMAGE=panel.bmp\nWIDTH=%d\nHEIGHT=%d\nICON=icon.ico\nTITLE=Panel\n' "$2" "$3"
+    printf '[TITLE]\nTEXT=软件安装中心\nLEFT=%d\nTOP=%d\nSTYLE=3\nSHADOW-COLOR=000000\n' \
+      $(($2 / 10)) $(($3 / 10))
+    printf 'SHADOW-DEPTH=2\nFONT-NAME=楷体_GB2312\nFONT-SIZE=40\nFONT-COLOR=FFFFFF\n'
+  } >"$work/$1/dubrel.ini"
+}
 measure() {  # name folder width height [floor's scale]
   local menu=$1 folder=$2 width=$3 height=$4 scale=${5:-1}
   cd "$work/$folder"
-  "$timer" "$width" "$height" "$work/$menu-launcher.ppm" -- ./dubrel >/dev/null
-  "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" "$scale" >/dev/null
+  rounds "$menu" "$width" "$height" "$runs" floor launcher=./dubrel "floor=$floor $scale"
   local differ
   differ=$(cmp -l "$work/$menu-launcher.ppm" "$work/$menu-floor.ppm" | wc -l || true)
-  for _ in $(seq "$runs"); do
-    "$timer" "$width" "$height" "$work/$menu-launcher.ppm" -- ./dubrel >>"$work/$menu-launcher.txt"
-    "$timer" "$width" "$height" "$work/$menu-floor.ppm" -- "$floor" "$scale" >>"$work/$menu-floor.txt"
-  done
-  local -A map paint hwm cpu
-  for program in launcher floor; do
-    map[$program]=$(cut -d' ' -f1 "$work/$menu-$program.txt" | median)
-    paint[$program]=$(cut -d' ' -f2 "$work/$menu-$program.txt" | median)
-    hwm[$program]=$(cut -d' ' -f3 "$work/$menu-$program.txt" | median)
-    cpu[$program]=$(cut -d' ' -f4 "$work/$menu-$program.txt" | median)
-    printf '| %s | %s | %.1f | %.1f | %.1f | %.1f |\n' "$menu" "$program" "${map[$program]}" \
-      "${paint[$program]}" "$(echo "${hwm[$program]} / 1024" | bc -l)" "${cpu[$program]}"
-  done
-  printf '| %s | launcher / floor | %.2f | %.2f | %.2f | %.2f |\n' "$menu" \
-    "$(echo "${map[launcher]} / ${map[floor]}" | bc -l)" \
-    "$(echo "${paint[launcher]} / ${paint[floor]}" | bc -l)" \
-    "$(echo "${hwm[launcher]} / ${hwm[floor]}" | bc -l)" \
-    "$(echo "${cpu[launcher]} / ${cpu[floor]}" | bc -l)"
   notes+=("$menu: the settled pictures of launcher and floor differ in $differ of $((width * height * 3)) bytes.")
 }
 
 notes=()
 
-echo "Medians of $runs runs each."
+echo "Medians of $runs rounds; a ratio is the median of each round's ratio."
 echo
-echo "| menu | program | mapped (ms) | painted (ms) | peak RSS (MB) | processor (ms) |"
-echo "|---|---|---|---|---|---|"
+table_head
 measure example example 620 440
 measure photo photo 1920 1080
 echo 'Xft.dpi: 192' | xrdb -merge
 measure example-192dpi example 1240 880 2
+
+# The large pictures need a screen as large, on a server of its own.
+kill "$xvfb" && wait "$xvfb" 2>/dev/null || true
+start_xvfb "$work" 8192x8192
+panel_menu panel-4k 3840 2160
+measure panel-4k panel-4k 3840 2160
+panel_menu panel-8k 8192 8192
+measure panel-8k panel-8k 8192 8192
 echo
 printf '%s\n' "${notes[@]}"

@@ -4,14 +4,18 @@
 //   startup_timer WIDTH HEIGHT REFERENCE.ppm -- PROGRAM [ARGUMENTS...]
 //
 // The first top-level window of WIDTH by HEIGHT that maps is the program's. Damage events
-// tell each time it draws into that window; after each one the screen under the window is
-// read (shared memory) and compared with REFERENCE.ppm, and the paint counts as complete at
-// the first match. Without REFERENCE.ppm the run calibrates instead: it waits until the
-// window has drawn nothing for a second and saves what it shows there. Then the peak
-// resident size (VmHWM) is read and the program killed. Prints "map_ms paint_ms hwm_kb cpu_ms",
-// the last the processor time the program used in all (it is killed as soon as it painted),
-// which a busy machine disturbs less than the wall times.
+// report every drawing into that window with the X server's time; whenever they pause, the
+// screen under the window is read (shared memory) and compared with REFERENCE.ppm, and the
+// paint counts as complete at the server's time of the last drawing before the first match,
+// counted from the server's time at the start: the reading and comparing, which take longer
+// the larger the window, are in no program's figure. Without REFERENCE.ppm the run
+// calibrates instead: it waits until the window has drawn nothing for a second and saves what
+// it shows there. Then the peak resident size (VmHWM) is read and the program killed. Prints
+// "map_ms paint_ms hwm_kb cpu_ms": the mapping by our own clock, the paint by the server's
+// (whole milliseconds), the last the processor time the program used in all (it is killed
+// as soon as it painted), which a busy machine disturbs less than the wall times.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
@@ -132,6 +136,20 @@ void WritePpm(const std::string& path, int width, int height, const std::vector<
   out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
 }
 
+// The server's own clock now, in milliseconds: the time of a property change it reports.
+Time ServerTime(Display* display) {
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0,
+                                     InputOnly, CopyFromParent, CWEventMask, &attributes);
+  const Atom atom = XInternAtom(display, "STARTUP_TIMER_CLOCK", False);
+  XChangeProperty(display, probe, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display, probe, PropertyChangeMask, &event);
+  XDestroyWindow(display, probe);
+  return event.xproperty.time;
+}
+
 // Waits for the next event up to the timeout; false when none came.
 bool NextEvent(Display* display, XEvent& event, int timeout_ms) {
   if (!XPending(display)) {
@@ -168,6 +186,7 @@ int main(int argc, char** argv) {
   ScreenReader screen(display, width, height);
   XSync(display, False);
 
+  const Time server_start = ServerTime(display);
   const Clock::time_point start = Clock::now();
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[5], nullptr, nullptr, argv + 5, environ) != 0) {
@@ -176,27 +195,20 @@ int main(int argc, char** argv) {
   }
 
   // Damage is watched on every new top-level window from its creation, so that no drawing
-  // between its mapping and our noticing it is missed.
+  // between its mapping and our noticing it is missed. Every drawing request is reported
+  // with the server's time; the screen is compared only once the queue is empty, and the
+  // paint counts as complete at the last drawing that came before a matching read.
   std::map<Window, Damage> damages;
   Window window = 0;
   int window_x = 0, window_y = 0;
-  Clock::time_point mapped{}, painted{};
+  Clock::time_point mapped{};
+  Time last_drawn = 0;
+  bool drawn_since_compare = false;
   bool done = false;
-  const Clock::time_point deadline = start + std::chrono::seconds(10);
-  while (!done && Clock::now() < deadline) {
-    XEvent event;
-    const int wait_ms = calibrating && window ? 1000 : 100;
-    if (!NextEvent(display, event, wait_ms)) {
-      if (calibrating && window) {
-        WritePpm(reference_path, width, height, screen.Read(window_x, window_y));
-        painted = Clock::now();
-        done = true;
-      }
-      continue;
-    }
+  auto handle = [&](XEvent& event) {
     if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
       damages[event.xcreatewindow.window] =
-          XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+          XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
     } else if (event.type == MapNotify && !window && event.xmap.event == root) {
       XWindowAttributes attributes{};
       if (XGetWindowAttributes(display, event.xmap.window, &attributes) &&
@@ -208,12 +220,32 @@ int main(int argc, char** argv) {
       }
     } else if (event.type == damage_event + XDamageNotify) {
       const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      XDamageSubtract(display, notify.damage, None, None);
-      if (notify.drawable != window || calibrating) continue;
-      if (screen.Matches(window_x, window_y, reference)) {
-        painted = Clock::now();
+      if (notify.drawable != window) return;
+      last_drawn = notify.timestamp;
+      drawn_since_compare = true;
+    }
+  };
+  const Clock::time_point deadline = start + std::chrono::seconds(10);
+  while (!done && Clock::now() < deadline) {
+    XEvent event;
+    const int wait_ms = calibrating && window ? 1000 : 100;
+    if (!NextEvent(display, event, wait_ms)) {
+      if (calibrating && window) {
+        WritePpm(reference_path, width, height, screen.Read(window_x, window_y));
         done = true;
       }
+      continue;
+    }
+    handle(event);
+    if (calibrating || !drawn_since_compare || XPending(display)) continue;
+    drawn_since_compare = false;
+    if (screen.Matches(window_x, window_y, reference)) {
+      // Drawing reported before the read's reply is part of what it saw.
+      while (XEventsQueued(display, QueuedAlready)) {
+        XNextEvent(display, &event);
+        handle(event);
+      }
+      done = true;
     }
   }
 
@@ -228,6 +260,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, window ? "the window never matched the reference\n" : "no window mapped\n");
     return 1;
   }
-  std::printf("%.1f %.1f %ld %.1f\n", Ms(start, mapped), Ms(start, painted), hwm, cpu_ms);
+  const double painted_ms = calibrating ? 0.0 : double(last_drawn - server_start);
+  std::printf("%.1f %.1f %ld %.1f\n", Ms(start, mapped), painted_ms, hwm, cpu_ms);
   return 0;
 }

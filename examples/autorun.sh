@@ -33,8 +33,9 @@ fi
 # file's first block that names an ld.so.
 loader=$(dd if="$launcher" bs=4096 count=1 2>/dev/null | tr -c '[:print:]' '\n' |
   sed -n 's|.*\(/[^ ]*/ld[-.][^/ ]*\)$|\1|p' | sed -n 1p)
-[ -n "$loader" ] && [ -x "$loader" ] ||
+if [ -z "$loader" ] || [ ! -x "$loader" ]; then
   fail "$launcher has no execute bit and its dynamic loader ${loader:-(none named)} is missing"
+fi
 
 # Without an execute bit the loader can still map the launcher, unless the mount is noexec.
 if "$loader" --verify "$medium/$launcher" >/dev/null 2>&1; then
@@ -44,7 +45,7 @@ fi
 # A noexec mount: run a private copy. The folder's name and the "medium" link in it tell
 # the launcher which folder is its own. The copy is removed when the launcher ends.
 for base in "${XDG_RUNTIME_DIR:-}" "${TMPDIR:-/tmp}" "${XDG_CACHE_HOME:-${HOME:-}/.cache}"; do
-  [ -n "$base" ] && [ -d "$base" ] && [ -w "$base" ] || continue
+  if [ -z "$base" ] || [ ! -d "$base" ] || [ ! -w "$base" ]; then continue; fi
   private=$(mktemp -d "$base/dubrel-medium.XXXXXX" 2>/dev/null) || continue
   if cp "$launcher" "$private/$launcher" 2>/dev/null && chmod 700 "$private/$launcher" &&
     [ -x "$private/$launcher" ] && ln -s "$medium" "$private/medium"; then

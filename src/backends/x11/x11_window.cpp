@@ -170,6 +170,11 @@ void X11Window::Paint() {
   cairo_surface_flush(back_surface_.get());
   XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
             unsigned(area.Width()), unsigned(area.Height()), area.left, area.top);
+  // Asking takes round trips: they wait until the user has something to look at.
+  if (focus_wanted_) {
+    focus_wanted_ = false;
+    RequestFocus();
+  }
 }
 
 void X11Window::EnsureBackBuffer() {
@@ -336,7 +341,7 @@ void X11Window::HandleEvent(XEvent& event) {
       break;
     case MapNotify:
       viewable_ = true;
-      RequestFocus();
+      focus_wanted_ = true;
       break;
     case UnmapNotify:
       viewable_ = false;

@@ -77,6 +77,8 @@ class X11Window : public IWindow {
   bool mapped_ = false;
   bool viewable_ = false;
   bool reparented_ = false;
+  // Mapped, and the keyboard not yet asked for since.
+  bool focus_wanted_ = false;
   bool destroyed_ = false;  // by another client; the id is no longer ours to free
   TCursor cursor_ = TCursor::Arrow;
   TRect damage_;

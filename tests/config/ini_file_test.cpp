@@ -198,6 +198,20 @@ TEST(IniFileTest, BinaryContentDoesNotHideLaterSections) {
 namespace dubrel {
 namespace {
 
+// A link to /dev/zero or a huge file costs no more than a menu of 16 MiB: what lies beyond
+// is not read, as if the file ended there.
+TEST(IniFileTest, ReadsNoFurtherThanSixteenMebibytes) {
+  constexpr std::size_t kLimit = std::size_t(16) << 20;
+  std::string bytes = "[MAIN]\nBEFORE=1\n";
+  bytes += std::string(kLimit - bytes.size() - 8, ';');
+  bytes += "\nCUT=123456789\nAFTER=1\n";  // the limit falls inside CUT's value
+  testing::TScratchIni file(bytes);
+  TIniFile ini(file.Path());
+  EXPECT_EQ(ini.ReadString("MAIN", "BEFORE", "-"), "1");
+  EXPECT_EQ(ini.ReadString("MAIN", "CUT", "-"), "123");
+  EXPECT_EQ(ini.ReadString("MAIN", "AFTER", "-"), "-");
+}
+
 // Lines count from 1 whatever ends them, so a tool's "dubrel.ini:N" lands on the key.
 TEST(IniFileTest, KnowsTheLineOfEveryHeadingKeyAndIgnoredLine) {
   TScratchIni file(

@@ -36,6 +36,8 @@ class LauncherRun {
   pid_t Pid() const { return pid_; }
   // The exit code once the process ended within the timeout.
   std::optional<int> WaitForExit(int timeout_ms = 5000);
+  // The process's peak resident memory, once WaitForExit saw it end.
+  std::optional<long> PeakKilobytes() const { return peak_kilobytes_; }
   bool Running();
 
   // An XDG data and config home in the folder, with a handler of our own as the default
@@ -47,6 +49,7 @@ class LauncherRun {
  private:
   testing::TScratchFolder folder_{"dubrel-e2e"};
   pid_t pid_ = -1;
+  std::optional<long> peak_kilobytes_;
 };
 
 }  // namespace dubrel::e2e

@@ -61,6 +61,18 @@ struct TLabelRef {
 
 }  // namespace
 
+std::vector<TRzLabel*> SetupEntryLabels(TForm1& form) {
+  std::vector<TRzLabel*> labels;
+  for (TControl* control : form.Controls()) {
+    if (control == form.RzFormShape1 || control == form.rzlblTitle ||
+        control == form.rzlblBrowse || control == form.rzlblClose) {
+      continue;
+    }
+    if (auto* label = dynamic_cast<TRzLabel*>(control)) labels.push_back(label);
+  }
+  return labels;
+}
+
 TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face)
     : backend_(headless), ini_(FolderPath(folder) + "dubrel.ini") {
   backend_.SetExecutablePath(FolderPath(folder) + "dubrel");
@@ -201,15 +213,9 @@ void TMenuCheck::CheckLayout() {
                                    {form_->rzlblBrowse, "BROWSE", "Browse"},
                                    {form_->rzlblClose, "EXIT", "Exit"}};
   int n = 0;
-  for (TControl* control : form_->Controls()) {
-    if (control == form_->RzFormShape1 || control == form_->rzlblTitle ||
-        control == form_->rzlblBrowse || control == form_->rzlblClose) {
-      continue;
-    }
-    if (auto* label = dynamic_cast<TRzLabel*>(control)) {
-      std::string section = "SETUP" + std::to_string(++n);
-      labels.push_back({label, section, section});
-    }
+  for (TRzLabel* label : SetupEntryLabels(*form_)) {
+    std::string section = "SETUP" + std::to_string(++n);
+    labels.push_back({label, section, section});
   }
   const TRect window{0, 0, form_->ClientWidth(), form_->ClientHeight()};
   const TOutline* outline = Window().Shape();
@@ -275,22 +281,48 @@ void TMenuCheck::CheckFaces(const TFaceMatcher& match_face) {
 void TMenuCheck::CheckKeyColour() {
   const TOutline* outline = Window().Shape();
   if (!outline) return;
-  int holes = 0;
+  // Cut-outs that a designer means are large or open to the edge; a few key-coloured pixels
+  // enclosed by the picture are a drawing slip that punches holes into the window.
+  constexpr int kStraySpotPixels = 4;
+  const int width = outline->Width(), height = outline->Height();
+  std::vector<bool> seen(std::size_t(width) * std::size_t(height));
+  auto index = [width](int x, int y) { return std::size_t(y) * std::size_t(width) + std::size_t(x); };
+  int spots = 0;
   TPoint first;
-  for (int y = 1; y + 1 < outline->Height(); ++y) {
-    for (int x = 1; x + 1 < outline->Width(); ++x) {
-      if (outline->Contains(x, y)) continue;
-      if (outline->Contains(x - 1, y) && outline->Contains(x + 1, y) &&
-          outline->Contains(x, y - 1) && outline->Contains(x, y + 1)) {
-        if (holes++ == 0) first = {x, y};
+  std::vector<TPoint> pending;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (seen[index(x, y)] || outline->Contains(x, y)) continue;
+      // One spot of the key colour, four-connected, walked whole.
+      int size = 0;
+      bool open_to_edge = false;
+      TPoint top_left{x, y};
+      pending.assign(1, {x, y});
+      seen[index(x, y)] = true;
+      while (!pending.empty()) {
+        TPoint at = pending.back();
+        pending.pop_back();
+        ++size;
+        for (TPoint next : {TPoint{at.x - 1, at.y}, TPoint{at.x + 1, at.y}, TPoint{at.x, at.y - 1},
+                            TPoint{at.x, at.y + 1}}) {
+          if (next.x < 0 || next.y < 0 || next.x >= width || next.y >= height) {
+            open_to_edge = true;
+          } else if (!seen[index(next.x, next.y)] && !outline->Contains(next.x, next.y)) {
+            seen[index(next.x, next.y)] = true;
+            pending.push_back(next);
+          }
+        }
       }
+      if (open_to_edge || size > kStraySpotPixels) continue;
+      if (spots++ == 0) first = top_left;
     }
   }
-  if (holes == 0) return;
+  if (spots == 0) return;
   findings_.Warning(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
-                    "the key colour (the bottom-left pixel's) also stands inside the picture as " +
-                        std::to_string(holes) + " isolated pixel" + (holes == 1 ? "" : "s") +
-                        ", the first at " + std::to_string(first.x) + "," +
+                    "the key colour (the bottom-left pixel's) also stands inside the picture in " +
+                        std::to_string(spots) + " spot" + (spots == 1 ? "" : "s") +
+                        " of at most " + std::to_string(kStraySpotPixels) +
+                        " pixels, the first at " + std::to_string(first.x) + "," +
                         std::to_string(first.y) + ": each is a hole in the window");
 }
 

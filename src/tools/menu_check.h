@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "config/ini_file.h"
@@ -17,6 +18,9 @@ namespace dubrel {
 // The family the font system draws a face with when it replaces it by another; empty when
 // the face is drawn as asked (installed, or one of the aliases the launcher ships).
 using TFaceMatcher = std::function<std::string(const std::string& face)>;
+
+// The labels the set-up made for SETUP1, SETUP2, ..., in that order.
+std::vector<TRzLabel*> SetupEntryLabels(TForm1& form);
 
 class TMenuCheck {
  public:

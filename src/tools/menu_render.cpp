@@ -24,13 +24,9 @@ TRzLabel* HoveredLabel(TForm1& form, const THover& hover) {
     case THover::Kind::SetupEntry:
       break;
   }
-  int n = 0;
-  for (TControl* control : form.Controls()) {
-    if (control == form.RzFormShape1 || control == form.rzlblTitle ||
-        control == form.rzlblBrowse || control == form.rzlblClose) {
-      continue;
-    }
-    if (++n == hover.number) return dynamic_cast<TRzLabel*>(control);
+  std::vector<TRzLabel*> entries = SetupEntryLabels(form);
+  if (hover.number >= 1 && std::size_t(hover.number) <= entries.size()) {
+    return entries[std::size_t(hover.number) - 1];
   }
   return nullptr;
 }

@@ -113,7 +113,11 @@ Pixels Background(bool stray_key_pixels) {
   picture.Fill({0, 95, 5, 5}, shaped::kMagenta);
   picture.Fill({150, 0, 50, 40}, shaped::kMagenta);
   if (stray_key_pixels) {
-    for (auto [x, y] : {std::pair{50, 50}, {60, 50}, {70, 60}}) picture.At(x, y) = shaped::kMagenta;
+    // A single pixel, a pair and a spot of four; the keyed corner and block are meant.
+    picture.At(50, 50) = shaped::kMagenta;
+    picture.Fill({60, 50, 2, 1}, shaped::kMagenta);
+    picture.Fill({70, 60, 2, 2}, shaped::kMagenta);
+    picture.Fill({100, 20, 3, 2}, shaped::kMagenta);  // six pixels: a cut-out on purpose
   }
   return picture;
 }
@@ -288,8 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         FaultCase{"StrayKeyPixels", kCleanMenu,
                   {"dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands "
-                   "inside the picture as 3 isolated pixels, the first at 50,50: each is a hole "
-                   "in the window",
+                   "inside the picture in 3 spots of at most 4 pixels, the first at 50,50: each "
+                   "is a hole in the window",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0, true},
         FaultCase{"StrayLine", kCleanMenu + std::string("LEFT 20\n"),
@@ -337,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         "EveryFaultAtOnce", kEveryFaultMenu,
         {"dubrel.ini:1: warning: MAIN has no TITLE: the task bar shows the program with no title",
          "dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands inside the "
-         "picture as 3 isolated pixels, the first at 50,50: each is a hole in the window",
+         "picture in 3 spots of at most 4 pixels, the first at 50,50: each is a hole in the "
+         "window",
          "dubrel.ini:5: warning: ICON \"Icon.ICO\" names a file only when letter case is ignored "
          "or \"\\\" read as \"/\"",
          "dubrel.ini:5: note: the launcher falls back to \"icon.ico\"; tools that match case "

@@ -122,6 +122,14 @@ void TMenuCheck::CheckMissingKeys() {
                             (key[0] == 'W' ? "wide" : "tall"));
     }
   }
+  const std::pair<const char*, const char*> label_sections[] = {
+      {"TITLE", "the title label stands empty"}, {"BROWSE", "Browse stands"}, {"EXIT", "Exit stands"}};
+  for (const auto& [section, label] : label_sections) {
+    if (!ini_.SectionExists(section)) {
+      findings_.Warning(0, section, std::string("there is no [") + section + "] with a key: " +
+                                        label + " at 0,0 in black");
+    }
+  }
   if (!ini_.Contents().FindEntry("MAIN", "TITLE")) {
     findings_.Warning(HeadingLine("MAIN"), "MAIN/TITLE",
                       "MAIN has no TITLE: the task bar shows the program with no title");
@@ -153,7 +161,7 @@ void TMenuCheck::RunSetup() {
   form_->Show();
   for (std::size_t i = setup_boxes; i < backend_.ErrorBoxes().size(); ++i) {
     findings_.Error(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
-                    "the window's outline cannot be made (" +
+                    "the picture fails when the window first shows (" +
                         LauncherMessage(backend_.ErrorBoxes()[i].text) + ")");
   }
 }
@@ -209,9 +217,10 @@ void TMenuCheck::CheckTargets() {
 }
 
 void TMenuCheck::CheckLayout() {
-  std::vector<TLabelRef> labels = {{form_->rzlblTitle, "TITLE", "the title label"},
+  // In stacking order, so that a later label is the one on top.
+  std::vector<TLabelRef> labels = {{form_->rzlblClose, "EXIT", "Exit"},
                                    {form_->rzlblBrowse, "BROWSE", "Browse"},
-                                   {form_->rzlblClose, "EXIT", "Exit"}};
+                                   {form_->rzlblTitle, "TITLE", "the title label"}};
   int n = 0;
   for (TRzLabel* label : SetupEntryLabels(*form_)) {
     std::string section = "SETUP" + std::to_string(++n);
@@ -221,6 +230,7 @@ void TMenuCheck::CheckLayout() {
   const TOutline* outline = Window().Shape();
   auto line_of_place = [&](const TLabelRef& ref) { return LineOf(ref.section, "LEFT"); };
 
+  std::vector<const TLabelRef*> visible;
   for (const TLabelRef& ref : labels) {
     TRect bounds = ref.label->BoundsRect();
     TRect seen = bounds.Intersection(window);
@@ -250,15 +260,19 @@ void TMenuCheck::CheckLayout() {
       findings_.Warning(line_of_place(ref), ref.section,
                         ref.name + "'s caption is clipped by the window's edge" + where);
     }
+    visible.push_back(&ref);
   }
-  for (std::size_t later = 1; later < labels.size(); ++later) {
+  for (std::size_t later = 1; later < visible.size(); ++later) {
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      TRect overlap = labels[later].label->BoundsRect().Intersection(labels[earlier].label->BoundsRect());
-      if (overlap.IsEmpty() || overlap.Intersection(window).IsEmpty()) continue;
-      findings_.Warning(line_of_place(labels[later]), labels[later].section,
-                        labels[later].name + " overlaps " + labels[earlier].name + " (line " +
-                            std::to_string(line_of_place(labels[earlier])) +
-                            "): the later one is drawn on top and takes the clicks");
+      const TLabelRef& top = *visible[later];
+      const TLabelRef& below = *visible[earlier];
+      TRect overlap = top.label->BoundsRect().Intersection(below.label->BoundsRect());
+      if (overlap.Intersection(window).IsEmpty()) continue;
+      int below_line = line_of_place(below);
+      findings_.Warning(line_of_place(top), top.section,
+                        top.name + " overlaps " + below.name +
+                            (below_line > 0 ? " (line " + std::to_string(below_line) + ")" : "") +
+                            ": " + top.name + " is drawn on top and takes the clicks");
     }
   }
 }

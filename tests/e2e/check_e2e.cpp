@@ -244,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
         FaultCase{"IntegerWithUnit", Edited({{24, "TOP=30px"}}),
-                  {"dubrel.ini:23: warning: SETUP1 overlaps the title label (line 9): the later "
-                   "one is drawn on top and takes the clicks",
+                  {"dubrel.ini:23: warning: SETUP1 overlaps the title label (line 9): SETUP1 is "
+                   "drawn on top and takes the clicks",
                    "dubrel.ini:24: warning: TOP=30px is not an integer: it becomes the default 0",
                    "dubrel.ini: 0 errors, 2 warnings"},
                   0},
@@ -264,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"dubrel.ini:25: warning: STYLE=259: only its low 8 bits count, so it acts as 3",
                    "dubrel.ini:27: warning: STYLE is repeated in [SETUP1]: the first, on line 25, "
                    "wins",
+                   "dubrel.ini: 0 errors, 2 warnings"},
+                  0},
+        FaultCase{"NoExitSection", Edited({{17, ";"}, {18, ";"}, {19, ";"}}),
+                  {"dubrel.ini: warning: there is no [EXIT] with a key: Exit stands at 0,0 in black",
+                   "dubrel.ini:9: warning: the title label overlaps Exit: the title label is drawn "
+                   "on top and takes the clicks",
                    "dubrel.ini: 0 errors, 2 warnings"},
                   0},
         FaultCase{"ZeroWidth", Edited({{3, "WIDTH=0"}}),

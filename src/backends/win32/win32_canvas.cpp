@@ -1,0 +1,296 @@
+// TCanvas through GDI: clip regions and paths, brushes and pens, AlphaBlend for images.
+#include "backends/win32/win32_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "backends/win32/win32_gdi.h"
+#include "backends/win32/win32_text_layout.h"
+
+namespace dubrel {
+
+namespace {
+
+int Round(double value) {
+  return int(std::clamp(std::lround(value), -(1L << 27), 1L << 27));  // GDI's own range
+}
+
+POINT PointOf(TPointF p) { return {Round(p.x), Round(p.y)}; }
+
+// Puts the path into the context as its current GDI path.
+void AppendPath(HDC dc, const TPath& path) {
+  BeginPath(dc);
+  for (const TPath::Element& element : path.Elements()) {
+    const TPointF* p = element.points;
+    switch (element.op) {
+      case TPath::Op::MoveTo: MoveToEx(dc, Round(p[0].x), Round(p[0].y), nullptr); break;
+      case TPath::Op::LineTo: LineTo(dc, Round(p[0].x), Round(p[0].y)); break;
+      case TPath::Op::CurveTo: {
+        const POINT points[3] = {PointOf(p[0]), PointOf(p[1]), PointOf(p[2])};
+        PolyBezierTo(dc, points, 3);
+        break;
+      }
+      case TPath::Op::Close: CloseFigure(dc); break;
+    }
+  }
+  EndPath(dc);
+}
+
+int PolyFillMode(TFillRule rule) { return rule == TFillRule::Winding ? WINDING : ALTERNATE; }
+
+// The six hatches are GDI's own, in the same order.
+int HatchStyle(THatch hatch) { return HS_HORIZONTAL + int(hatch); }
+
+DWORD PenStyle(TPenStyle style) {
+  switch (style) {
+    case TPenStyle::Dash: return PS_DASH;
+    case TPenStyle::Dot: return PS_DOT;
+    case TPenStyle::DashDot: return PS_DASHDOT;
+    case TPenStyle::DashDotDot: return PS_DASHDOTDOT;
+    case TPenStyle::Null: return PS_NULL;
+    case TPenStyle::Solid: break;
+  }
+  return PS_SOLID;
+}
+
+DWORD PenCap(TLineCap cap) {
+  switch (cap) {
+    case TLineCap::Square: return PS_ENDCAP_SQUARE;
+    case TLineCap::Flat: return PS_ENDCAP_FLAT;
+    case TLineCap::Round: break;
+  }
+  return PS_ENDCAP_ROUND;
+}
+
+DWORD PenJoin(TLineJoin join) {
+  switch (join) {
+    case TLineJoin::Bevel: return PS_JOIN_BEVEL;
+    case TLineJoin::Miter: return PS_JOIN_MITER;
+    case TLineJoin::Round: break;
+  }
+  return PS_JOIN_ROUND;
+}
+
+// A packed bottom-up DIB of the pattern, as CreateDIBPatternBrushPt takes it.
+std::vector<std::uint8_t> PackedDib(const TImageData& image) {
+  std::vector<std::uint8_t> dib(sizeof(BITMAPINFOHEADER) +
+                                std::size_t(image.Width()) * std::size_t(image.Height()) * 4);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = image.Width();
+  header.biHeight = image.Height();
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::uint8_t* rows = dib.data() + sizeof header;
+  const std::size_t row_bytes = std::size_t(image.Width()) * 4;
+  for (int y = 0; y < image.Height(); ++y) {
+    std::memcpy(rows + std::size_t(image.Height() - 1 - y) * row_bytes, image.Row(y), row_bytes);
+  }
+  return dib;
+}
+
+// AlphaBlend of premultiplied pixels, the image's top-left at (x, y).
+void BlendImage(HDC dc, const TImageData& image, int x, int y) {
+  TDibSurface source(image.Width(), image.Height());
+  if (!CopyToDib(image, source)) return;
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, x, y, image.Width(), image.Height(), source.Dc(), 0, 0, image.Width(),
+             image.Height(), blend);
+}
+
+template <class Base>
+class TGdiCanvasOf : public Base {
+ public:
+  TGdiCanvasOf(HDC dc, int origin_x, int origin_y) : dc_(dc), origin_x_(origin_x), origin_y_(origin_y) {}
+  ~TGdiCanvasOf() override { RestoreOpenSaves(); }
+  TGdiCanvasOf(const TGdiCanvasOf&) = delete;
+  TGdiCanvasOf& operator=(const TGdiCanvasOf&) = delete;
+
+  void Save() override {
+    if (SaveDC(dc_)) ++saves_;
+  }
+
+  void Restore() override {
+    if (saves_ == 0) return;  // an unmatched restore would drop the caller's own state
+    RestoreDC(dc_, -1);
+    --saves_;
+  }
+
+  void ClipRect(const TRect& rect) override {
+    IntersectClipRect(dc_, rect.left, rect.top, std::max(rect.left, rect.right),
+                      std::max(rect.top, rect.bottom));
+  }
+
+  void ClipPath(const TPath& path, TFillRule rule) override {
+    AppendPath(dc_, path);
+    const int mode = SetPolyFillMode(dc_, PolyFillMode(rule));
+    SelectClipPath(dc_, RGN_AND);
+    SetPolyFillMode(dc_, mode);
+  }
+
+  void FillRect(const TRect& rect, TColor color) override {
+    if (rect.IsEmpty()) return;
+    TGdiObject<HBRUSH> brush(CreateSolidBrush(GdiColor(color)));
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    ::FillRect(dc_, &area, brush.Get());
+  }
+
+  void DrawImage(const TImageData& image, int x, int y) override {
+    if (!image.Empty()) BlendImage(dc_, image, x, y);
+  }
+
+  // Scaled here, nearest source pixel for each destination pixel's centre: AlphaBlend
+  // takes neither mirrored nor fractional rectangles, and only what the clip leaves is made.
+  void DrawImageScaled(const TImageData& image, const TRect& source, double x, double y,
+                       double width, double height) override {
+    if (image.Empty() || source.IsEmpty() || width == 0 || height == 0) return;
+    RECT clip{};
+    if (GetClipBox(dc_, &clip) == NULLREGION) return;
+    const int left = std::max<int>(clip.left, Round(std::ceil(std::min(x, x + width) - 0.5)));
+    const int right = std::min<int>(clip.right, Round(std::ceil(std::max(x, x + width) - 0.5)));
+    const int top = std::max<int>(clip.top, Round(std::ceil(std::min(y, y + height) - 0.5)));
+    const int bottom = std::min<int>(clip.bottom, Round(std::ceil(std::max(y, y + height) - 0.5)));
+    if (left >= right || top >= bottom) return;
+    const TRect from = source.Intersection(TRect{0, 0, image.Width(), image.Height()});
+    if (from.IsEmpty()) return;
+    std::vector<int> columns(std::size_t(right - left));
+    for (int i = left; i < right; ++i) {
+      const int u = int(std::floor((i + 0.5 - x) / width * source.Width())) + source.left;
+      columns[std::size_t(i - left)] = std::clamp(u, from.left, from.right - 1);
+    }
+    TImageData scaled(right - left, bottom - top, 0);
+    for (int j = top; j < bottom; ++j) {
+      const int v = std::clamp(int(std::floor((j + 0.5 - y) / height * source.Height())) + source.top,
+                               from.top, from.bottom - 1);
+      const std::uint32_t* in = image.Row(v);
+      std::uint32_t* out = scaled.Row(j - top);
+      for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
+    }
+    BlendImage(dc_, scaled, left, top);
+  }
+
+  void FillPath(const TPath& path, const TBrush& brush, TFillRule rule) override {
+    if (path.Empty()) return;
+    TGdiObject<HBRUSH> gdi_brush;
+    std::vector<std::uint8_t> pattern;
+    int tile_width = 8, tile_height = 8;
+    switch (brush.kind) {
+      case TBrush::Kind::Solid: gdi_brush = TGdiObject<HBRUSH>(CreateSolidBrush(GdiColor(brush.color))); break;
+      case TBrush::Kind::Hatched:
+        gdi_brush = TGdiObject<HBRUSH>(CreateHatchBrush(HatchStyle(brush.hatch), GdiColor(brush.color)));
+        break;
+      case TBrush::Kind::Pattern:
+        if (!brush.pattern || brush.pattern->Empty()) return;
+        pattern = PackedDib(*brush.pattern);
+        tile_width = brush.pattern->Width();
+        tile_height = brush.pattern->Height();
+        gdi_brush = TGdiObject<HBRUSH>(CreateDIBPatternBrushPt(pattern.data(), DIB_RGB_COLORS));
+        break;
+    }
+    if (!gdi_brush.Get()) return;
+    SaveDC(dc_);
+    // Tiles start at the logical origin, wherever this context's bitmap lies.
+    SetBrushOrgEx(dc_, Modulo(-origin_x_, tile_width), Modulo(-origin_y_, tile_height), nullptr);
+    SetBkMode(dc_, brush.opaque_background ? OPAQUE : TRANSPARENT);
+    SetBkColor(dc_, GdiColor(brush.background));
+    SelectObject(dc_, gdi_brush.Get());
+    SetPolyFillMode(dc_, PolyFillMode(rule));
+    AppendPath(dc_, path);
+    ::FillPath(dc_);
+    RestoreDC(dc_, -1);
+  }
+
+  void StrokePath(const TPath& path, const TPen& pen) override {
+    if (path.Empty() || pen.style == TPenStyle::Null) return;
+    const LOGBRUSH colour{BS_SOLID, GdiColor(pen.color), 0};
+    TGdiObject<HPEN> gdi_pen(
+        pen.width < 1.5 ? ExtCreatePen(PS_COSMETIC | PenStyle(pen.style), 1, &colour, 0, nullptr)
+                        : ExtCreatePen(PS_GEOMETRIC | PenStyle(pen.style) | PenCap(pen.cap) |
+                                           PenJoin(pen.join),
+                                       DWORD(Round(pen.width)), &colour, 0, nullptr));
+    if (!gdi_pen.Get()) return;
+    SaveDC(dc_);
+    SelectObject(dc_, gdi_pen.Get());
+    SetBkMode(dc_, TRANSPARENT);
+    SetMiterLimit(dc_, float(std::max(1.0, pen.miter_limit)), nullptr);
+    AppendPath(dc_, path);
+    ::StrokePath(dc_);
+    RestoreDC(dc_, -1);
+  }
+
+  TTextExtent MeasureText(std::string_view utf8, const TTextFont& font) override {
+    return TGdiTextRun(utf8, font, 0).Measure(dc_);
+  }
+
+  void DrawText(TPointF origin, double angle, std::string_view utf8, const TTextFont& font,
+                TColor color) override {
+    TGdiTextRun(utf8, font, angle).Draw(dc_, origin, color);
+  }
+
+  void DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
+                     TColor color) override {
+    TGdiLabelLine(text, font).Draw(dc_, x, y, color);
+  }
+
+ protected:
+  void RestoreOpenSaves() {
+    for (; saves_ > 0; --saves_) RestoreDC(dc_, -1);
+  }
+
+  HDC dc_;
+
+ private:
+  static int Modulo(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
+
+  int origin_x_, origin_y_;
+  int saves_ = 0;
+};
+
+class TGdiImageCanvas : public TGdiCanvasOf<TImageCanvas> {
+ public:
+  TGdiImageCanvas(int width, int height)
+      : TGdiCanvasOf(nullptr, 0, 0), surface_(width, height), pixels_(std::max(0, width), std::max(0, height), 0) {
+    dc_ = surface_.Valid() ? surface_.Dc() : CreateCompatibleDC(nullptr);
+    if (!surface_.Valid()) own_dc_ = dc_;
+  }
+  ~TGdiImageCanvas() override {
+    RestoreOpenSaves();
+    if (own_dc_) DeleteDC(own_dc_);
+  }
+  TGdiImageCanvas(const TGdiImageCanvas&) = delete;
+  TGdiImageCanvas& operator=(const TGdiImageCanvas&) = delete;
+
+  // GDI's own drawing leaves the alpha byte 0; what it drew is opaque.
+  const TImageData& Pixels() override {
+    if (!surface_.Valid()) return pixels_;
+    GdiFlush();
+    const std::size_t count = std::size_t(surface_.Width()) * std::size_t(surface_.Height());
+    const std::uint32_t* bits = surface_.Bits();
+    std::uint32_t* out = pixels_.Data();
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = (bits[i] & 0xFF000000u) ? bits[i] : (bits[i] | 0xFF000000u);
+    }
+    return pixels_;
+  }
+
+ private:
+  TDibSurface surface_;
+  TImageData pixels_;
+  HDC own_dc_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TCanvas> CreateGdiCanvas(HDC dc, int origin_x, int origin_y) {
+  return std::make_unique<TGdiCanvasOf<TCanvas>>(dc, origin_x, origin_y);
+}
+
+std::unique_ptr<TImageCanvas> CreateGdiImageCanvas(int width, int height) {
+  return std::make_unique<TGdiImageCanvas>(width, height);
+}
+
+}  // namespace dubrel

@@ -1,0 +1,183 @@
+// GDI fonts, DrawTextW label lines and ExtTextOutW record text.
+#include "backends/win32/win32_text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <tuple>
+
+#include "backends/win32/win32_gdi.h"
+#include "backends/win32/win32_wide.h"
+#include "base/text_encoding.h"
+
+namespace dubrel {
+
+namespace {
+
+// No label line reaches a surface (at most 32767 pixels a side) from beyond this, and GDI's
+// own coordinates end not far above it.
+constexpr int kFarBeyondAnySurface = 1 << 22;
+
+void SetFaceName(LOGFONTW& log_font, const std::string& face) {
+  const std::wstring wide = Widen(ToUtf8(face));
+  // LF_FACESIZE includes the terminating NUL.
+  const std::size_t length = std::min<std::size_t>(wide.size(), LF_FACESIZE - 1);
+  std::wmemcpy(log_font.lfFaceName, wide.data(), length);
+  log_font.lfFaceName[length] = L'\0';
+}
+
+BYTE PitchOf(TFontPitch pitch) {
+  switch (pitch) {
+    case TFontPitch::Fixed: return FIXED_PITCH;
+    case TFontPitch::Variable: return VARIABLE_PITCH;
+    case TFontPitch::Default: break;
+  }
+  return DEFAULT_PITCH;
+}
+
+using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int, int>;
+
+class TFontCache {
+ public:
+  ~TFontCache() {
+    for (auto& [key, font] : fonts_) DeleteObject(font);
+  }
+  HFONT Get(const TFont& font) {
+    const TLabelFontKey key{font.Name(), font.Height(), font.Style(), int(font.Charset()),
+                            int(font.Pitch())};
+    auto found = fonts_.find(key);
+    if (found == fonts_.end()) {
+      const LOGFONTW log_font = LabelLogFont(font);
+      found = fonts_.emplace(key, CreateFontIndirectW(&log_font)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  std::map<TLabelFontKey, HFONT> fonts_;
+};
+
+class TGdiTextMeasurer : public ITextMeasurer {
+ public:
+  TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
+    return TGdiLabelLine(text, font).Measure(screen_.Get());
+  }
+
+ private:
+  TScreenDc screen_;
+};
+
+}  // namespace
+
+LOGFONTW LabelLogFont(const TFont& font) {
+  LOGFONTW log_font{};
+  log_font.lfHeight = font.Height();
+  log_font.lfWeight = font.Style() & fsBold ? FW_BOLD : FW_NORMAL;
+  log_font.lfItalic = (font.Style() & fsItalic) != 0;
+  log_font.lfUnderline = (font.Style() & fsUnderline) != 0;
+  log_font.lfStrikeOut = (font.Style() & fsStrikeOut) != 0;
+  log_font.lfCharSet = BYTE(font.Charset());
+  log_font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  log_font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  log_font.lfQuality = DEFAULT_QUALITY;
+  log_font.lfPitchAndFamily = PitchOf(font.Pitch());
+  SetFaceName(log_font, font.Name().empty() ? std::string(TFont::kDefaultName) : font.Name());
+  return log_font;
+}
+
+HFONT LabelFont(const TFont& font) {
+  static TFontCache cache;
+  return cache.Get(font);
+}
+
+TGdiLabelLine::TGdiLabelLine(const TLabelText& text, const TFont& font) : font_(LabelFont(font)) {
+  int underline_at = text.underline_at;
+  const std::string utf8 = ToUtf8(text.text, underline_at);
+  const std::size_t underline_unit =
+      underline_at >= 0 && std::size_t(underline_at) < utf8.size()
+          ? Widen(std::string_view(utf8).substr(0, std::size_t(underline_at))).size()
+          : std::wstring::npos;
+  const std::wstring wide = Widen(utf8);
+  prefixed_.reserve(wide.size() + 2);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (i == underline_unit) prefixed_ += L'&';
+    if (wide[i] == L'&') prefixed_ += L'&';
+    prefixed_ += wide[i];
+  }
+}
+
+TSize TGdiLabelLine::Measure(HDC dc) const {
+  TSelected font(dc, font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RECT rect{0, 0, 0, 0};
+  if (!prefixed_.empty()) {
+    DrawTextW(dc, prefixed_.c_str(), int(prefixed_.size()), &rect, kFormat | DT_CALCRECT);
+  }
+  return {int(rect.right - rect.left), int(metrics.tmHeight)};
+}
+
+void TGdiLabelLine::Draw(HDC dc, int x, int y, TColor color) const {
+  if (prefixed_.empty() || std::abs(std::int64_t(x)) > kFarBeyondAnySurface ||
+      std::abs(std::int64_t(y)) > kFarBeyondAnySurface) {
+    return;
+  }
+  TSelected font(dc, font_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GdiColor(color));
+  RECT rect{x, y, x + 1, y + 1};  // DT_NOCLIP: only the top-left counts
+  DrawTextW(dc, prefixed_.c_str(), int(prefixed_.size()), &rect, kFormat);
+}
+
+TGdiTextRun::TGdiTextRun(std::string_view text, const TTextFont& font, double angle)
+    : wide_(Widen(ToUtf8(text))) {
+  LOGFONTW log_font{};
+  log_font.lfHeight = -std::max(1L, std::lround(font.em_height));
+  log_font.lfWeight = font.weight;
+  log_font.lfItalic = font.italic;
+  log_font.lfUnderline = font.underline;
+  log_font.lfStrikeOut = font.strike_out;
+  log_font.lfCharSet = DEFAULT_CHARSET;
+  // Tenths of a degree, counter-clockwise, as the records gave them.
+  const long tenths = std::lround(angle * 1800 / std::numbers::pi);
+  log_font.lfEscapement = log_font.lfOrientation = LONG(tenths % 3600);
+  SetFaceName(log_font, font.face.empty() ? std::string(TFont::kDefaultName) : font.face);
+  font_ = CreateFontIndirectW(&log_font);
+}
+
+TGdiTextRun::~TGdiTextRun() {
+  if (font_) DeleteObject(font_);
+}
+
+TTextExtent TGdiTextRun::Measure(HDC dc) const {
+  TSelected font(dc, font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SIZE size{};
+  if (!wide_.empty()) GetTextExtentPoint32W(dc, wide_.c_str(), int(wide_.size()), &size);
+  return {double(size.cx), double(metrics.tmAscent), double(metrics.tmDescent)};
+}
+
+void TGdiTextRun::Draw(HDC dc, TPointF origin, TColor color) const {
+  if (wide_.empty() || std::abs(origin.x) > kFarBeyondAnySurface ||
+      std::abs(origin.y) > kFarBeyondAnySurface) {
+    return;
+  }
+  TSelected font(dc, font_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GdiColor(color));
+  const UINT align = SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+  ExtTextOutW(dc, int(std::lround(origin.x)), int(std::lround(origin.y)), 0, nullptr, wide_.c_str(),
+              UINT(wide_.size()), nullptr);
+  SetTextAlign(dc, align);
+}
+
+std::unique_ptr<ITextMeasurer> CreateGdiTextMeasurer() {
+  return std::make_unique<TGdiTextMeasurer>();
+}
+
+}  // namespace dubrel

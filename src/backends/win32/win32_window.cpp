@@ -1,0 +1,280 @@
+// The window procedure and the IWindow calls, each the Win32 call that carries it.
+#include "backends/win32/win32_window.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "backends/win32/win32_backend.h"
+#include "backends/win32/win32_canvas.h"
+#include "backends/win32/win32_gdi.h"
+#include "backends/win32/win32_keys.h"
+#include "backends/win32/win32_region.h"
+#include "backends/win32/win32_wide.h"
+#include "base/exception.h"
+#include "base/text_encoding.h"
+#include "platform/system.h"
+
+namespace dubrel {
+
+namespace {
+
+constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
+constexpr DWORD kFramedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr WPARAM kMoveWithPointer = 0xF012;  // SC_MOVE | HTCAPTION
+
+TPoint PointOf(LPARAM lparam) {
+  // Signed: a captured pointer left or above the window has negative coordinates.
+  return {int(short(LOWORD(lparam))), int(short(HIWORD(lparam)))};
+}
+
+TShiftState ShiftOf(WPARAM keys) {
+  TShiftState shift = 0;
+  if (keys & MK_SHIFT) shift |= ssShift;
+  if (keys & MK_CONTROL) shift |= ssCtrl;
+  if (keys & MK_LBUTTON) shift |= ssLeft;
+  if (keys & MK_RBUTTON) shift |= ssRight;
+  if (keys & MK_MBUTTON) shift |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  return shift;
+}
+
+// The image among them nearest the size, the larger one on a tie.
+const TImageData* Nearest(const std::vector<const TImageData*>& images, int size) {
+  const TImageData* best = nullptr;
+  int best_distance = std::numeric_limits<int>::max();
+  for (const TImageData* image : images) {
+    if (!image || image->Empty()) continue;
+    const int distance = std::abs(image->Width() - size);
+    if (distance < best_distance || (distance == best_distance && image->Width() > best->Width())) {
+      best = image;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// BeginPaint and EndPaint around a paint, also when the core's painting throws.
+class TPaintScope {
+ public:
+  explicit TPaintScope(HWND hwnd) : hwnd_(hwnd) { BeginPaint(hwnd, &paint_); }
+  ~TPaintScope() { EndPaint(hwnd_, &paint_); }
+  TPaintScope(const TPaintScope&) = delete;
+  TPaintScope& operator=(const TPaintScope&) = delete;
+  const PAINTSTRUCT& Paint() const { return paint_; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT paint_{};
+};
+
+}  // namespace
+
+TWin32Window::TWin32Window(TWin32Backend& backend, IWindowEvents& events)
+    : backend_(backend), events_(events) {
+  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, backend.WindowClass(), L"", kBorderlessStyle, 0, 0, 0, 0,
+                          nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!hwnd_) throw Exception("CreateWindowEx: " + SystemErrorText(int(GetLastError())));
+}
+
+TWin32Window::~TWin32Window() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+LRESULT CALLBACK TWin32Window::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+    static_cast<TWin32Window*>(create->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* window = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!window) return DefWindowProcW(hwnd, message, wparam, lparam);
+  // An exception may not unwind through the system's frames: DispatchMessage, or the
+  // SetWindowPos that sent WM_SIZE, would swallow it.
+  try {
+    return window->Handle(message, wparam, lparam);
+  } catch (...) {
+    window->backend_.KeepException(std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: Paint(); return 0;
+    case WM_ERASEBKGND: return 1;  // every paint covers its whole area
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE: Mouse(message, wparam, lparam); return 0;
+    case WM_MOUSELEAVE:
+      tracking_leave_ = false;
+      events_.MouseLeave();
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) == HTCLIENT) {
+        ::SetCursor(cursor_ == TCursor::Hand ? backend_.HandCursor() : backend_.ArrowCursor());
+        return TRUE;
+      }
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      events_.KeyDown(KeyEventOf(wparam, lparam));
+      // Alt+F4 still closes the window through the system.
+      if (message == WM_SYSKEYDOWN && wparam == VK_F4) break;
+      return 0;
+    case WM_SYSCHAR: return 0;  // no menu bar: a mnemonic the core ignored would only beep
+    case WM_CLOSE: events_.CloseRequested(); return 0;
+    case WM_GETOBJECT: return AccessibleObject(wparam, lparam);
+    default: break;
+  }
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT TWin32Window::AccessibleObject(WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
+}
+
+void TWin32Window::Paint() {
+  TPaintScope scope(hwnd_);
+  const RECT& area = scope.Paint().rcPaint;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return;
+  TDibSurface surface(width, height);
+  if (!surface.Valid()) return;
+  // The memory bitmap holds just the area; client coordinates reach it through the origin.
+  SetViewportOrgEx(surface.Dc(), -area.left, -area.top, nullptr);
+  {
+    std::unique_ptr<TCanvas> canvas = CreateGdiCanvas(surface.Dc(), -area.left, -area.top);
+    events_.Paint(*canvas, TRect{area.left, area.top, area.right, area.bottom});
+  }
+  BitBlt(scope.Paint().hdc, area.left, area.top, width, height, surface.Dc(), area.left, area.top,
+         SRCCOPY);
+}
+
+void TWin32Window::Mouse(UINT message, WPARAM wparam, LPARAM lparam) {
+  const TPoint at = PointOf(lparam);
+  const TShiftState shift = ShiftOf(wparam);
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (!tracking_leave_) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+        tracking_leave_ = TrackMouseEvent(&track);
+      }
+      events_.MouseMove(shift, at);
+      return;
+    case WM_LBUTTONDOWN: events_.MouseDown(TMouseButton::Left, shift, at); return;
+    case WM_RBUTTONDOWN: events_.MouseDown(TMouseButton::Right, shift, at); return;
+    case WM_MBUTTONDOWN: events_.MouseDown(TMouseButton::Middle, shift, at); return;
+    // CS_DBLCLKS turns a quick second press into these.
+    case WM_LBUTTONDBLCLK: events_.MouseDown(TMouseButton::Left, shift | ssDouble, at); return;
+    case WM_RBUTTONDBLCLK: events_.MouseDown(TMouseButton::Right, shift | ssDouble, at); return;
+    case WM_MBUTTONDBLCLK: events_.MouseDown(TMouseButton::Middle, shift | ssDouble, at); return;
+    case WM_LBUTTONUP: events_.MouseUp(TMouseButton::Left, shift, at); return;
+    case WM_RBUTTONUP: events_.MouseUp(TMouseButton::Right, shift, at); return;
+    case WM_MBUTTONUP: events_.MouseUp(TMouseButton::Middle, shift, at); return;
+    default: return;
+  }
+}
+
+void TWin32Window::SetTitle(const std::string& title) {
+  SetWindowTextW(hwnd_, Widen(ToUtf8(title)).c_str());
+}
+
+void TWin32Window::SetBounds(const TRect& bounds) {
+  SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  backend_.RethrowKeptException();
+}
+
+TRect TWin32Window::Bounds() const {
+  RECT rect{};
+  GetWindowRect(hwnd_, &rect);
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+void TWin32Window::SetBorderless(bool borderless) {
+  const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  const LONG_PTR kept = style & WS_VISIBLE;
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | LONG_PTR(borderless ? kBorderlessStyle : kFramedStyle));
+  SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  backend_.RethrowKeptException();
+}
+
+void TWin32Window::Show() {
+  ShowWindow(hwnd_, SW_SHOW);
+  backend_.RethrowKeptException();
+}
+
+void TWin32Window::Hide() {
+  ShowWindow(hwnd_, SW_HIDE);
+  backend_.RethrowKeptException();
+}
+
+bool TWin32Window::Visible() const { return IsWindowVisible(hwnd_); }
+
+void TWin32Window::SetShape(const TOutline* outline) {
+  if (!outline) {
+    SetWindowRgn(hwnd_, nullptr, TRUE);
+  } else {
+    TGdiObject<HRGN> region = RegionOfOutline(*outline);
+    // On success the system owns the region.
+    if (region.Get() && SetWindowRgn(hwnd_, region.Get(), TRUE)) region.Release();
+  }
+  backend_.RethrowKeptException();
+}
+
+void TWin32Window::Invalidate(const TRect& area) {
+  const RECT rect{area.left, area.top, area.right, area.bottom};
+  InvalidateRect(hwnd_, &rect, FALSE);
+}
+
+void TWin32Window::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  // Shown at once when the pointer is over the window, not at its next move.
+  POINT pointer{};
+  if (GetCursorPos(&pointer) && WindowFromPoint(pointer) == hwnd_) {
+    ::SetCursor(cursor == TCursor::Hand ? backend_.HandCursor() : backend_.ArrowCursor());
+  }
+}
+
+void TWin32Window::SetCapture(bool captured) {
+  if (captured) ::SetCapture(hwnd_);
+  else if (GetCapture() == hwnd_) ReleaseCapture();
+}
+
+// The system's move loop follows the pointer until the button goes up, whichever it is.
+void TWin32Window::MoveWithPointer(TMouseButton) {
+  ReleaseCapture();
+  SendMessageW(hwnd_, WM_SYSCOMMAND, kMoveWithPointer, 0);
+  backend_.RethrowKeptException();
+}
+
+void TWin32Window::SetIcon(const std::vector<const TImageData*>& images) {
+  std::vector<TIconHandle> made;
+  HICON big = nullptr, small = nullptr;
+  const TImageData* big_image = Nearest(images, GetSystemMetrics(SM_CXICON));
+  const TImageData* small_image = Nearest(images, GetSystemMetrics(SM_CXSMICON));
+  for (const TImageData* image : images) {
+    if (!image || image->Empty()) continue;
+    TIconHandle icon = IconOfImage(*image);
+    if (!icon.Get()) continue;
+    if (image == big_image) big = icon.Get();
+    if (image == small_image) small = icon.Get();
+    made.push_back(std::move(icon));
+  }
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, LPARAM(big));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(small ? small : big));
+  icons_ = std::move(made);  // the old icons go only once the window has let go of them
+}
+
+}  // namespace dubrel

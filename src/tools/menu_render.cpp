@@ -116,7 +116,10 @@ void WritePngFile(const std::string& path, const TImageData& image) {
   png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 1);  // a preview, written often: speed over size
+  // A preview, written often: speed over size. One cheap filter instead of trying all five on
+  // every row.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
   png_write_info(png, info);
   png_write_image(png, row_pointers.data());
   png_write_end(png, info);

@@ -8,7 +8,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -156,6 +158,9 @@ void PixelScanFloor(benchmark::State& state, TPicture picture, TSize size) {
   }
 }
 
+// The floors of the step are the scan plus the cheapest send of its result, the mask or
+// the runs; no step that reads the picture can be faster than the scan alone.
+
 // The least a one-bit shape costs: the mask already built, one pixmap, one image sent, and
 // the server's turning it into both shapes.
 void MaskFloor(benchmark::State& state, TPicture picture, TSize size) {
@@ -190,6 +195,28 @@ void MaskFloor(benchmark::State& state, TPicture picture, TSize size) {
   }
 }
 
+// The other send: the runs already read, as one rectangle request for each shape. Only for
+// pictures whose runs fit one request; beyond that the mask is the cheapest send.
+constexpr std::size_t kRunsInOneRequest = 32765;
+
+void RunsFloor(benchmark::State& state, TPicture picture, TSize size) {
+  const std::unique_ptr<TOutline> outline = OutlineOfImage(picture.make(size.width, size.height));
+  std::vector<XRectangle> rectangles;
+  for (const TRect& run : outline->Runs()) {
+    rectangles.push_back({short(run.left), short(run.top), static_cast<unsigned short>(run.Width()),
+                          static_cast<unsigned short>(run.Height())});
+  }
+  X11Window& window = HiddenWindow(size);
+  Display* display = g_bench->backend->XDisplay();
+  for (auto _ : state) {
+    for (int kind : {ShapeBounding, ShapeInput}) {
+      XShapeCombineRectangles(display, window.Handle(), kind, 0, 0, rectangles.data(),
+                              int(rectangles.size()), ShapeSet, YXBanded);
+    }
+    XSync(display, False);
+  }
+}
+
 // Mapping the cut window and handling what the server sends back (its exposures).
 void ShowCutWindow(benchmark::State& state, TPicture picture, TSize size) {
   const std::unique_ptr<TOutline> outline = OutlineOfImage(picture.make(size.width, size.height));
@@ -205,6 +232,36 @@ void ShowCutWindow(benchmark::State& state, TPicture picture, TSize size) {
     state.ResumeTiming();
   }
 }
+
+// Prints, after the usual table, each picture's outline step over its floor: the scan plus
+// the cheaper of the two sends.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(run.run_type == Run::RT_Iteration || median)) continue;
+      const std::string& name = run.run_name.function_name;
+      const std::size_t slash = name.find('/');
+      times_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (auto& [picture, times] : times_) {
+      if (!times.count("OutlineStep") || !times.count("PixelScanFloor") || !times.count("MaskFloor"))
+        continue;
+      double send = times["MaskFloor"];
+      if (times.count("RunsFloor")) send = std::min(send, times["RunsFloor"]);
+      std::printf("%s: outline step / (scan + cheapest send) = %.3f\n", picture.c_str(),
+                  times["OutlineStep"] / (times["PixelScanFloor"] + send));
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> times_;
+};
 
 std::string Name(const char* what, TPicture picture, TSize size) {
   return std::string(what) + "/" + picture.name + "/" + std::to_string(size.width) + "x" +
@@ -240,13 +297,20 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(Name("MaskFloor", picture, size).c_str(), MaskFloor, picture,
                                    size)
           ->Unit(benchmark::kMillisecond);
+      if (OutlineOfImage(picture.make(size.width, size.height))->Runs(kRunsInOneRequest + 1).size() <=
+          kRunsInOneRequest) {
+        benchmark::RegisterBenchmark(Name("RunsFloor", picture, size).c_str(), RunsFloor, picture,
+                                     size)
+            ->Unit(benchmark::kMillisecond);
+      }
       benchmark::RegisterBenchmark(Name("ShowCutWindow", picture, size).c_str(), ShowCutWindow,
                                    picture, size)
           ->Unit(benchmark::kMillisecond);
     }
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   g_bench = nullptr;
   return 0;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/types.h"
-#include "backends/cairo/pango_handles.h"
+#include "backends/cairo/error_box_drawing.h"
 #include "backends/x11/x11_display.h"
 
 namespace dubrel {
@@ -35,17 +35,11 @@ class X11ErrorBox {
  private:
   void HandleOwnEvent(XEvent& event);
   void Paint();
-  TRect OkButton() const;
-  // A length of the box's design in the screen's pixels: the box is as much larger as the
-  // backend's windows.
-  int Px(int length) const;
 
   X11Backend& backend_;
   Display* display_;
-  double scale_;
-  TPangoPtr<PangoLayout> text_;
-  TPangoPtr<PangoLayout> ok_label_;
-  TSize text_size_;
+  TRect monitor_;
+  TErrorBoxDrawing drawing_;  // the box is as much larger as the backend's windows
   TSize size_;
   TXWindow window_;
   Window focus_before_ = None;

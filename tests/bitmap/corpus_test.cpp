@@ -2,7 +2,6 @@
 // what fails with which message.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "graphics/bitmap/icon_reader.h"
 #include "base/exception.h"
 #include "support/image_only_canvas.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -22,9 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 enum TExpect {
-  kLoad,    // loads at the size given
-  kEither,  // readers differ: no crash, and the size given if it loads
-  kFail,    // fails with the message given (icons: when the chosen image is decoded)
+  kLoad,  // loads at the size given
+  kFail,  // fails with the message given (icons: when the chosen image is decoded)
 };
 
 struct TCorpusCase {
@@ -34,6 +33,8 @@ struct TCorpusCase {
   int height;
   const char* message = "";
 };
+
+void PrintTo(const TCorpusCase& c, std::ostream* os) { *os << c.path; }
 
 // Expected outcomes follow the corpus notes; where a damaged file is loaded rather than
 // refused, it is the reader's documented leniency (runs clipped, missing pixels left
@@ -49,8 +50,9 @@ const TCorpusCase kCases[] = {
       {"bmp/Core_4_Bit.bmp", kLoad, 435, 353},
       {"bmp/hopper_rle8.bmp", kLoad, 128, 128},
       {"bmp/hopper_rle8_grayscale.bmp", kLoad, 256, 10},
-      {"bmp/hopper_rle8_row_overflow.bmp", kEither, 128, 128},
-      {"bmp/imagemagick_invalid_run_length_issue_2321.bmp", kEither, 25, 22},
+      // Lenient: pixels past a row's end dropped.
+      {"bmp/hopper_rle8_row_overflow.bmp", kLoad, 128, 128},
+      {"bmp/imagemagick_invalid_run_length_issue_2321.bmp", kLoad, 25, 22},  // lenient: run clipped
       {"bmp/Info_1_Bit.bmp", kLoad, 6, 6},
       {"bmp/Info_1_Bit_Top_Down.bmp", kLoad, 6, 6},
       {"bmp/Info_4_Bit.bmp", kLoad, 6, 6},
@@ -70,8 +72,8 @@ const TCorpusCase kCases[] = {
       {"bmp/pal1huffmsb.bmp", kFail, 0, 0, "Bitmap image is not valid"},
       {"bmp/pal1p1.bmp", kLoad, 127, 64},
       {"bmp/pal1wb.bmp", kLoad, 127, 64},
-      {"bmp/pal2.bmp", kEither, 127, 64},
-      {"bmp/pal2color.bmp", kEither, 127, 64},
+      {"bmp/pal2.bmp", kLoad, 127, 64},  // 2 bits a pixel, as on Windows CE
+      {"bmp/pal2color.bmp", kLoad, 127, 64},
       {"bmp/pal4.bmp", kLoad, 127, 64},
       {"bmp/pal4gs.bmp", kLoad, 127, 64},
       {"bmp/pal4rle.bmp", kLoad, 127, 64},
@@ -86,10 +88,10 @@ const TCorpusCase kCases[] = {
       {"bmp/pal8os2-sz.bmp", kLoad, 127, 64},
       {"bmp/pal8os2.bmp", kLoad, 127, 64},
       {"bmp/pal8os2sp.bmp", kLoad, 127, 64},
-      {"bmp/pal8os2v2-16.bmp", kEither, 127, 64},
+      {"bmp/pal8os2v2-16.bmp", kLoad, 127, 64},  // the 16-byte OS/2 2.x header
       {"bmp/pal8os2v2-40sz.bmp", kLoad, 127, 64},
-      {"bmp/pal8os2v2-sz.bmp", kEither, 127, 64},
-      {"bmp/pal8os2v2.bmp", kEither, 127, 64},
+      {"bmp/pal8os2v2-sz.bmp", kLoad, 127, 64},
+      {"bmp/pal8os2v2.bmp", kLoad, 127, 64},
       {"bmp/pal8oversizepal.bmp", kLoad, 127, 64},
       {"bmp/pal8rle.bmp", kLoad, 127, 64},
       {"bmp/pal8rlecut.bmp", kLoad, 127, 64},
@@ -135,9 +137,9 @@ const TCorpusCase kCases[] = {
       {"bmp/rgba32-2.bmp", kLoad, 127, 64},
       {"bmp/rgba32-61754.bmp", kLoad, 127, 64},
       {"bmp/rgba32-81284.bmp", kLoad, 127, 64},
-      {"bmp/rgba32abf.bmp", kEither, 127, 64},
+      {"bmp/rgba32abf.bmp", kLoad, 127, 64},  // alpha bit fields, as on Windows CE
       {"bmp/rgba32h56.bmp", kLoad, 127, 64},
-      {"bmp/rgba64.bmp", kEither, 127, 64},
+      {"bmp/rgba64.bmp", kFail, 0, 0, "Bitmap image is not valid"},  // 64 bits a pixel
       {"bmp/V3_A1_R5_G5_B5.bmp", kLoad, 6, 6},
       {"bmp/V3_A1_R5_G5_B5_Top_Down.bmp", kLoad, 6, 6},
       {"bmp/V3_A4_R4_G4_B4.bmp", kLoad, 6, 6},
@@ -173,8 +175,8 @@ const TCorpusCase kCases[] = {
       {"ico/hopper.ico", kLoad, 16, 16},
       {"ico/hopper_draw.ico", kLoad, 16, 16},
       {"ico/hopper_mask.ico", kLoad, 16, 16},
-      {"ico/hopper_unexpected.ico", kEither, 16, 16},
-      {"ico/lenient-bpp.ico", kEither, 256, 256},
+      {"ico/hopper_unexpected.ico", kLoad, 16, 16},  // the bitmap's size, not the directory's
+      {"ico/lenient-bpp.ico", kLoad, 256, 256},  // the PNG's; the directory's depth unused
       {"ico/multiple_entries_with_different_bit_depth.ico", kLoad, 32, 32},
       {"ico/pillow.ico", kLoad, 32, 32},
       {"ico/png-32bpp-alpha.ico", kLoad, 32, 32},
@@ -183,7 +185,7 @@ const TCorpusCase kCases[] = {
       {"ico/pngwithheight_icon.ico", kLoad, 32, 32},
       {"ico/python.ico", kLoad, 32, 32},
       {"ico/smile.ico", kLoad, 32, 32},
-      {"ico/truncated_mask_32bpp.ico", kEither, 64, 64},
+      {"ico/truncated_mask_32bpp.ico", kLoad, 64, 64},  // lenient: mask cut short
       {"ico/two-entry-order-test.ico", kLoad, 48, 48},
       {"ico/VisualPng.ico", kLoad, 32, 32},
       {"broken/bmp/ba-bm.bmp", kFail, 0, 0, "Bitmap image is not valid"},
@@ -193,7 +195,7 @@ const TCorpusCase kCases[] = {
       {"broken/bmp/Bad_unusual_extend_buffer_usage.bmp", kLoad, 2554, 18803},
       {"broken/bmp/Bad_width.bmp", kFail, 0, 0, "Bitmap image is not valid"},
       {"broken/bmp/badbitcount.bmp", kFail, 0, 0, "Bitmap image is not valid"},
-      {"broken/bmp/badbitssize.bmp", kEither, 127, 64},
+      {"broken/bmp/badbitssize.bmp", kLoad, 127, 64},  // the image size field unused
       {"broken/bmp/badheadersize.bmp", kFail, 0, 0, "Bitmap image is not valid"},
       {"broken/bmp/badpalettesize.bmp", kFail, 0, 0, "Bitmap image is not valid"},
       {"broken/bmp/badplanes.bmp", kFail, 0, 0, "Bitmap image is not valid"},
@@ -206,18 +208,18 @@ const TCorpusCase kCases[] = {
       {"broken/bmp/badrleter.bmp", kLoad, 127, 64},
       {"broken/bmp/badwidth.bmp", kFail, 0, 0, "Bitmap image is not valid"},
       {"broken/bmp/l2rgb_read.bmp", kFail, 0, 0, "Bitmap image is not valid"},
-      {"broken/bmp/mmap_error.bmp", kEither, 127, 64},
-      {"broken/bmp/pal8badindex.bmp", kEither, 127, 64},
+      {"broken/bmp/mmap_error.bmp", kLoad, 127, 64},  // lenient: offset into the table passed over
+      {"broken/bmp/pal8badindex.bmp", kLoad, 127, 64},  // lenient: absent colours are black
       {"broken/bmp/reallybig.bmp", kFail, 0, 0, "Bitmap image is not valid"},
-      {"broken/bmp/rgb16-880.bmp", kEither, 127, 64},
+      {"broken/bmp/rgb16-880.bmp", kLoad, 127, 64},  // masks taken as they are
       {"broken/bmp/rle_overflow.bmp", kLoad, 2, 2},  // lenient: runs clipped
       {"broken/bmp/rletopdown.bmp", kFail, 0, 0, "Bitmap image is not valid"},
-      {"broken/bmp/sci_cec.dib", kEither, 8, 8},
+      {"broken/bmp/sci_cec.dib", kLoad, 8, 8},  // lenient: offset into the file header passed over
       {"broken/bmp/shortfile.bmp", kLoad, 127, 64},  // lenient: the missing rows stay black
       {"broken/bmp/TestImageWithOleHeader.bmp", kFail, 0, 0, "Bitmap image is not valid"},
       {"broken/ico/Bad_smile-incorrect-image-length.ico", kFail, 0, 0, "Out of system resources"},
-      {"broken/ico/bmp-32bpp-biWidth=biHeight=0.ico", kEither, 16, 16},
-      {"broken/ico/bmp-biHeight=1.ico", kEither, 1, 1},
+      {"broken/ico/bmp-32bpp-biWidth=biHeight=0.ico", kFail, 0, 0, "Out of system resources"},
+      {"broken/ico/bmp-biHeight=1.ico", kFail, 0, 0, "Out of system resources"},
       {"broken/ico/crash-981fee302fe0fc543ee48292cc3d6ace7e97e633.ico", kFail, 0, 0, "Out of system resources"},
       {"broken/ico/decompression_bomb.ico", kFail, 0, 0, "Out of system resources"},
       {"broken/ico/deerstalker.cur", kFail, 0, 0, "Icon image is not valid"},
@@ -276,11 +278,6 @@ TEST_P(CorpusTest, LoadsOrFailsAsExpected) {
       ASSERT_TRUE(size) << c.path << " failed: " << error;
       EXPECT_EQ(*size, (TSize{c.width, c.height})) << c.path;
       break;
-    case kEither:
-      if (size) {
-        EXPECT_EQ(*size, (TSize{c.width, c.height})) << c.path;
-      }
-      break;
     case kFail:
       EXPECT_FALSE(size) << c.path << " loaded";
       EXPECT_EQ(error, c.message) << c.path;
@@ -290,11 +287,7 @@ TEST_P(CorpusTest, LoadsOrFailsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TCorpusCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.path; *p; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
+                           return testing::TestNameFrom(info.param.path);
                          });
 
 // A file added to the corpus must get a row of its own.

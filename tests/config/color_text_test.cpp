@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include "config/scratch_ini.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -12,6 +15,10 @@ struct ColorCase {
   const char* text;
   TColor color;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.text) << " is " << std::hex << std::uppercase << std::setfill('0') << std::setw(6) << c.color;
+}
 
 class DecodeColorTest : public ::testing::TestWithParam<ColorCase> {};
 

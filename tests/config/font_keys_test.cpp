@@ -7,6 +7,7 @@
 
 #include "config/scratch_ini.h"
 #include "base/screen.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -15,6 +16,10 @@ struct StyleCase {
   const char* text;
   TFontStyles style;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.text) << " is style " << c.style;
+}
 
 class DecodeFontStyleTest : public ::testing::TestWithParam<StyleCase> {};
 
@@ -107,6 +112,10 @@ struct HeightCase {
   int pixels_per_inch;
   int height;
 };
+
+void PrintTo(const HeightCase& c, std::ostream* os) {
+  *os << "size " << c.size_text << " at " << c.pixels_per_inch << " dpi is " << c.height;
+}
 
 class FontHeightTest : public ::testing::TestWithParam<HeightCase> {};
 

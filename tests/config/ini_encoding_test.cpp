@@ -9,6 +9,7 @@
 #include "config/ini_file.h"
 #include "config/scratch_ini.h"
 #include "platform/system.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -38,6 +39,10 @@ struct DecodeCase {
   bool locale_is_utf8;
   std::string expected;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.bytes) << (c.locale_is_utf8 ? " in UTF-8" : " in another locale");
+}
 
 class DecodeMenuBytesTest : public ::testing::TestWithParam<DecodeCase> {};
 

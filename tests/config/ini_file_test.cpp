@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/scratch_ini.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -28,6 +29,10 @@ struct ReadCase {
   const char* key;
   std::string expected;  // kMissing when the caller's default must come back
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.section << "." << c.key << " of " << testing::Quoted(c.file);
+}
 
 class ReadStringTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -81,6 +86,10 @@ struct ExistsCase {
   const char* section;
   bool exists;
 };
+
+void PrintTo(const ExistsCase& c, std::ostream* os) {
+  *os << c.section << " in " << testing::Quoted(c.file);
+}
 
 class SectionExistsTest : public ::testing::TestWithParam<ExistsCase> {};
 

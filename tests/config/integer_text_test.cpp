@@ -1,5 +1,6 @@
 // Decoding of configured integers: every accepted form and the texts that give the default.
 #include "config/integer_text.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@ struct ValidCase {
   const char* text;
   std::int32_t value;
 };
+
+void PrintTo(const ValidCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.text) << " is " << c.value;
+}
 
 class DecodeValidIntegerTest : public ::testing::TestWithParam<ValidCase> {};
 

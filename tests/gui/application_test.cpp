@@ -5,6 +5,7 @@
 #include "gui/application.h"
 #include "gui/custom_form.h"
 #include "support/fake_backend.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -20,6 +21,10 @@ struct BoxTextCase {
   std::string message;
   std::string shown;
 };
+
+void PrintTo(const BoxTextCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.message) << " shows " << testing::Quoted(c.shown);
+}
 
 class ErrorBoxText : public ::testing::TestWithParam<BoxTextCase> {};
 

@@ -58,6 +58,11 @@ struct CentreCase {
   TPoint expected;
 };
 
+void PrintTo(const CentreCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << " on a monitor " << c.monitor.Width() << "x"
+      << c.monitor.Height() << " at " << c.monitor.left << "," << c.monitor.top;
+}
+
 class Centring : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(Centring, TruncatesAndNeverGoesNegative) {

@@ -1,5 +1,4 @@
 // Every JPEG of the third-party corpus: what loading and the first drawing make of it.
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "support/image_only_canvas.h"
+#include "support/printing.h"
 #include "jpeg/reference_decode.h"
 #include "base/exception.h"
 #include "graphics/jpeg/jpeg_image.h"
@@ -238,10 +238,7 @@ TEST_P(JpegCorpus, LoadsAndDrawsAsExpected) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TCorpusCase>& info) {
-  std::string name = info.param.path;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
+  return testing::TestNameFrom(info.param.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegCorpus, ::testing::ValuesIn(kCases), CaseName);

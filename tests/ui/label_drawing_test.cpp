@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/label_test_fixture.h"
+#include "support/printing.h"
 
 namespace dubrel::label_tests {
 namespace {
@@ -68,6 +69,10 @@ struct SizeCase {
   int width;
   int height;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.caption) << " in style " << c.style << " depth " << c.depth;
+}
 
 class MeasuredSize : public LabelFixture, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -218,6 +223,10 @@ struct PassCase {
   int depth;
   std::vector<Pass> passes;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << "style " << c.style << " depth " << c.depth;
+}
 
 constexpr TColor kShadow = 0x030201;
 constexpr TColor kText = 0x0C0B0A;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/label_text.h"
+#include "support/printing.h"
 
 namespace dubrel {
 namespace {
@@ -11,6 +12,10 @@ struct MnemonicCase {
   const char* text;
   int underline_at;
 };
+
+void PrintTo(const MnemonicCase& c, std::ostream* os) {
+  *os << testing::Quoted(c.caption);
+}
 
 class Mnemonics : public ::testing::TestWithParam<MnemonicCase> {};
 

@@ -90,9 +90,11 @@ bool LauncherRun::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG)
 
 std::vector<std::string> LauncherRun::HandlerEnvironment() {
   fs::path log = folder_ / "opened.log";
+  // One write per start: handlers started at the same time must not interleave their lines.
   WriteFile("xdg/bin/record-open",
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() +
-                "'; done\nprintf 'cwd=%s\\n' \"$(pwd)\" >> '" + log.string() + "'\n",
+            "#!/bin/sh\nrecord=$(for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
+            "printf 'cwd=%s' \"$(pwd)\")\nprintf '%s\\n' \"$record\" >> '" +
+                log.string() + "'\n",
             true);
   WriteFile("xdg/data/applications/record-open.desktop",
             "[Desktop Entry]\nType=Application\nName=Record open\nExec=" +

@@ -60,6 +60,7 @@ class X11Window : public IWindow {
   TShiftState ShiftState(unsigned state) const;
   bool ButtonHeld(unsigned button) const;
   void MoveByWindowManager(unsigned button);
+  void SendMoveResize(long action, unsigned button);
   void MoveByOwnLoop(unsigned button);
   void ReadPosition();
   void RequestFocus();

@@ -11,6 +11,7 @@ namespace dubrel {
 namespace {
 
 constexpr long kNetWmMoveResizeMove = 8;
+constexpr long kNetWmMoveResizeCancel = 11;
 constexpr long kSourceApplication = 1;
 constexpr useconds_t kPollInterval = 5000;
 
@@ -88,20 +89,7 @@ void X11Window::MoveByWindowManager(unsigned button) {
   // Asked to move with no button down, a window manager would follow the pointer until
   // the next click.
   if (!ButtonHeld(button)) return;
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = window_.Get();
-  message.xclient.message_type = backend_.Atoms().net_wm_moveresize;
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = press_root_x_;
-  message.xclient.data.l[1] = press_root_y_;
-  message.xclient.data.l[2] = kNetWmMoveResizeMove;
-  message.xclient.data.l[3] = long(button);
-  message.xclient.data.l[4] = kSourceApplication;
-  XSendEvent(display_, backend_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &message);
-  XFlush(display_);
-
+  SendMoveResize(kNetWmMoveResizeMove, button);
   // The window manager holds the pointer now, so no release reaches us: watch the button.
   while (ButtonHeld(button)) {
     XEvent event;
@@ -112,7 +100,27 @@ void X11Window::MoveByWindowManager(unsigned button) {
     XFlush(display_);
     usleep(kPollInterval);
   }
+  // A button released before the window manager took the pointer would leave it moving the
+  // window until the next click. After a move it ended itself, the cancel finds none: the
+  // release reached it before this message.
+  SendMoveResize(kNetWmMoveResizeCancel, button);
   ReadPosition();
+}
+
+void X11Window::SendMoveResize(long action, unsigned button) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window_.Get();
+  message.xclient.message_type = backend_.Atoms().net_wm_moveresize;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = press_root_x_;
+  message.xclient.data.l[1] = press_root_y_;
+  message.xclient.data.l[2] = action;
+  message.xclient.data.l[3] = long(button);
+  message.xclient.data.l[4] = kSourceApplication;
+  XSendEvent(display_, backend_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &message);
+  XFlush(display_);
 }
 
 void X11Window::MoveByOwnLoop(unsigned button) {

@@ -24,7 +24,7 @@ const char kUsage[] =
     "  --json            the findings as a JSON array instead of lines\n"
     "  --render FILE.png the menu as it first appears, transparent outside its outline\n"
     "  --hover N         with setup entry N (or browse, exit) under the pointer\n"
-    "  --scale S         drawn S times as large, as on a denser screen (0.5 to 8)\n"
+    "  --scale S         drawn S times as large, as on a denser screen (1 to 4)\n"
     "Exit status: 1 when the menu has an error, 0 when not, 2 on a usage fault.\n";
 
 struct TOptions {
@@ -43,7 +43,7 @@ int UsageFault(const std::string& message) {
 std::optional<double> ParseScale(const std::string& text) {
   char* end = nullptr;
   double scale = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(scale >= 0.5 && scale <= 8)) return std::nullopt;
+  if (text.empty() || *end != '\0' || !(scale >= 1 && scale <= 4)) return std::nullopt;
   return scale;
 }
 
@@ -74,7 +74,7 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
         hover_given = true;
       } else {
         std::optional<double> scale = ParseScale(*text);
-        if (!scale) return UsageFault("--scale takes a number from 0.5 to 8, not \"" + *text + "\"");
+        if (!scale) return UsageFault("--scale takes a number from 1 to 4, not \"" + *text + "\"");
         options.scale = *scale;
         scale_given = true;
       }

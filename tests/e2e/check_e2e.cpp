@@ -420,7 +420,7 @@ TEST(CheckTest, UsageFaultsExitWithTwo) {
       {{"--render", "x.png", "--hover", "0", "."},
        "dubrel-check: --hover takes a setup entry's number, browse or exit, not \"0\""},
       {{"--render", "x.png", "--scale", "0", "."},
-       "dubrel-check: --scale takes a number from 0.5 to 8, not \"0\""},
+       "dubrel-check: --scale takes a number from 1 to 4, not \"0\""},
       {{"--render", "x.png", "--hover", "2", "."}, "dubrel-check: the menu has no setup entry 2"},
       {{"--render", "no/such/folder/x.png", "."},
        "dubrel-check: cannot write no/such/folder/x.png: No such file or directory"},
@@ -518,8 +518,12 @@ TEST(CheckTest, LinksNoWindowSystemLibrary) {
   }
 }
 
-// The checker's picture of the example menu is the launcher's window, inside the outline.
-TEST(CheckRenderTest, ExampleEqualsTheLauncherOnScreen) {
+// The checker's picture of the example menu is the launcher's window, inside the outline,
+// on a screen of 96 dpi and, scaled, on one of 192.
+class ExampleOnScreenTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExampleOnScreenTest, RenderingEqualsTheLauncherWindow) {
+  const int dpi = GetParam(), scale = dpi / 96;
   LauncherRun run;
   for (const auto& entry : fs::recursive_directory_iterator(DUBREL_EXAMPLES_DIR)) {
     if (entry.is_regular_file()) {
@@ -527,18 +531,19 @@ TEST(CheckRenderTest, ExampleEqualsTheLauncherOnScreen) {
     }
   }
   CheckRun check = RunCheck(run.Folder(), {"."});
-  EXPECT_EQ(check.status, 0) << check.out;
-  EXPECT_EQ(Lines(check.out).back(), "dubrel.ini: 0 errors, 0 warnings");
-  PngImage rendered = Render(run, {});
-  ASSERT_EQ(rendered.width, 620);
-  ASSERT_EQ(rendered.height, 440);
+  EXPECT_EQ(check.out, "dubrel.ini: 0 errors, 0 warnings\n");
+  EXPECT_EQ(check.status, 0);
+  PngImage rendered = Render(run, {"--scale", std::to_string(scale)});
+  ASSERT_EQ(rendered.width, 620 * scale);
+  ASSERT_EQ(rendered.height, 440 * scale);
 
-  XSession x;
+  XSession x(1920, 1080);
+  x.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
   Window window = shaped::StartLauncher(x, run);
   ASSERT_NE(window, 0u);
   Rect area = x.Geometry(window);
-  ASSERT_EQ(area.width, 620);
-  ASSERT_EQ(area.height, 440);
+  ASSERT_EQ(area.width, rendered.width);
+  ASSERT_EQ(area.height, rendered.height);
   XSession::Settle(300);
   std::vector<std::uint32_t> screen = x.ScreenImage(area);
 
@@ -546,27 +551,23 @@ TEST(CheckRenderTest, ExampleEqualsTheLauncherOnScreen) {
   for (int y = 0; y < area.height; ++y) {
     for (int xx = 0; xx < area.width; ++xx) {
       std::uint32_t drawn = rendered.At(xx, y);
-      if (drawn >> 24 != 0xFF) continue;  // outside the outline (or its antialiased edge)
+      if (drawn >> 24 != 0xFF) continue;  // outside the outline
       ++inside;
       std::uint32_t shown = screen[std::size_t(y) * std::size_t(area.width) + std::size_t(xx)];
       for (int shift : {0, 8, 16}) {
-        int a = int(drawn >> shift & 0xFF), b = int(shown >> shift & 0xFF);
-        if (std::abs(a - b) > 8) {
+        if (std::abs(int(drawn >> shift & 0xFF) - int(shown >> shift & 0xFF)) > 8) {
           ++differing;
           break;
         }
       }
     }
   }
-  ASSERT_GT(inside, 620 * 440 / 2);
-  if (const char* keep = std::getenv("DUBREL_KEEP_RENDER")) {
-    WritePng(std::string(keep) + "/screen.png", screen, area.width, area.height);
-    fs::copy_file(run.Folder() / "out.png", std::string(keep) + "/render.png",
-                  fs::copy_options::overwrite_existing);
-  }
+  ASSERT_GT(inside, area.width * area.height / 2);
   EXPECT_LE(differing * 100, inside) << differing << " of " << inside << " pixels differ";
   RecordProperty("differing_pixels", differing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ExampleOnScreenTest, ::testing::Values(96, 192));
 
 }  // namespace
 }  // namespace dubrel::e2e

@@ -128,16 +128,10 @@ cairo_line_join_t LineJoin(TLineJoin join) {
 template <class Base>
 class TCairoCanvasOf : public Base {
  public:
-  explicit TCairoCanvasOf(cairo_t* cr, const TDeviceScale& scale = {}) : cr_(cr), scale_(scale) {
-    if (!cr_ || scale_.Identity()) return;
-    cairo_save(cr_);
-    cairo_get_matrix(cr_, &device_);
-    cairo_scale(cr_, scale_.Factor(), scale_.Factor());
+  explicit TCairoCanvasOf(cairo_t* cr, const TDeviceScale& scale = {}) : cr_(nullptr), scale_(scale) {
+    Attach(cr);
   }
-  ~TCairoCanvasOf() override {
-    RestoreOpenSaves();
-    if (cr_ && !scale_.Identity()) cairo_restore(cr_);
-  }
+  ~TCairoCanvasOf() override { Detach(); }
   TCairoCanvasOf(const TCairoCanvasOf&) = delete;
   TCairoCanvasOf& operator=(const TCairoCanvasOf&) = delete;
 
@@ -271,6 +265,22 @@ class TCairoCanvasOf : public Base {
   void RestoreOpenSaves() {
     for (; saves_ > 0; --saves_) cairo_restore(cr_);
   }
+  // Draws on the context from here on, scaled as the canvas is: for canvases that make their
+  // context after the base is built.
+  void Attach(cairo_t* cr) {
+    cr_ = cr;
+    if (!cr_ || scale_.Identity()) return;
+    cairo_save(cr_);
+    cairo_get_matrix(cr_, &device_);
+    cairo_scale(cr_, scale_.Factor(), scale_.Factor());
+  }
+  // Leaves the context as it was found; for canvases whose context goes before the base.
+  void Detach() {
+    if (!cr_) return;
+    RestoreOpenSaves();
+    if (!scale_.Identity()) cairo_restore(cr_);
+    cr_ = nullptr;
+  }
 
   cairo_t* cr_;
 
@@ -323,21 +333,20 @@ class TCairoCanvasOf : public Base {
   int saves_ = 0;
 };
 
-int ScaledExtent(int extent, double scale) { return int(std::ceil(std::max(0, extent) * scale)); }
-
+// Scaled as a window's canvas is, text laid out and pictures placed at the device's size,
+// so that an image drawn for a denser screen is that screen's window pixel for pixel.
 class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
  public:
-  TCairoImageCanvas(int width, int height, double scale)
-      : TCairoCanvasOf(nullptr),
-        image_(ScaledExtent(width, scale), ScaledExtent(height, scale), 0),
+  TCairoImageCanvas(int width, int height, const TDeviceScale& scale)
+      : TCairoCanvasOf(nullptr, scale),
+        image_(scale.ToDevice(std::max(0, width)), scale.ToDevice(std::max(0, height)), 0),
         surface_(image_.Empty() ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
                                 : SurfaceOver(image_).release()),
         owned_cr_(cairo_create(surface_.get())) {
-    cr_ = owned_cr_.get();
-    if (scale != 1) cairo_scale(cr_, scale, scale);
+    Attach(owned_cr_.get());
   }
   // The context goes before the base's destructor would run.
-  ~TCairoImageCanvas() override { RestoreOpenSaves(); }
+  ~TCairoImageCanvas() override { Detach(); }
   TCairoImageCanvas(const TCairoImageCanvas&) = delete;
   TCairoImageCanvas& operator=(const TCairoImageCanvas&) = delete;
 
@@ -359,11 +368,11 @@ std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scal
 }
 
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) {
-  return std::make_unique<TCairoImageCanvas>(width, height, 1);
+  return std::make_unique<TCairoImageCanvas>(width, height, TDeviceScale());
 }
 
 std::unique_ptr<TImageCanvas> CreateScaledImageCanvas(int width, int height, double scale) {
-  return std::make_unique<TCairoImageCanvas>(width, height, scale);
+  return std::make_unique<TCairoImageCanvas>(width, height, TDeviceScale(scale));
 }
 
 }  // namespace dubrel

@@ -21,8 +21,9 @@ std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scal
 // transparent (0).
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height);
 
-// The same over an image scale times as large (rounded up), everything drawn on it scaled
-// alike: a window drawn for a denser screen.
+// The same over an image scale times as large (rounded as a window's size is), drawn on as a
+// window's canvas of that scale is: a window drawn for a denser screen. The scale is held to
+// the range a screen's can take (TDeviceScale).
 std::unique_ptr<TImageCanvas> CreateScaledImageCanvas(int width, int height, double scale);
 
 }  // namespace dubrel

@@ -1,0 +1,28 @@
+# Installs the build into a scratch prefix and fails unless the launcher, the README with its
+# picture and the example menu with its files land where the README says.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+set(expected
+  ${BINDIR}/dubrel
+  ${DOCDIR}/README.md
+  ${DOCDIR}/docs/example-menu.png
+  ${DOCDIR}/examples/dubrel.ini
+  ${DOCDIR}/examples/background.bmp
+  ${DOCDIR}/examples/icon.ico
+  ${DOCDIR}/examples/readme.txt
+  ${DOCDIR}/examples/setup/install.sh)
+set(missing "")
+foreach(file IN LISTS expected)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    list(APPEND missing "${file}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")
+if(missing)
+  list(JOIN missing "\n  " report)
+  message(FATAL_ERROR "Not installed:\n  ${report}")
+endif()

@@ -1,7 +1,10 @@
 // Pixel checks of the cairo canvas on image canvases (no display needed).
 #include "backends/cairo/cairo_canvas.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include "backends/cairo/cairo_handles.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -69,6 +72,37 @@ TEST(CairoCanvas, DrawImageCompositesOverOneToOne) {
   EXPECT_NEAR(int(half & 0xFF), 127, 1);
   for (TPoint p : {TPoint{2, 4}, TPoint{5, 4}, TPoint{3, 3}, TPoint{3, 6}})
     EXPECT_EQ(pixels.Pixel(p.x, p.y), kBlue) << p.x << "," << p.y;
+}
+
+// A picture taller than one band is drawn band by band, each row where it belongs, and
+// only the rows the clip reaches: the hook runs between bands, not after the last.
+TEST(CairoCanvas, LargePicturesAreDrawnInBandsOfTheRowsTheClipReaches) {
+  constexpr int kWidth = 4096, kHeight = 700;  // 256 rows a band
+  TImageData image = TImageData::Undefined(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) image.SetPixel(x, y, 0xFF000000u | std::uint32_t(y) << 8 | (x & 0xFF));
+  }
+  TCairoPtr<cairo_surface_t> target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight + 10));
+  int waits = 0;
+  {
+    TCairoPtr<cairo_t> cr(cairo_create(target.get()));
+    cairo_rectangle(cr.get(), 0, 100, kWidth, 450);  // picture rows 95 to 544
+    cairo_clip(cr.get());
+    auto canvas = CreateCairoCanvas(cr.get(), {}, [&] { ++waits; });
+    canvas->DrawImage(image, 0, 5);
+  }
+  EXPECT_EQ(waits, 1);  // two bands, rows 95-350 and 351-544: they start where the clip does
+  cairo_surface_flush(target.get());
+  const auto* data = cairo_image_surface_get_data(target.get());
+  const int stride = cairo_image_surface_get_stride(target.get());
+  for (int y = 0; y < kHeight + 10; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+    for (int x : {0, 1, 255, 4095}) {
+      const bool drawn = y >= 100 && y < 550;
+      const std::uint32_t expected = drawn ? image.Pixel(x, y - 5) : 0;
+      ASSERT_EQ(row[x], expected) << x << "," << y;
+    }
+  }
 }
 
 struct ScaledCase {

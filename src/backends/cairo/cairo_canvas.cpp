@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backends/cairo/cairo_color.h"
@@ -123,12 +124,17 @@ cairo_line_join_t LineJoin(TLineJoin join) {
   return CAIRO_LINE_JOIN_ROUND;
 }
 
+// Pixels of a picture drawn at a time: 4 MB, a seventh of a 4K picture.
+constexpr int kBandPixels = 1 << 20;
+
 // Shapes are filled, stroked and clipped without antialiasing, pixel for pixel as the
 // pictures were drawn where they were made; only text is smoothed.
 template <class Base>
 class TCairoCanvasOf : public Base {
  public:
-  explicit TCairoCanvasOf(cairo_t* cr, const TDeviceScale& scale = {}) : cr_(nullptr), scale_(scale) {
+  explicit TCairoCanvasOf(cairo_t* cr, const TDeviceScale& scale = {},
+                          std::function<void()> between_bands = {})
+      : cr_(nullptr), scale_(scale), between_bands_(std::move(between_bands)) {
     Attach(cr);
   }
   ~TCairoCanvasOf() override { Detach(); }
@@ -175,15 +181,30 @@ class TCairoCanvasOf : public Base {
   void DrawImage(const TImageData& image, int x, int y) override {
     if (image.Empty()) return;
     if (!scale_.Integral()) return DrawImageSmoothly(image, x, y);
-    auto surface = SurfaceOver(image);
-    cairo_save(cr_);
-    cairo_new_path(cr_);
-    cairo_set_source_surface(cr_, surface.get(), x, y);
-    // At a whole factor each pixel becomes a square of pixels, as the outline does.
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr_, x, y, image.Width(), image.Height());
-    cairo_fill(cr_);
-    cairo_restore(cr_);  // drops the source before the surface goes
+    // In bands of rows, and only those the clip reaches: a window's surface uploads its
+    // source through shared memory of the source's size, which it keeps, so a whole 4K
+    // picture would leave a second copy of itself behind; a band's memory is used again
+    // for the next once the server has taken it (between_bands_ waits for that).
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    const int first = std::max(0, int(std::floor(y1)) - y);
+    const int end = std::min(image.Height(), int(std::ceil(y2)) - y);
+    const int band_rows = std::max(1, kBandPixels / image.Width());
+    for (int top = first; top < end; top += band_rows) {
+      const int rows = std::min(band_rows, end - top);
+      auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.Row(top)));
+      TCairoPtr<cairo_surface_t> band(cairo_image_surface_create_for_data(
+          data, CAIRO_FORMAT_ARGB32, image.Width(), rows, image.Width() * 4));
+      cairo_save(cr_);
+      cairo_new_path(cr_);
+      cairo_set_source_surface(cr_, band.get(), x, y + top);
+      // At a whole factor each pixel becomes a square of pixels, as the outline does.
+      cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+      cairo_rectangle(cr_, x, y + top, image.Width(), rows);
+      cairo_fill(cr_);
+      cairo_restore(cr_);  // drops the source before the surface goes
+      if (between_bands_ && top + rows < end) between_bands_();
+    }
   }
 
   void DrawImageScaled(const TImageData& image, const TRect& source, double x, double y,
@@ -329,6 +350,7 @@ class TCairoCanvasOf : public Base {
   }
 
   TDeviceScale scale_;
+  std::function<void()> between_bands_;
   cairo_matrix_t device_{};  // the context's own matrix, before the scaling
   int saves_ = 0;
 };
@@ -363,8 +385,9 @@ class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
 
 }  // namespace
 
-std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale) {
-  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr, scale);
+std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale,
+                                           std::function<void()> between_bands) {
+  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr, scale, std::move(between_bands));
 }
 
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) {

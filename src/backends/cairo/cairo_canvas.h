@@ -1,6 +1,7 @@
 // Canvases that draw with cairo: over a window's cairo context or over an image in memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "graphics/device_scale.h"
@@ -14,8 +15,10 @@ namespace dubrel {
 // for the canvas's lifetime and destroys it afterwards. The canvas leaves cr's state as it
 // found it: saves still open when it is destroyed are restored. With a scale the canvas
 // takes grid coordinates and draws them that much larger on cr, rectangles and pictures on
-// whole pixels by the scale's rounding, label text laid out at the larger size.
-std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale = {});
+// whole pixels by the scale's rounding, label text laid out at the larger size. Large
+// pictures are drawn in bands of rows, between_bands called between one and the next.
+std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale = {},
+                                           std::function<void()> between_bands = {});
 
 // A canvas over an image it owns, drawn in place (no copy); every pixel starts fully
 // transparent (0).

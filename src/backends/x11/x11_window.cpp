@@ -164,7 +164,9 @@ void X11Window::Paint() {
     cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
     cairo_clip(cr.get());
     const TDeviceScale& scale = backend_.Scale();
-    const std::unique_ptr<TCanvas> canvas = CreateCairoCanvas(cr.get(), scale);
+    // A band's shared memory is free for the next once the server has read it.
+    const std::unique_ptr<TCanvas> canvas =
+        CreateCairoCanvas(cr.get(), scale, [this] { XSync(display_, False); });
     events_.Paint(*canvas, scale.ToDesignCovering(area));
   }
   cairo_surface_flush(back_surface_.get());

@@ -46,5 +46,29 @@ TEST(PixelsPerInchFromResources, XftDpiRoundedOr96) {
   }
 }
 
+// Read as cairo reads them for its own X surfaces, so that measuring (which has no surface)
+// and the text drawn agree with what the desktop asks for.
+TEST(TextRenderingFromResources, HintingAndSmoothingAsTheDesktopAsks) {
+  using H = TTextRendering::Hinting;
+  using S = TTextRendering::Smoothing;
+  using O = TTextRendering::SubpixelOrder;
+  const struct {
+    const char* resources;
+    TTextRendering expected;
+  } cases[] = {
+      {nullptr, {H::Full, S::Gray, O::Rgb}},
+      {"Xft.dpi: 96\n", {H::Full, S::Gray, O::Rgb}},
+      {"Xft.hintstyle: hintslight\nXft.antialias: 1\n", {H::Slight, S::Gray, O::Rgb}},
+      {"Xft.hintstyle: hintfull\nXft.hinting: 0\n", {H::Off, S::Gray, O::Rgb}},
+      {"Xft.rgba: bgr\n", {H::Full, S::Subpixel, O::Bgr}},
+      {"Xft.rgba: none\nXft.hintstyle: hintmedium\n", {H::Medium, S::Gray, O::Rgb}},
+      {"Xft.rgba: rgb\nXft.antialias: false\n", {H::Full, S::Off, O::Rgb}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextRenderingFromResources(c.resources), c.expected)
+        << (c.resources ? c.resources : "(none)");
+  }
+}
+
 }  // namespace
 }  // namespace dubrel

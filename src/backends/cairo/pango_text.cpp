@@ -159,24 +159,71 @@ class TPangoTextMeasurer : public ITextMeasurer {
   double scale_;
 };
 
+TTextRendering g_text_rendering;
+
+cairo_hint_style_t CairoHinting(TTextRendering::Hinting hinting) {
+  switch (hinting) {
+    case TTextRendering::Hinting::Off: return CAIRO_HINT_STYLE_NONE;
+    case TTextRendering::Hinting::Slight: return CAIRO_HINT_STYLE_SLIGHT;
+    case TTextRendering::Hinting::Medium: return CAIRO_HINT_STYLE_MEDIUM;
+    case TTextRendering::Hinting::Full: break;
+  }
+  return CAIRO_HINT_STYLE_FULL;
+}
+
+cairo_antialias_t CairoSmoothing(TTextRendering::Smoothing smoothing) {
+  switch (smoothing) {
+    case TTextRendering::Smoothing::Off: return CAIRO_ANTIALIAS_NONE;
+    case TTextRendering::Smoothing::Subpixel: return CAIRO_ANTIALIAS_SUBPIXEL;
+    case TTextRendering::Smoothing::Gray: break;
+  }
+  return CAIRO_ANTIALIAS_GRAY;
+}
+
+cairo_subpixel_order_t CairoOrder(TTextRendering::SubpixelOrder order) {
+  switch (order) {
+    case TTextRendering::SubpixelOrder::Bgr: return CAIRO_SUBPIXEL_ORDER_BGR;
+    case TTextRendering::SubpixelOrder::Vrgb: return CAIRO_SUBPIXEL_ORDER_VRGB;
+    case TTextRendering::SubpixelOrder::Vbgr: return CAIRO_SUBPIXEL_ORDER_VBGR;
+    case TTextRendering::SubpixelOrder::Rgb: break;
+  }
+  return CAIRO_SUBPIXEL_ORDER_RGB;
+}
+
+// Whole-pixel advances and extents, so that a measured width is what is drawn. Hinting and
+// smoothing are set here rather than left to the surface drawn on: measuring has no surface,
+// and an image in memory defaults to other hinting than an X server's surface, while text
+// drawn off screen must be the screen's pixel for pixel.
+void ApplyTextRendering(PangoContext* context) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, CairoHinting(g_text_rendering.hinting));
+  cairo_font_options_set_antialias(options, CairoSmoothing(g_text_rendering.smoothing));
+  cairo_font_options_set_subpixel_order(options, CairoOrder(g_text_rendering.order));
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+}
+
+TPangoPtr<PangoContext>& SharedContextHolder() {
+  static TPangoPtr<PangoContext> context;
+  return context;
+}
+
 }  // namespace
 
+void SetTextRendering(const TTextRendering& rendering) {
+  if (rendering == g_text_rendering) return;
+  g_text_rendering = rendering;
+  if (PangoContext* context = SharedContextHolder().get()) ApplyTextRendering(context);
+}
+
 PangoContext* SharedPangoContext() {
-  static TPangoPtr<PangoContext> context;
+  TPangoPtr<PangoContext>& context = SharedContextHolder();
   static int resolution = 0;
   if (!context) {
     LoadFontAliases();
     context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    // Whole-pixel advances and extents, so that a measured width is what is drawn. Hinting
-    // and smoothing are fixed here, as an X server's surface gives them by default, instead
-    // of being left to the surface drawn on: an image in memory defaults to other hinting,
-    // and a picture drawn off screen must be the screen's pixel for pixel.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
+    ApplyTextRendering(context.get());
   }
   if (resolution != ScreenPixelsPerInch()) {
     resolution = ScreenPixelsPerInch();

@@ -13,8 +13,25 @@ typedef struct _cairo cairo_t;
 
 namespace dubrel {
 
+// How glyphs are hinted and smoothed, for measuring and drawing alike. The defaults are
+// what an X server's surfaces use when its resources say nothing; a window system's backend
+// sets what its resources ask for.
+struct TTextRendering {
+  enum class Hinting { Off, Slight, Medium, Full };
+  enum class Smoothing { Off, Gray, Subpixel };
+  enum class SubpixelOrder { Rgb, Bgr, Vrgb, Vbgr };
+  Hinting hinting = Hinting::Full;
+  Smoothing smoothing = Smoothing::Gray;
+  SubpixelOrder order = SubpixelOrder::Rgb;
+  friend bool operator==(const TTextRendering&, const TTextRendering&) = default;
+};
+
+// Takes effect for text laid out from then on; set it before the first.
+void SetTextRendering(const TTextRendering& rendering);
+
 // The Pango context that all our text is laid out in: resolution ScreenPixelsPerInch(),
-// integral (hinted) metrics, our font aliases loaded. Owned by the program.
+// integral (hinted) metrics, the text rendering set, our font aliases loaded. Owned by the
+// program.
 PangoContext* SharedPangoContext();
 
 // One line of label text under the text rules: no wrapping, tab stops every eight average

@@ -42,6 +42,9 @@ X11Backend::X11Backend(std::unique_ptr<IShell> shell)
   has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
   scale_ = TDeviceScale::FromPixelsPerInch(
       PixelsPerInchFromResources(XResourceManagerString(display_.get())));
+  // Text is hinted and smoothed as the desktop asks, the way cairo would draw it on this
+  // server's surfaces by itself.
+  SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));
 }
 
 X11Backend::~X11Backend() = default;

@@ -1,12 +1,15 @@
-// RandR monitors, the default visual's depth and the Xft.dpi resource.
+// RandR monitors, the default visual's depth and the Xft resources: density and text rendering.
 #include "backends/x11/x11_screen.h"
 
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace dubrel {
 
@@ -61,6 +64,47 @@ int PixelsPerInchFromResources(const char* resources) {
   const double dpi = std::strtod(value.addr, nullptr);
   if (!(dpi >= 1 && dpi < 10000)) return kDefaultPixelsPerInch;
   return int(std::lround(dpi));
+}
+
+TTextRendering TextRenderingFromResources(const char* resources) {
+  TTextRendering rendering;
+  if (!resources) return rendering;
+  XrmInitialize();
+  std::unique_ptr<_XrmHashBucketRec, TResourceDatabaseDeleter> database(
+      XrmGetStringDatabase(resources));
+  if (!database) return rendering;
+  auto text = [&](const char* name, const char* class_name) -> std::string {
+    char* type = nullptr;
+    XrmValue value{};
+    if (!XrmGetResource(database.get(), name, class_name, &type, &value) || !value.addr) return "";
+    std::string found(value.addr);
+    for (char& c : found) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return found;
+  };
+  auto is_false = [](const std::string& value) {
+    return value == "0" || value == "false" || value == "no" || value == "off";
+  };
+  const std::string hintstyle = text("Xft.hintstyle", "Xft.Hintstyle");
+  if (hintstyle == "hintnone") rendering.hinting = TTextRendering::Hinting::Off;
+  if (hintstyle == "hintslight") rendering.hinting = TTextRendering::Hinting::Slight;
+  if (hintstyle == "hintmedium") rendering.hinting = TTextRendering::Hinting::Medium;
+  if (is_false(text("Xft.hinting", "Xft.Hinting"))) rendering.hinting = TTextRendering::Hinting::Off;
+  const std::string rgba = text("Xft.rgba", "Xft.Rgba");
+  const std::pair<const char*, TTextRendering::SubpixelOrder> orders[] = {
+      {"rgb", TTextRendering::SubpixelOrder::Rgb},
+      {"bgr", TTextRendering::SubpixelOrder::Bgr},
+      {"vrgb", TTextRendering::SubpixelOrder::Vrgb},
+      {"vbgr", TTextRendering::SubpixelOrder::Vbgr}};
+  for (const auto& [name, order] : orders) {
+    if (rgba == name) {
+      rendering.smoothing = TTextRendering::Smoothing::Subpixel;
+      rendering.order = order;
+    }
+  }
+  if (is_false(text("Xft.antialias", "Xft.Antialias"))) {
+    rendering.smoothing = TTextRendering::Smoothing::Off;
+  }
+  return rendering;
 }
 
 TScreenInfo ReadScreenInfo(Display* display) {

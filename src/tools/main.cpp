@@ -50,43 +50,44 @@ std::optional<double> ParseScale(const std::string& text) {
 // Returns the exit status for a usage fault, or nothing when the options are sound.
 std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
   std::vector<std::string> folders;
-  bool hover_given = false, scale_given = false;
+  bool scale_given = false;
+  bool options_ended = false;  // after "--" everything is a folder
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char* name) -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      (void)name;
-      return std::string(argv[++i]);
-    };
-    if (arg == "--help" || arg == "-h") {
+    const std::string arg = argv[i];
+    if (options_ended || arg.size() < 2 || arg.front() != '-') {
+      folders.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--render" || arg == "--hover" || arg == "--scale") {
-      std::optional<std::string> text = value(arg.c_str());
-      if (!text) return UsageFault(arg + " needs a value");
+      if (i + 1 >= argc) return UsageFault(arg + " needs a value");
+      const std::string text = argv[++i];
       if (arg == "--render") {
-        options.render = *text;
+        options.render = text;
       } else if (arg == "--hover") {
-        options.hover = dubrel::ParseHover(*text);
-        if (!options.hover) return UsageFault("--hover takes a setup entry's number, browse or exit, not \"" + *text + "\"");
-        hover_given = true;
+        options.hover = dubrel::ParseHover(text);
+        if (!options.hover) {
+          return UsageFault("--hover takes a setup entry's number, browse or exit, not \"" +
+                            text + "\"");
+        }
       } else {
-        std::optional<double> scale = ParseScale(*text);
-        if (!scale) return UsageFault("--scale takes a number from 1 to 4, not \"" + *text + "\"");
+        std::optional<double> scale = ParseScale(text);
+        if (!scale) return UsageFault("--scale takes a number from 1 to 4, not \"" + text + "\"");
         options.scale = *scale;
         scale_given = true;
       }
-    } else if (arg.size() > 1 && arg.front() == '-' && arg != "--") {
-      return UsageFault("unknown option " + arg);
     } else {
-      if (arg == "--" && i + 1 < argc) arg = argv[++i];
-      folders.push_back(arg);
+      return UsageFault("unknown option " + arg);
     }
   }
-  if (folders.size() != 1) return UsageFault(folders.empty() ? "no FOLDER given" : "only one FOLDER");
-  if ((hover_given || scale_given) && !options.render) {
+  if (folders.size() != 1) {
+    return UsageFault(folders.empty() ? "no FOLDER given" : "only one FOLDER");
+  }
+  if ((options.hover || scale_given) && !options.render) {
     return UsageFault("--hover and --scale only shape what --render draws");
   }
   options.folder = folders.front();

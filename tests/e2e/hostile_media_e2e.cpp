@@ -255,6 +255,7 @@ TEST_P(HostileMedium, ShowsTheWindowOrOneErrorBoxAtOnceAndExitEndsIt) {
     EXPECT_EQ(geometry.width, c.window.width);
     EXPECT_EQ(geometry.height, c.window.height);
   }
+  const std::optional<long> peak_kilobytes = run.PeakKilobytes();
   // Exit lies where [EXIT] puts it once the set-up got that far, else where it was designed.
   x.Click(geometry.x + kConfiguredExit + 8, geometry.y + kConfiguredExit + 8);
   std::optional<int> code = run.WaitForExit(800);
@@ -265,7 +266,7 @@ TEST_P(HostileMedium, ShowsTheWindowOrOneErrorBoxAtOnceAndExitEndsIt) {
   ASSERT_TRUE(code.has_value()) << "Exit did not end the launcher";
   EXPECT_EQ(*code, 0);
   std::printf("[ figure   ] %-44s window after %4ld ms, peak %6ld KB\n", c.name.c_str(),
-              shown_ms, run.PeakKilobytes().value_or(-1));
+              shown_ms, peak_kilobytes.value_or(-1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileMedium, ::testing::ValuesIn(Cases()),

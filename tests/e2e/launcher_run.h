@@ -36,8 +36,8 @@ class LauncherRun {
   pid_t Pid() const { return pid_; }
   // The exit code once the process ended within the timeout.
   std::optional<int> WaitForExit(int timeout_ms = 5000);
-  // The process's peak resident memory, once WaitForExit saw it end.
-  std::optional<long> PeakKilobytes() const { return peak_kilobytes_; }
+  // The running process's peak resident memory so far (VmHWM: its own, from its exec on).
+  std::optional<long> PeakKilobytes() const;
   bool Running();
 
   // An XDG data and config home in the folder, with a handler of our own as the default
@@ -49,7 +49,6 @@ class LauncherRun {
  private:
   testing::TScratchFolder folder_{"dubrel-e2e"};
   pid_t pid_ = -1;
-  std::optional<long> peak_kilobytes_;
 };
 
 }  // namespace dubrel::e2e

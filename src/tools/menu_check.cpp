@@ -7,6 +7,7 @@
 
 #include "base/path_resolution.h"
 #include "base/text_bytes.h"
+#include "config/font_keys.h"
 #include "graphics/bitmap/icon_reader.h"
 #include "graphics/picture_file.h"
 #include "platform/system.h"
@@ -281,12 +282,15 @@ void TMenuCheck::CheckFaces(const TFaceMatcher& match_face) {
   std::set<std::string> checked;
   for (const auto& entry : ini_.Contents().Entries()) {
     if (!AsciiEqualNoCase(entry.name, "FONT-NAME") || entry.value.empty()) continue;
-    std::string face(CutToBytes(entry.value, 31));
+    std::optional<std::string> section =
+        KnownSectionName(ini_.Contents().Headings()[entry.heading].name);
+    // Only the value the launcher reads: not one of a section it ignores, nor a repeat.
+    if (!section || ini_.Contents().FindEntry(*section, "FONT-NAME")->line != entry.line) continue;
+    std::string face(CutToBytes(entry.value, kMaxFontNameBytes));
     if (AsciiEqualNoCase(face, "Default") || !checked.insert(AsciiLower(face)).second) continue;
     std::string family = match_face(face);
     if (family.empty() || AsciiEqualNoCase(family, face)) continue;
-    std::string_view heading = ini_.Contents().Headings()[entry.heading].name;
-    findings_.Warning(entry.line, KnownSectionName(heading).value_or(std::string(heading)) + "/FONT-NAME",
+    findings_.Warning(entry.line, *section + "/FONT-NAME",
                       "the face " + Quoted(face) + " is not installed: it is drawn as " +
                           Quoted(family));
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "launcher_run.h"
 #include "support/poll.h"
@@ -135,6 +136,23 @@ std::vector<HostileCase> Cases() {
        [](LauncherRun& run) {
          Link(run, "/dev/urandom", "noise.jpg");
          run.WriteIni(PictureMenu("noise.jpg"));
+       },
+       Boxes::One},
+      {"RandomDeviceAsIcon",
+       [](LauncherRun& run) {
+         run.WriteFile("back.bmp", PlainBitmap());
+         run.WriteIni(PictureMenu("back.bmp", "/dev/urandom"));
+       },
+       Boxes::One},
+      {"RandomDeviceAsMenu", [](LauncherRun& run) { Link(run, "/dev/urandom", "dubrel.ini"); },
+       Boxes::One},
+      // Past 16 MiB of bytes that are not text, as a damaged medium might give.
+      {"RandomBytesAsMenu",
+       [](LauncherRun& run) {
+         std::mt19937 noise(17);
+         std::string bytes((std::size_t(17) << 20), '\0');
+         for (char& c : bytes) c = char(noise());
+         run.WriteIni(bytes);
        },
        Boxes::One},
       {"FolderAsPicture",

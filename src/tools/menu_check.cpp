@@ -153,6 +153,9 @@ void TMenuCheck::RunSetup() {
                       "the picture does not load (" + message +
                           "): the set-up stops here, so the window size, the icon, the title, " +
                           lost);
+      if (ini_.ReadString("MAIN", "IMAGE", "").empty()) {
+        findings_.Note("MAIN names no IMAGE, and the set-up cannot go on without a picture");
+      }
     } else {
       findings_.Error(LineOf("MAIN", "ICON"), "MAIN/ICON",
                       "the icon does not load (" + message +

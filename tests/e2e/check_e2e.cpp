@@ -191,6 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "setup entry are never applied",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
+        FaultCase{"NoPicture", Edited({{2, "IMAGE="}}),
+                  {"dubrel.ini:2: error: the picture does not load (*): the set-up stops here, so "
+                   "the window size, the icon, the title, the title label, Browse, Exit and 1 "
+                   "setup entry are never applied",
+                   "dubrel.ini:2: note: MAIN names no IMAGE, and the set-up cannot go on "
+                   "without a picture",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
         FaultCase{"IconFails", Edited({{5, "ICON=one.sh"}}),
                   {"dubrel.ini:5: error: the icon does not load (*): the set-up stops here, so "
                    "the title, the title label, Browse, Exit and 1 setup entry are never applied",

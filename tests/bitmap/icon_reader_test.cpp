@@ -286,6 +286,18 @@ TEST(IconImageTest, AllImagesLeavesOutThoseThatDoNotDecode) {
   EXPECT_EQ(images[1]->Height(), 1);
 }
 
+// A small file may list thousands of entries that all point at one huge image: the
+// windows' icons take a few of at most 256 pixels a side, and larger ones are not decoded.
+TEST(IconImageTest, WindowIconsAreAFewSmallImages) {
+  const TBytes wide = Png(257, 1, std::vector<std::uint32_t>(257, 0xFF00FF00));
+  std::vector<testing::TIconFileImage> images = {{1, 1, 0, wide}};
+  for (int i = 0; i < 40; ++i) images.push_back({2, 1, 0, AlphaBitmap(9)});
+  std::unique_ptr<TIcon> icon = ReadIconFile(testing::IconFile(images));
+  const std::vector<const TImageData*> all = icon->AllImages();
+  ASSERT_EQ(all.size(), 32u);
+  for (const TImageData* image : all) EXPECT_EQ(image->Width(), 2);
+}
+
 TEST(BuiltInIconTest, MainIconIsALauncherGlyphAtThreeSizes) {
   std::unique_ptr<TIcon> icon = BuiltInMainIcon();
   ASSERT_EQ(icon->Entries().size(), 3u);

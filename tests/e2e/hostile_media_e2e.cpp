@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "launcher_run.h"
+#include "png_writer.h"
 #include "support/poll.h"
 #include "window_support.h"
 #include "x_session.h"
@@ -51,6 +53,27 @@ std::string FrameFillingMetafile() {
   file += records;
   for (std::uint32_t v : {14u, 20u, 0u, 0u, 20u}) PutU32(file, v);  // EOF
   return file;
+}
+
+// A small icon file whose 20 entries all point at one PNG image of 4096 by 4096 pixels.
+std::string IconOfOneHugeImageListedOften(const fs::path& scratch) {
+  constexpr int kSide = 4096, kEntries = 20;
+  const fs::path png = scratch / "huge.png";
+  EXPECT_TRUE(WritePng(png.string(), std::vector<std::uint32_t>(std::size_t(kSide) * kSide, 0x336699),
+                       kSide, kSide));
+  std::ifstream in(png, std::ios::binary);
+  const std::string image{std::istreambuf_iterator<char>(in), {}};
+  fs::remove(png);
+  std::string file;
+  auto put16 = [&](std::uint16_t v) { file += char(v & 0xFF), file += char(v >> 8); };
+  put16(0), put16(1), put16(kEntries);
+  for (int i = 0; i < kEntries; ++i) {
+    file += std::string(4, '\0');  // 256 by 256 as the directory writes it, no palette
+    put16(1), put16(32);
+    PutU32(file, std::uint32_t(image.size()));
+    PutU32(file, 6 + 16 * kEntries);
+  }
+  return file + image;
 }
 
 std::string PlainBitmap() { return shaped::BmpFile(shaped::Pixels(kMenuWidth, kMenuHeight, 0x406080)); }
@@ -177,6 +200,13 @@ std::vector<HostileCase> Cases() {
       // Read as far as 16 MiB of NUL bytes: no keys, so the picture's path is empty.
       {"SparseGigabyteAsMenu", [](LauncherRun& run) { MakeSparse(run, "dubrel.ini"); },
        Boxes::One},
+      {"IconListingOneHugeImageOften",
+       [](LauncherRun& run) {
+         run.WriteFile("back.bmp", PlainBitmap());
+         run.WriteFile("many.ico", IconOfOneHugeImageListedOften(run.Folder()));
+         run.WriteIni(PictureMenu("back.bmp", "many.ico"));
+       },
+       Boxes::None},
       {"FrameFillingMetafile",
        [](LauncherRun& run) {
          run.WriteFile("bomb.emf", FrameFillingMetafile());

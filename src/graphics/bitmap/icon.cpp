@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kEntrySize = 16;
+// Task bars and task switchers show a few sizes up to 256 pixels.
+constexpr int kMaxWindowIconSide = 256;
+constexpr std::size_t kMaxWindowIcons = 32;
 
 }  // namespace
 
@@ -75,6 +78,19 @@ const TImageData& TIcon::ChosenImage() {
 std::vector<const TImageData*> TIcon::AllImages() {
   std::vector<const TImageData*> images;
   for (TSlot& slot : slots_) {
+    if (images.size() == kMaxWindowIcons) break;
+    if (slot.state == TSlot::State::Pending) {
+      // Refused by its header before it costs anything: a directory may list thousands of
+      // entries that all point at one image of 8192 by 8192 pixels.
+      const std::optional<TSize> size =
+          std::uint64_t(slot.offset) + slot.size <= file_.size()
+              ? IconImageSize(std::span(file_).subspan(slot.offset, slot.size))
+              : std::nullopt;
+      if (!size || size->width > kMaxWindowIconSide || size->height > kMaxWindowIconSide) continue;
+    } else if (slot.state == TSlot::State::Ready &&
+               (slot.image.Width() > kMaxWindowIconSide || slot.image.Height() > kMaxWindowIconSide)) {
+      continue;
+    }
     if (Decode(slot)) images.push_back(&slot.image);
   }
   return images;

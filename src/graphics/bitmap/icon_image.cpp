@@ -2,6 +2,7 @@
 #include "graphics/bitmap/icon_image.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "graphics/bitmap/dib_decode.h"
 #include "base/exception.h"
@@ -71,6 +72,34 @@ TImageData DecodeIconBitmap(std::span<const std::uint8_t> data) {
 }
 
 }  // namespace
+
+std::optional<TSize> IconImageSize(std::span<const std::uint8_t> data) {
+  constexpr std::size_t kPngSizeEnd = 24, kDibSizeEnd = 12;
+  auto big_endian = [&](std::size_t at) {
+    return std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+           std::uint32_t(data[at + 2]) << 8 | data[at + 3];
+  };
+  auto little_endian = [&](std::size_t at) {
+    return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 |
+           std::uint32_t(data[at + 2]) << 16 | std::uint32_t(data[at + 3]) << 24;
+  };
+  if (IsPng(data)) {
+    if (data.size() < kPngSizeEnd) return std::nullopt;
+    const std::uint32_t width = big_endian(16), height = big_endian(20);
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+    return TSize{int(width), int(height)};
+  }
+  if (data.size() < kDibSizeEnd) return std::nullopt;
+  // The height counts the colour rows and the mask rows; the 12-byte header of OS/2 has
+  // 16-bit sizes.
+  const bool os2 = little_endian(0) == 12;
+  const std::int64_t width =
+      os2 ? std::int64_t(data[4] | data[5] << 8) : std::int64_t(std::int32_t(little_endian(4)));
+  const std::int64_t height =
+      os2 ? std::int64_t(data[6] | data[7] << 8) : std::int64_t(std::int32_t(little_endian(8)));
+  return TSize{int(std::min<std::int64_t>(std::llabs(width), 0x7FFFFFFF)),
+               int(std::min<std::int64_t>(std::llabs(height) / 2, 0x7FFFFFFF))};
+}
 
 TImageData DecodeIconImage(std::span<const std::uint8_t> data) {
   if (IsPng(data)) return DecodePng(data);

@@ -32,7 +32,8 @@ class TIcon : public TGraphic {
   int ChosenIndex() const;
   // Decodes the chosen image on first use; throws Exception("Out of system resources").
   const TImageData& ChosenImage();
-  // Every image that decodes, in directory order; those that do not are left out.
+  // The images for the program's windows, in directory order: up to 32 that decode and are
+  // at most 256 pixels a side; the others are left out, larger ones without decoding.
   std::vector<const TImageData*> AllImages();
 
  private:

@@ -31,8 +31,14 @@ fi
 # wait for a pipe of its own until they end.
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+# A caller that stops this script stops the program too (timeout passes the signal on).
+"${run[@]}" >"$out" 2>"$err" &
+child=$!
+trap 'kill -TERM $child 2>/dev/null' TERM INT HUP
 status=0
-"${run[@]}" >"$out" 2>"$err" || status=$?
+wait $child || status=$?
+# A trapped signal ends the first wait early; the second collects the program.
+if kill -0 $child 2>/dev/null; then wait $child || status=$?; fi
 cat "$out"
 cat "$err" >&2
 exit $status

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds dubrel.exe and the Windows unit tests with mingw-w64 into BUILD_DIR (default
+# build-win), installing the tools and making the static libraries first when needed.
+# usage: build-windows.sh [BUILD_DIR]    leaves BUILD_DIR/dubrel.exe
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-win}
+scripts/install-windows-deps.sh
+scripts/build-windows-libs.sh "$build"
+# The unit tests' discovery and runs go through Wine in this prefix.
+export DUBREL_WINEPREFIX=$PWD/$build/wineprefix
+scripts/wine-prefix.sh start 120
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)"
+ls -l "$build/dubrel.exe"

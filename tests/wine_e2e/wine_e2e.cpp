@@ -1,0 +1,184 @@
+// dubrel.exe under Wine on an X server with openbox: the window's shape, the error boxes,
+// the drag, Exit, and a menu written in code page 936.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "wine_launcher.h"
+#include "window_support.h"
+
+namespace dubrel::e2e::shaped {
+namespace {
+
+// One X server and window manager for every test: Wine's desktop process belongs to the
+// display it first met, and openbox spares Wine the seconds each unmanaged destroy costs.
+class WineDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    session = std::make_unique<XSession>();
+    session->StartWindowManager();
+  }
+  void TearDown() override { session.reset(); }
+  static inline std::unique_ptr<XSession> session;
+};
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new WineDisplay);
+
+XSession& X() { return *WineDisplay::session; }
+
+constexpr const char* kInstance = "dubrel.exe";
+constexpr int kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+
+// The launcher's window of the given size once it is mapped (Wine maps 1 by 1 helpers too);
+// any size but those when width is 0.
+Window WaitForLauncher(XSession& x, int width, int height, int timeout_ms = 20000) {
+  Window found = 0;
+  PollUntil(
+      [&] {
+        for (Window window : x.FindWindows(kInstance)) {
+          const Rect geometry = x.Geometry(window);
+          if (width == 0 ? geometry.width > 1 : geometry.width == width && geometry.height == height) {
+            found = window;
+          }
+        }
+        return found != 0;
+      },
+      timeout_ms);
+  return found;
+}
+Window WaitForLauncher(int width, int height) { return WaitForLauncher(X(), width, height); }
+
+// The menu around a picture: Exit at (10, 90) and one entry at (10, 10) when it has a target.
+void WriteMenu(WineLauncher& run, const std::string& image, int width, int height,
+               const std::string& title, const std::string& target = "") {
+  std::string ini = "[MAIN]\r\nIMAGE=" + image + "\r\nWIDTH=" + std::to_string(width) +
+                    "\r\nHEIGHT=" + std::to_string(height) + "\r\nICON=icon.ico\r\nTITLE=" + title +
+                    "\r\n[TITLE]\r\nTEXT=T\r\nLEFT=4000\r\nTOP=4000\r\n"
+                    "[BROWSE]\r\nLEFT=4000\r\nTOP=4100\r\n"
+                    "[EXIT]\r\nLEFT=10\r\nTOP=90\r\nFONT-SIZE=12\r\n";
+  if (!target.empty()) {
+    ini += "[SETUP1]\r\nCAPTION=Go\r\nEXE=" + target + "\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n";
+  }
+  run.WriteIni(ini);
+  std::ifstream icon(DUBREL_EXAMPLES_DIR "/icon.ico", std::ios::binary);
+  run.WriteFile("icon.ico", std::string(std::istreambuf_iterator<char>(icon), {}));
+}
+
+Pixels Body(int width, int height) {
+  Pixels picture(width, height, 0x2050C0);
+  picture.Fill({0, height - 10, 10, 10}, kMagenta);  // the bottom-left corner is the key
+  return picture;
+}
+
+// Trailing line breaks and blanks, as the launcher's texts drop them before a full stop.
+std::string WithoutLineEnd(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+TEST(WineWindow, XShapeIsThePicturesOutline) {
+  const Pixels picture = HolesPicture(64, 48);
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(picture));
+  WriteMenu(run, "back.bmp", 64, 48, "Shape");
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(64, 48);
+  ASSERT_NE(window, 0u) << "the launcher window never showed";
+  // Wine sets the bounding shape only; its input shape stays the whole window.
+  const auto reference = OutlineReference(picture, 64, 48);
+  EXPECT_TRUE(PollUntil([&] {
+    return Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48) == reference;
+  }, 5000));
+  EXPECT_EQ(Mismatch(Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48), reference, 64), "");
+}
+
+TEST(WineWindow, AMissingPictureShowsTheBoxUnderTheStartUpTitle) {
+  WineLauncher run;
+  WriteMenu(run, "absent.bmp", 120, 100, "Menu");
+  run.Start(X().DisplayName());
+  const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "安装引导", 20000);
+  ASSERT_TRUE(box) << "no box captioned 安装引导";
+  const std::string reason = WithoutLineEnd(WindowsErrorText(X().DisplayName(), kFileNotFound));
+  EXPECT_TRUE(box->text.starts_with("Cannot open file \"Z:\\")) << box->text;
+  EXPECT_TRUE(box->text.ends_with("\\absent.bmp\". " + reason + ".") ||
+              box->text.ends_with("\\absent.bmp\". " + reason))
+      << box->text << " / " << reason;
+  // The designed window stays after the box.
+  EXPECT_NE(WaitForLauncher(0, 0), 0u);
+  EXPECT_TRUE(run.Running());
+}
+
+TEST(WineWindow, AMissingTargetShowsTheShellsTextInTheOwnersBox) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, "Menu", "missing.exe");
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  const Rect at = X().Geometry(window);
+  X().Click(at.x + 16, at.y + 16);
+  const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "Menu", 20000);
+  ASSERT_TRUE(box) << "no box captioned Menu";
+  const std::string reason = WindowsErrorText(X().DisplayName(), kFileNotFound);
+  ASSERT_FALSE(reason.empty());
+  // Windows' text ends in a line break, so the box adds no full stop after it.
+  std::string expected = "ShellExecute: " + reason;
+  if (static_cast<unsigned char>(expected.back()) > '.') expected += '.';
+  EXPECT_EQ(box->text, expected);
+  EXPECT_TRUE(box->has_owner);
+  EXPECT_FALSE(box->owner_enabled) << "the launcher took input while the box was up";
+  EXPECT_TRUE(run.Running());
+}
+
+TEST(WineWindow, ALeftButtonDragMovesTheWindowByThePointersTravel) {
+  // A server of its own: Wine hands the move to openbox, which may still wait for a click
+  // after the release and would take the next test's.
+  XSession x;
+  x.StartWindowManager();
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, "Drag");
+  run.Start(x.DisplayName());
+  const Window window = WaitForLauncher(x, 160, 120);
+  ASSERT_NE(window, 0u);
+  Rect before = x.Geometry(window);
+  PollUntil([&] {  // the window manager may still be placing it
+    XSession::Settle(150);
+    const Rect now = x.Geometry(window);
+    const bool same = now == before;
+    before = now;
+    return same;
+  }, 5000);
+  Drag(x, 1, before.x + 100, before.y + 60, 100, 50);
+  const Rect expected{before.x + 100, before.y + 50, before.width, before.height};
+  EXPECT_TRUE(PollUntil([&] { return x.Geometry(window) == expected; }, 5000));
+  EXPECT_EQ(x.Geometry(window), expected);
+}
+
+TEST(WineWindow, ExitEndsTheProgramWithCodeZero) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, "Exit");
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  const Rect at = X().Geometry(window);
+  X().Click(at.x + 18, at.y + 96);  // on 退出
+  EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(0));
+}
+
+TEST(WineWindow, AMenuWithoutByteOrderMarkIsReadInTheAnsiCodePage) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, "\xBB\xB6\xD3\xAD\xCA\xB9\xD3\xC3");  // 欢迎使用 in GBK
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(PollUntil([&] { return X().Title(window) == "欢迎使用"; }, 5000)) << X().Title(window);
+}
+
+}  // namespace
+}  // namespace dubrel::e2e::shaped

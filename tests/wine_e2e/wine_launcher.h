@@ -1,0 +1,57 @@
+// One run of dubrel.exe under Wine in a scratch folder, and Windows-side probes beside it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dubrel::e2e {
+
+class WineLauncher {
+ public:
+  // A fresh folder holding a copy of dubrel.exe; the process starts in Start().
+  WineLauncher();
+  ~WineLauncher();
+  WineLauncher(const WineLauncher&) = delete;
+  WineLauncher& operator=(const WineLauncher&) = delete;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  void WriteFile(const std::string& name, const std::string& contents);
+  void WriteIni(const std::string& contents) { WriteFile("dubrel.ini", contents); }
+
+  // Starts dubrel.exe on the display under the code page of the locale (zh_CN.GBK: 936).
+  void Start(const std::string& display, const std::string& locale = "zh_CN.GBK");
+  std::optional<int> WaitForExit(int timeout_ms = 10000);
+  bool Running();
+
+ private:
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+};
+
+// Runs a program of the Windows build under Wine on the display and returns what it printed
+// (UTF-8) and its exit code.
+struct ProbeResult {
+  std::string output;
+  int exit_code = -1;
+};
+ProbeResult RunWindowsProgram(const std::string& display, const std::vector<std::string>& arguments,
+                              const std::string& locale = "zh_CN.GBK");
+
+// The error box's text as box_probe reads it (and closes the box); nullopt when no box with
+// the caption came within the time.
+struct BoxReading {
+  std::string text;
+  bool has_owner = false;
+  bool owner_enabled = true;
+};
+std::optional<BoxReading> ReadAndCloseBox(const std::string& display, const std::string& caption,
+                                          int timeout_ms = 10000);
+
+// The system's text for a Windows error code, as the launcher gets it from FormatMessageW.
+std::string WindowsErrorText(const std::string& display, int code);
+
+}  // namespace dubrel::e2e

@@ -7,7 +7,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 set(expected
-  ${BINDIR}/dubrel
+  ${BINDIR}/dubrel${EXE_SUFFIX}
   ${DOCDIR}/README.md
   ${DOCDIR}/docs/example-menu.png
   ${DOCDIR}/examples/dubrel.ini

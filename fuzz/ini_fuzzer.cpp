@@ -1,11 +1,9 @@
 // libFuzzer target for the configuration reader: arbitrary bytes as dubrel.ini, read the way
 // the window set-up reads it.
 #include <locale.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "config/font_keys.h"
 #include "config/ini_contents.h"
 #include "config/ini_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -37,12 +36,9 @@ void ReadLabelSection(const dubrel::TIniFile& ini, const std::string& section, d
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The GB18030 fallback only happens in a UTF-8 locale.
   setlocale(LC_ALL, "C.UTF-8");
-  char pattern[] = "/tmp/dubrel-ini-fuzz-XXXXXX";
-  int fd = mkstemp(pattern);
-  if (fd < 0) std::abort();
-  close(fd);
-  g_path = pattern;
-  std::atexit([] { unlink(g_path.c_str()); });
+  // Removed at exit with the folder.
+  static const dubrel::testing::TScratchFolder folder("dubrel-ini-fuzz");
+  g_path = (folder / "dubrel.ini").string();
   return 0;
 }
 

@@ -235,8 +235,18 @@ std::vector<HostileCase> Cases() {
        },
        Boxes::None, Rect{0, 0, 32767, 32767}},
   };
-  // Icons that load but whose image does not decode fail once, at the first showing.
-  for (const auto& entry : fs::directory_iterator(DUBREL_CORPUS_DIR "/broken/ico")) {
+  // Icons that load but whose image does not decode fail once, at the first showing. Without
+  // the corpus they are one case reported as skipped, not a failure to list the tests.
+  std::error_code missing;
+  fs::directory_iterator icons(DUBREL_CORPUS_DIR "/broken/ico", missing);
+  if (missing) {
+    cases.push_back({"BrokenIcons",
+                     [](LauncherRun&) {
+                       GTEST_SKIP() << "picture corpus not found at " DUBREL_CORPUS_DIR;
+                     },
+                     Boxes::AtMostOne});
+  }
+  for (const auto& entry : icons) {
     std::string stem = entry.path().stem().string();
     std::string name = "BrokenIcon_";
     for (char c : stem) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -259,7 +269,7 @@ TEST_P(HostileMedium, ShowsTheWindowOrOneErrorBoxAtOnceAndExitEndsIt) {
   LauncherRun run;
   run.CopyFile(DUBREL_EXAMPLES_DIR "/icon.ico", "icon.ico");
   c.prepare(run);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
 
   const auto start = std::chrono::steady_clock::now();
   run.Start(x.DisplayName());

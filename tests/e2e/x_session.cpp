@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "x_session.h"
+#include "support/poll.h"
 
 extern char** environ;
 
@@ -153,22 +154,19 @@ std::vector<Window> XSession::FindWindows(const std::string& instance) {
 }
 
 Window XSession::WaitForWindow(const std::string& instance, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto windows = FindWindows(instance);
-    if (!windows.empty()) return windows.front();
-    Settle(20);
-  }
-  return 0;
+  Window found = 0;
+  testing::PollUntil(
+      [&] {
+        const std::vector<Window> windows = FindWindows(instance);
+        if (!windows.empty()) found = windows.front();
+        return found != 0;
+      },
+      timeout_ms, 20);
+  return found;
 }
 
 bool XSession::WaitForNoWindow(const std::string& instance, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (FindWindows(instance).empty()) return true;
-    Settle(20);
-  }
-  return false;
+  return testing::PollUntil([&] { return FindWindows(instance).empty(); }, timeout_ms, 20);
 }
 
 Rect XSession::Geometry(Window window) {

@@ -7,6 +7,7 @@
 #include "base/exception.h"
 #include "gui/application.h"
 #include "gui/custom_form.h"
+#include "support/bitmap_files.h"
 #include "support/fake_backend.h"
 
 namespace dubrel {
@@ -49,32 +50,9 @@ struct ShapeFixture : ::testing::Test {
 };
 
 // A 24-bit bitmap file of the given rows, the first one on top.
-std::vector<std::uint8_t> BitmapFile(const std::vector<std::vector<std::uint32_t>>& rows) {
-  int width = int(rows[0].size()), height = int(rows.size());
-  int stride = (width * 3 + 3) / 4 * 4;
-  std::vector<std::uint8_t> file(54 + std::size_t(stride) * std::size_t(height), 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, std::uint32_t(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, std::uint32_t(width));
-  put32(22, std::uint32_t(height));
-  file[26] = 1;
-  file[28] = 24;
-  for (int y = 0; y < height; ++y) {
-    std::size_t row = 54 + std::size_t(height - 1 - y) * std::size_t(stride);
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t rgb = rows[y][x];
-      file[row + std::size_t(x) * 3] = std::uint8_t(rgb);
-      file[row + std::size_t(x) * 3 + 1] = std::uint8_t(rgb >> 8);
-      file[row + std::size_t(x) * 3 + 2] = std::uint8_t(rgb >> 16);
-    }
-  }
-  return file;
+testing::TBytes BitmapFile(const std::vector<std::vector<std::uint32_t>>& rows) {
+  return testing::RgbBmpFile(int(rows[0].size()), int(rows.size()),
+                             [&](int x, int y) { return rows[std::size_t(y)][std::size_t(x)]; });
 }
 
 TEST_F(ShapeFixture, ConstructionMakesTheWindowBorderlessAndFillsIt) {
@@ -104,17 +82,14 @@ TEST_F(ShapeFixture, BitmapHolesAreCutOutOfTheWindowAtTheFirstShowing) {
 TEST_F(ShapeFixture, AOneBitBitmapKeysOnWhiteButOutlinesOnItsBottomLeftColour) {
   // Black bottom-left: the window is the picture's white pixels.
   const std::uint32_t k = 0x000000, w = 0xFFFFFF;
-  std::vector<std::uint8_t> file = BitmapFile({{w, k}, {k, w}});
-  // Turn the 24-bit file into a 1-bit one with a black-and-white palette.
-  std::vector<std::uint8_t> mono(62 + 8, 0);
-  std::copy(file.begin(), file.begin() + 54, mono.begin());
-  mono[2] = std::uint8_t(mono.size());
-  mono[10] = 62;
-  mono[28] = 1;
-  mono[54 + 4] = mono[54 + 5] = mono[54 + 6] = 0xFF;  // palette: black, white
-  mono[62] = 0x40;      // bottom row: black, white
-  mono[62 + 4] = 0x80;  // top row: white, black
-  auto bitmap = ReadBitmap(mono);
+  const std::vector<std::vector<std::uint32_t>> rows = {{w, k}, {k, w}};
+  testing::TDibLayout mono;
+  mono.width = 2;
+  mono.height = 2;
+  mono.bits_per_pixel = 1;
+  mono.palette = {k, w};
+  mono.bits = testing::BottomUpBitRows(2, 2, [&](int x, int y) { return rows[y][x] == w; });
+  auto bitmap = ReadBitmap(testing::BmpFile(mono));
   ASSERT_EQ(bitmap->KeyColor(), clWhite);
   form->shape->Picture().SetGraphic(std::move(bitmap));
   form->Show();

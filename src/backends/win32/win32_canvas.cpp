@@ -264,7 +264,8 @@ class TGdiImageCanvas : public TGdiCanvasOf<TImageCanvas> {
   TGdiImageCanvas(const TGdiImageCanvas&) = delete;
   TGdiImageCanvas& operator=(const TGdiImageCanvas&) = delete;
 
-  // GDI's own drawing leaves the alpha byte 0; what it drew is opaque.
+  // GDI's own drawing leaves the alpha byte 0 and AlphaBlend sums it with what it finds, so
+  // the byte says nothing: every pixel counts as opaque, composed over the black it began as.
   const TImageData& Pixels() override {
     if (!surface_.Valid()) return pixels_;
     GdiFlush();
@@ -272,7 +273,7 @@ class TGdiImageCanvas : public TGdiCanvasOf<TImageCanvas> {
     const std::uint32_t* bits = surface_.Bits();
     std::uint32_t* out = pixels_.Data();
     for (std::size_t i = 0; i < count; ++i) {
-      out[i] = (bits[i] & 0xFF000000u) ? bits[i] : (bits[i] | 0xFF000000u);
+      out[i] = bits[i] | 0xFF000000u;
     }
     return pixels_;
   }

@@ -12,7 +12,7 @@ namespace dubrel {
 // of its bitmap: brush tiles keep to the logical origin.
 std::unique_ptr<TCanvas> CreateGdiCanvas(HDC dc, int origin_x, int origin_y);
 
-// A canvas over a fresh 32-bit DIB section, transparent black to begin with.
+// A canvas over a fresh 32-bit DIB section, black to begin with; its pixels are all opaque.
 std::unique_ptr<TImageCanvas> CreateGdiImageCanvas(int width, int height);
 
 }  // namespace dubrel

@@ -133,7 +133,10 @@ TEST(WineWindow, AMissingTargetShowsTheShellsTextInTheOwnersBox) {
   EXPECT_TRUE(run.Running());
 }
 
-TEST(WineWindow, ALeftButtonDragMovesTheWindowByThePointersTravel) {
+class WineDrag : public ::testing::TestWithParam<int> {};
+
+TEST_P(WineDrag, MovesTheWindowByThePointersTravel) {
+  const int button = GetParam();
   // A server of its own: Wine hands the move to openbox, which may still wait for a click
   // after the release and would take the next test's.
   XSession x;
@@ -152,11 +155,18 @@ TEST(WineWindow, ALeftButtonDragMovesTheWindowByThePointersTravel) {
     before = now;
     return same;
   }, 5000);
-  Drag(x, 1, before.x + 100, before.y + 60, 100, 50);
+  Drag(x, button, before.x + 100, before.y + 60, 100, 50);
   const Rect expected{before.x + 100, before.y + 50, before.width, before.height};
   EXPECT_TRUE(PollUntil([&] { return x.Geometry(window) == expected; }, 5000));
   EXPECT_EQ(x.Geometry(window), expected);
+  // The move ended with the release: the pointer moving on leaves the window alone.
+  x.MovePointer(expected.x + 10, expected.y + 10);
+  XSession::Settle(300);
+  EXPECT_EQ(x.Geometry(window), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WineDrag, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Button" + std::to_string(info.param); });
 
 TEST(WineWindow, ExitEndsTheProgramWithCodeZero) {
   WineLauncher run;

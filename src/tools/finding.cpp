@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text_encoding.h"
+
 namespace dubrel {
 
 void TFindings::Error(int line, std::string key, std::string message) {
@@ -42,11 +44,11 @@ std::string Counted(int count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-// Strings in JSON: the menu's bytes pass through (they are UTF-8 in a UTF-8 locale);
-// quotes, backslashes and control characters are escaped.
+// Strings in JSON, which must be UTF-8: menu text of another character set is decoded as
+// the window would show it; quotes, backslashes and control characters are escaped.
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
-  for (char c : text) {
+  for (char c : ToUtf8(text)) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       json += '\\';

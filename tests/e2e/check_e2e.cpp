@@ -42,12 +42,14 @@ std::string ReadText(const fs::path& path) {
 }
 
 // Runs the checker in the folder with no display at all: it must need none.
-CheckRun RunCheck(const fs::path& folder, const std::vector<std::string>& args) {
+CheckRun RunCheck(const fs::path& folder, const std::vector<std::string>& args,
+                  const char* locale = nullptr) {
   const fs::path out = folder / ".check-out", err = folder / ".check-err";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     unsetenv("DISPLAY");
+    if (locale) setenv("LC_ALL", locale, 1);
     std::FILE* out_file = std::freopen(out.c_str(), "w", stdout);
     std::FILE* err_file = std::freopen(err.c_str(), "w", stderr);
     if (!out_file || !err_file) _exit(127);
@@ -400,6 +402,17 @@ TEST(CheckTest, JsonListsTheFindingsAndTheSummaryGoesToStandardError) {
             "\"SETUP1/EXE\"}\n]\n");
   EXPECT_EQ(result.err, "dubrel.ini: 1 error, 0 warnings\n");
   EXPECT_EQ(result.status, 1);
+}
+
+// JSON is UTF-8 whatever the locale: a menu written on a Chinese system, checked where the
+// locale keeps its bytes as they are, still gives valid text.
+TEST(CheckTest, JsonIsUtf8InEveryLocale) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(Edited({{22, "EXE=\xB0\xB2\xD7\xB0.sh"}}));
+  CheckRun result = RunCheck(run.Folder(), {"--json", "."}, "C");
+  EXPECT_NE(result.out.find("\"the target \\\"安装.sh\\\" does not exist"), std::string::npos)
+      << result.out;
 }
 
 TEST(CheckTest, FindingsNameTheMenuAsSeenFromHere) {

@@ -65,14 +65,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
   picture_dc = CreateCompatibleDC(nullptr);
   SelectObject(picture_dc, picture);
 
-  WNDCLASSEXW window_class{sizeof window_class};
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = Procedure;
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.lpszClassName = L"FloorWindow";
   RegisterClassExW(&window_class);
   const int width = dib.dsBm.bmWidth, height = dib.dsBm.bmHeight;
-  MONITORINFO monitor{sizeof monitor};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const int left = (monitor.rcMonitor.right - monitor.rcMonitor.left - width) / 2;
   const int top = (monitor.rcMonitor.bottom - monitor.rcMonitor.top - height) / 2;

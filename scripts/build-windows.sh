@@ -11,6 +11,6 @@ scripts/build-windows-libs.sh "$build"
 export DUBREL_WINEPREFIX=$PWD/$build/wineprefix
 scripts/wine-prefix.sh start 120
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ls -l "$build/dubrel.exe"

@@ -21,6 +21,13 @@ case "${1:-}" in
       wine wineboot --init </dev/null >/dev/null 2>&1 {lock}>&-
       touch "$WINEPREFIX/.dubrel-ready"
     fi
+    # Wine's own dialogs (the message box) ask for SimSun under code page 936, which no
+    # Debian package has: draw them with WenQuanYi Zen Hei, as the Linux tests install it.
+    if [ ! -f "$WINEPREFIX/.dubrel-fonts" ]; then
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
+        /d 'WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1 {lock}>&-
+      touch "$WINEPREFIX/.dubrel-fonts"
+    fi
     ;;
   stop)
     [ -d "$WINEPREFIX" ] || exit 0

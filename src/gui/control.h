@@ -2,8 +2,10 @@
 // handles the pointer events that fall inside it.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/accessibility.h"
 #include "platform/backend.h"
 #include "platform/canvas.h"
 #include "gui/object.h"
@@ -59,6 +61,9 @@ class TControl : public TObject {
   virtual void Activate() {}
   // The character that, with Alt, picks the control, lower case; 0 for none.
   virtual char32_t Mnemonic() const { return 0; }
+  // What assistive tools are told the control is: its role, name and description; the form
+  // adds the states and the place. Nothing for a control that shows no text or entry.
+  virtual std::optional<TAccessibleItem> AccessibleItem() const { return std::nullopt; }
 
   // Repaints the control's rectangle, with everything beneath and above it.
   void Invalidate();

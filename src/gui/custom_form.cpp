@@ -10,9 +10,11 @@ namespace dubrel {
 TCustomForm::TCustomForm(TApplication& application)
     : application_(application), window_(application.Backend().CreateWindow(*this)) {
   window_->SetTitle(application_.Title());
+  window_->SetAccessibleContent(this);
 }
 
 TCustomForm::~TCustomForm() {
+  window_->SetAccessibleContent(nullptr);
   stacked_.clear();
   tab_list_.clear();
   focused_control_ = nullptr;
@@ -200,6 +202,7 @@ void TCustomForm::SetFocusedControl(TControl* control) {
   focused_control_ = control;
   if (previous) previous->FocusChanged();
   if (control) control->FocusChanged();
+  window_->AccessibleChanged(TAccessibleChange::Focus);
   if (OnFocusChange) OnFocusChange(*this);
 }
 
@@ -294,5 +297,42 @@ void TCustomForm::MouseUp(TMouseButton button, TShiftState shift, TPoint at) {
 void TCustomForm::MouseLeave() { pointer_inside_ = false; }
 
 void TCustomForm::CloseRequested() { Close(); }
+
+std::vector<TControl*> TCustomForm::AccessibleControls() const {
+  std::vector<TControl*> controls;
+  for (TControl* control : stacked_) {
+    if (!control->TabStop() && control->AccessibleItem()) controls.push_back(control);
+  }
+  for (TControl* control : KeyboardOrder()) {
+    if (control->AccessibleItem()) controls.push_back(control);
+  }
+  return controls;
+}
+
+std::vector<TAccessibleItem> TCustomForm::AccessibleItems() {
+  UpdateControlBounds();  // a tool may ask between a change and the paint that shows it
+  std::vector<TAccessibleItem> items;
+  for (TControl* control : AccessibleControls()) {
+    TAccessibleItem item = *control->AccessibleItem();
+    item.bounds = control->BoundsRect();
+    item.states |= asEnabled;
+    if (visible_) item.states |= asVisible | asShowing;
+    if (control->TabStop()) item.states |= asFocusable;
+    if (control->Focused()) item.states |= asFocused;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The list may have changed since the tool read it; an index past its end does nothing.
+void TCustomForm::AccessibleClick(std::size_t index) {
+  std::vector<TControl*> controls = AccessibleControls();
+  if (index < controls.size()) controls[index]->Activate();
+}
+
+void TCustomForm::AccessibleFocus(std::size_t index) {
+  std::vector<TControl*> controls = AccessibleControls();
+  if (index < controls.size() && controls[index]->TabStop()) SetFocusedControl(controls[index]);
+}
 
 }  // namespace dubrel

@@ -18,7 +18,7 @@ class TApplication;
 
 enum class TPosition { Designed, ScreenCenter };
 
-class TCustomForm : public TObject, private IWindowEvents {
+class TCustomForm : public TObject, private IWindowEvents, private IAccessibleContent {
  public:
   explicit TCustomForm(TApplication& application);
   ~TCustomForm() override;
@@ -118,6 +118,11 @@ class TCustomForm : public TObject, private IWindowEvents {
   void MouseUp(TMouseButton button, TShiftState shift, TPoint at) override;
   void MouseLeave() override;
   void CloseRequested() override;
+  std::vector<TAccessibleItem> AccessibleItems() override;
+  void AccessibleClick(std::size_t index) override;
+  void AccessibleFocus(std::size_t index) override;
+  // The controls behind AccessibleItems(), in the same order.
+  std::vector<TControl*> AccessibleControls() const;
 
   TControl* PointerTarget(TPoint at);
   void UpdateCursor();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/canvas.h"
 #include "graphics/image.h"
 #include "graphics/outline.h"
@@ -84,6 +85,11 @@ class IWindow {
   virtual void MoveWithPointer(TMouseButton button) = 0;
   // Every size of the program's icon, for the task bar and task switcher.
   virtual void SetIcon(const std::vector<const TImageData*>& images) = 0;
+
+  // Publishes the window's content to assistive tools, or withdraws it for nullptr. A backend
+  // with no accessibility support of its own keeps these as they are.
+  virtual void SetAccessibleContent(IAccessibleContent* /*content*/) {}
+  virtual void AccessibleChanged(TAccessibleChange /*change*/) {}
 };
 
 struct TScreenInfo {

@@ -181,6 +181,15 @@ void TRzLabel::UpdateFlyBy() {
   if (fly_by_enabled_ && remembered) font_.SetColor(*remembered);
 }
 
+std::optional<TAccessibleItem> TRzLabel::AccessibleItem() const {
+  TAccessibleItem item;
+  item.role = TabStop() ? TAccessibleRole::PushButton : TAccessibleRole::Label;
+  item.name = ToUtf8(ParseMnemonics(caption_).text);
+  item.description = ToUtf8(Hint());
+  item.clickable = TabStop();
+  return item;
+}
+
 char32_t TRzLabel::Mnemonic() const {
   TLabelText text = ParseMnemonics(caption_);
   if (text.underline_at < 0) return 0;

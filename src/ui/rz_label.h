@@ -74,6 +74,9 @@ class TRzLabel : public TControl {
   void FocusChanged() override;
   void Activate() override { Click(); }
   char32_t Mnemonic() const override;
+  // A text, or a push button when it is on the keyboard; named by the text as drawn, described
+  // by its hint.
+  std::optional<TAccessibleItem> AccessibleItem() const override;
 
  protected:
   virtual void Click();

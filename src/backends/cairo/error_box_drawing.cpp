@@ -71,6 +71,14 @@ TErrorBoxDrawing::TErrorBoxDrawing(const std::string& utf8_text, double scale, i
 
 int TErrorBoxDrawing::Px(int length) const { return int(std::lround(length * scale_)); }
 
+TRect TErrorBoxDrawing::TextArea() const {
+  const int band_top = OkButton().top - Px(kBandPadding);
+  const int content_height = band_top - 2 * Px(kPadding);
+  return Bounds(Px(kPadding) + Px(kIconSize) + Px(kIconGap),
+                Px(kPadding) + (content_height - text_size_.height) / 2, text_size_.width,
+                text_size_.height);
+}
+
 TRect TErrorBoxDrawing::OkButton() const {
   return Bounds(size_.width - Px(kPadding) - Px(kButtonWidth),
                 size_.height - Px(kBandPadding) - Px(kButtonHeight), Px(kButtonWidth),

@@ -19,6 +19,8 @@ class TErrorBoxDrawing {
 
   TSize Size() const { return size_; }
   TRect OkButton() const;
+  // Where the text is drawn, for tools that point at it.
+  TRect TextArea() const;
   void Paint(cairo_t* c, bool ok_pressed) const;
 
  private:

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "backends/atspi/atspi_bridge.h"
+#include "backends/atspi/atspi_bus.h"
 #include "base/exception.h"
 #include "backends/cairo/cairo_canvas.h"
 #include "backends/cairo/pango_text.h"
@@ -47,7 +49,8 @@ X11Backend::X11Backend(std::unique_ptr<IShell> shell)
   SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));
 }
 
-X11Backend::~X11Backend() = default;
+// The bridge goes first: its frames belong to windows that may outlive it by little.
+X11Backend::~X11Backend() { accessibility_.reset(); }
 
 std::unique_ptr<IWindow> X11Backend::CreateWindow(IWindowEvents& events) {
   return std::make_unique<X11Window>(*this, events);
@@ -60,9 +63,48 @@ void X11Backend::HandleMessage() {
     PaintNext();
     return;
   }
+  if (!WaitForEvent()) return;
   XEvent event;
   XNextEvent(display_.get(), &event);
   Dispatch(event);
+}
+
+bool X11Backend::WaitForEvent() {
+  if (!accessibility_) return true;  // XNextEvent waits
+  Display* display = display_.get();
+  // A steady stream of events must not keep the bus waiting either.
+  if (XPending(display) > 0) accessibility_->Wait(-1);
+  while (!accessibility_->HasRequests() && XPending(display) == 0) {
+    accessibility_->Wait(ConnectionNumber(display));
+  }
+  if (!accessibility_->HasRequests()) return true;
+  accessibility_->RunRequests();
+  return false;
+}
+
+void X11Backend::PublishAccessible(IAtspiFrame& frame) {
+  accessible_frames_.push_back(&frame);
+  if (accessibility_) accessibility_->AddFrame(frame);
+}
+
+void X11Backend::WithdrawAccessible(IAtspiFrame& frame) {
+  std::erase(accessible_frames_, &frame);
+  if (accessibility_) accessibility_->RemoveFrame(frame);
+}
+
+void X11Backend::AccessibleFocusChanged(IAtspiFrame& frame) {
+  if (accessibility_) accessibility_->FocusChanged(frame);
+}
+
+void X11Backend::StartAccessibility() {
+  if (accessibility_sought_) return;
+  accessibility_sought_ = true;
+  const std::optional<std::string> address =
+      FindAccessibilityBus(ReadRootString(display_.get(), "AT_SPI_BUS"));
+  if (!address) return;
+  accessibility_ = TAtspiBridge::Connect(*address);
+  if (!accessibility_) return;
+  for (IAtspiFrame* frame : accessible_frames_) accessibility_->AddFrame(*frame);
 }
 
 void X11Backend::Dispatch(XEvent& event) {

@@ -16,6 +16,8 @@
 
 namespace dubrel {
 
+class IAtspiFrame;
+class TAtspiBridge;
 class X11Window;
 
 class X11Backend : public IBackend {
@@ -63,6 +65,20 @@ class X11Backend : public IBackend {
 
   // Hands an event to the window it is for.
   void Dispatch(XEvent& event);
+  // True once an X event waits. While the accessibility bus is up, its calls are answered
+  // meanwhile; false when a tool's request was carried out instead, which may throw what
+  // a click throws.
+  bool WaitForEvent();
+
+  // Windows and the error box offered to assistive tools. They are published once a bus is
+  // found, which is looked for after the first paint, so that nobody waits for it.
+  void PublishAccessible(IAtspiFrame& frame);
+  void WithdrawAccessible(IAtspiFrame& frame);
+  void AccessibleFocusChanged(IAtspiFrame& frame);
+  void StartAccessibility();
+  // While the error box is up, the other windows take no input.
+  bool ModalBoxUp() const { return modal_boxes_ > 0; }
+  void SetModalBoxUp(bool up) { modal_boxes_ += up ? 1 : -1; }
 
  private:
   TDisplayPtr display_;
@@ -76,6 +92,10 @@ class X11Backend : public IBackend {
   std::map<Window, X11Window*> windows_;
   std::vector<X11Window*> paint_queue_;
   bool quit_posted_ = false;
+  int modal_boxes_ = 0;
+  std::vector<IAtspiFrame*> accessible_frames_;
+  bool accessibility_sought_ = false;
+  std::unique_ptr<TAtspiBridge> accessibility_;
 };
 
 }  // namespace dubrel

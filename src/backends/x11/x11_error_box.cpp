@@ -51,7 +51,9 @@ X11ErrorBox::X11ErrorBox(X11Backend& backend, const std::string& text, const std
       display_(backend.XDisplay()),
       monitor_(ReadScreenInfo(display_).primary_monitor),
       drawing_(ToUtf8(text), backend.Scale().Factor(), monitor_.Height()),
-      size_(drawing_.Size()) {
+      size_(drawing_.Size()),
+      message_(ToUtf8(text)),
+      caption_(ToUtf8(caption)) {
   const TRect& monitor = monitor_;
   const bool owner_shown = owner && owner->Viewable();
   const TRect around = owner_shown ? owner->DeviceBounds() : monitor;
@@ -93,9 +95,13 @@ X11ErrorBox::X11ErrorBox(X11Backend& backend, const std::string& text, const std
   XUngrabPointer(display_, CurrentTime);
   XMapRaised(display_, window_.Get());
   XFlush(display_);
+  backend_.SetModalBoxUp(true);
+  backend_.PublishAccessible(*this);
 }
 
 X11ErrorBox::~X11ErrorBox() {
+  backend_.WithdrawAccessible(*this);
+  backend_.SetModalBoxUp(false);
   window_.Reset();
   if (focus_before_ != None && focus_before_ != PointerRoot) {
     TXErrorTrap trap(display_);  // the window that had the focus may be gone
@@ -113,6 +119,7 @@ void X11ErrorBox::HandleNextEvent() {
     backend_.PaintNext();
     return;
   }
+  if (!backend_.WaitForEvent()) return;
   XEvent event;
   XNextEvent(display_, &event);
   if (event.xany.window == window_.Get()) {
@@ -127,7 +134,11 @@ void X11ErrorBox::HandleOwnEvent(XEvent& event) {
     case Expose:
       if (event.xexpose.count == 0) Paint();
       break;
+    case UnmapNotify:
+      viewable_ = false;
+      break;
     case MapNotify: {
+      viewable_ = true;
       // Without a window manager nobody else gives the box the keyboard.
       TXErrorTrap trap(display_);
       XSetInputFocus(display_, window_.Get(), RevertToPointerRoot, CurrentTime);
@@ -173,6 +184,33 @@ void X11ErrorBox::Paint() {
   TCairoPtr<cairo_t> cr(cairo_create(surface.get()));
   drawing_.Paint(cr.get(), ok_pressed_);
   cairo_surface_flush(surface.get());
+  backend_.StartAccessibility();  // a box shown before the launcher's window is read out too
+}
+
+TRect X11ErrorBox::ScreenBounds() {
+  int x = 0, y = 0;
+  Window child = None;
+  TXErrorTrap trap(display_);
+  XTranslateCoordinates(display_, window_.Get(), backend_.Root(), 0, 0, &x, &y, &child);
+  return Bounds(x, y, size_.width, size_.height);
+}
+
+std::vector<TAccessibleItem> X11ErrorBox::Items() {
+  const TRect box = ScreenBounds();
+  auto on_screen = [&box](const TRect& area) {
+    return Bounds(box.left + area.left, box.top + area.top, area.Width(), area.Height());
+  };
+  const unsigned shown = asEnabled | (viewable_ ? asVisible | asShowing : 0u);
+  TAccessibleItem text{TAccessibleRole::Label, message_, "", shown,
+                       on_screen(drawing_.TextArea()), false};
+  // Return and Space press OK wherever the keyboard is: it is the focus.
+  TAccessibleItem ok{TAccessibleRole::PushButton, "OK", "", shown | asFocusable | asFocused,
+                     on_screen(drawing_.OkButton()), true};
+  return {text, ok};
+}
+
+void X11ErrorBox::Click(std::size_t index) {
+  if (index == 1) closed_ = true;
 }
 
 }  // namespace dubrel

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "backends/atspi/atspi_frame.h"
 #include "base/types.h"
 #include "backends/cairo/error_box_drawing.h"
 #include "backends/x11/x11_display.h"
@@ -14,7 +15,8 @@ namespace dubrel {
 class X11Backend;
 class X11Window;
 
-class X11ErrorBox {
+// Assistive tools see it as an alert named by its caption, holding its text and its OK button.
+class X11ErrorBox : private IAtspiFrame {
  public:
   // Creates and maps the box, transient for and centred on the owner when it is shown.
   X11ErrorBox(X11Backend& backend, const std::string& text, const std::string& caption,
@@ -33,6 +35,16 @@ class X11ErrorBox {
   void Run();
 
  private:
+  TAccessibleRole Role() const override { return TAccessibleRole::Alert; }
+  std::string Name() override { return caption_; }
+  std::string Description() override { return message_; }
+  TRect ScreenBounds() override;
+  bool Showing() override { return viewable_; }
+  std::vector<TAccessibleItem> Items() override;
+  bool TakesInput() override { return true; }
+  void Click(std::size_t index) override;
+  void Focus(std::size_t) override {}
+
   void HandleOwnEvent(XEvent& event);
   void Paint();
 
@@ -43,6 +55,9 @@ class X11ErrorBox {
   TSize size_;
   TXWindow window_;
   Window focus_before_ = None;
+  std::string message_;  // UTF-8, as is the caption
+  std::string caption_;
+  bool viewable_ = false;
   bool closed_ = false;
   bool ok_pressed_ = false;
 };

@@ -34,4 +34,22 @@ std::vector<long> ReadLongsProperty(Display* display, Window window, Atom proper
   return std::vector<long>(items, items + count);
 }
 
+std::optional<std::string> ReadRootString(Display* display, const char* name) {
+  const Atom property = XInternAtom(display, name, True);
+  if (property == None) return std::nullopt;
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long count = 0;
+  unsigned long bytes_after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1L << 16, False,
+                         AnyPropertyType, &actual_type, &actual_format, &count, &bytes_after,
+                         &data) != Success) {
+    return std::nullopt;
+  }
+  TXFreePtr<unsigned char> owned(data);
+  if (actual_format != 8 || !data || count == 0) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data), count);
+}
+
 }  // namespace dubrel

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ void SetUtf8Property(Display* display, Window window, Atom property, Atom utf8_s
                      const std::string& text);
 
 // The 32-bit items of the property if it has the type, else none.
+// A text property of the root window, by an atom name that may not exist yet (then nothing
+// has set it either); nothing when unset.
+std::optional<std::string> ReadRootString(Display* display, const char* name);
+
 std::vector<long> ReadLongsProperty(Display* display, Window window, Atom property, Atom type);
 
 }  // namespace dubrel

@@ -9,6 +9,7 @@
 
 #include "backends/cairo/cairo_canvas.h"
 #include "base/text_encoding.h"
+#include "backends/x11/x11_accessible_window.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_icon.h"
@@ -56,8 +57,21 @@ X11Window::X11Window(X11Backend& backend, IWindowEvents& events)
 }
 
 X11Window::~X11Window() {
+  SetAccessibleContent(nullptr);
   backend_.RemoveWindow(*this);
   if (destroyed_) window_.Forget();
+}
+
+void X11Window::SetAccessibleContent(IAccessibleContent* content) {
+  if (accessible_) backend_.WithdrawAccessible(*accessible_);
+  accessible_.reset();
+  if (!content) return;
+  accessible_ = std::make_unique<X11AccessibleWindow>(*this, *content);
+  backend_.PublishAccessible(*accessible_);
+}
+
+void X11Window::AccessibleChanged(TAccessibleChange) {
+  if (accessible_) backend_.AccessibleFocusChanged(*accessible_);
 }
 
 void X11Window::SetTitle(const std::string& title) {
@@ -176,6 +190,7 @@ void X11Window::Paint() {
   if (focus_wanted_) {
     focus_wanted_ = false;
     RequestFocus();
+    backend_.StartAccessibility();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace dubrel {
 
+class X11AccessibleWindow;
 class X11Backend;
 
 class X11Window : public IWindow {
@@ -41,6 +43,11 @@ class X11Window : public IWindow {
   void SetCapture(bool captured) override;
   void MoveWithPointer(TMouseButton button) override;
   void SetIcon(const std::vector<const TImageData*>& images) override;
+  void SetAccessibleContent(IAccessibleContent* content) override;
+  void AccessibleChanged(TAccessibleChange change) override;
+
+  X11Backend& Backend() const { return backend_; }
+  const std::string& Title() const { return title_; }
 
   Window Handle() const { return window_.Get(); }
   // Mapped and on screen as far as the server told us.
@@ -92,6 +99,7 @@ class X11Window : public IWindow {
   // Where the last press was, in root coordinates: a move follows the pointer from there.
   int press_root_x_ = 0;
   int press_root_y_ = 0;
+  std::unique_ptr<X11AccessibleWindow> accessible_;
 };
 
 }  // namespace dubrel

@@ -1,0 +1,117 @@
+// The launcher's objects on the accessibility bus: one application holding a frame per
+// published window, each holding its texts and entries, with the events screen readers follow.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backends/atspi/atspi_frame.h"
+#include "backends/atspi/gio_handles.h"
+
+namespace dubrel {
+
+class TAtspiBridge {
+ public:
+  // Connects and registers with the desktop's registry; nullptr when the bus cannot be had.
+  static std::unique_ptr<TAtspiBridge> Connect(const std::string& address);
+  ~TAtspiBridge();
+  TAtspiBridge(const TAtspiBridge&) = delete;
+  TAtspiBridge& operator=(const TAtspiBridge&) = delete;
+
+  // Frames are published in the order added; the first frame's name names the application.
+  void AddFrame(IAtspiFrame& frame);
+  void RemoveFrame(IAtspiFrame& frame);
+  // Tells tools which item of the frame now has the keyboard focus.
+  void FocusChanged(IAtspiFrame& frame);
+
+  // Waits until the descriptor can be read or the bus has something for us, and answers the
+  // bus. The message loop waits here instead of in the window system alone.
+  void Wait(int descriptor);
+  // Carries out the clicks and focus moves tools asked for; what a click throws leaves here.
+  void RunRequests();
+  bool HasRequests() const { return !requests_.empty(); }
+
+ private:
+  struct TNode {
+    int frame = 0;  // 0 for the application
+    int item = -1;  // -1 for the frame itself
+  };
+  struct TRequest {
+    int frame;
+    std::size_t item;
+    bool click;  // or a focus move
+  };
+
+  TAtspiBridge(TGioPtr<GMainContext> context, TGioPtr<GDBusConnection> connection);
+  void Register();
+  void Embed();
+
+  static std::optional<TNode> ParseNode(const char* node);
+  static std::optional<TNode> ParsePath(const char* path);
+  std::string PathOf(TNode node) const;
+  GVariant* Reference(TNode node) const;
+  IAtspiFrame* FrameOf(int id) const;
+  bool Exists(TNode node);
+
+  GVariant* Property(TNode node, const char* interface, const char* name);
+  GVariant* Call(TNode node, const char* interface, const char* method, GVariant* parameters,
+                 GError** error);
+  GVariant* AccessibleCall(TNode node, const std::string& method, GVariant* parameters,
+                           GError** error);
+  GVariant* ComponentCall(TNode node, const std::string& method, GVariant* parameters,
+                          GError** error);
+  GVariant* ActionCall(TNode node, const std::string& method, GVariant* parameters,
+                       GError** error);
+  TAccessibleRole RoleOf(TNode node);
+  std::string NameOf(TNode node);
+  std::string DescriptionOf(TNode node);
+  unsigned StatesOf(TNode node);
+  TRect ExtentsOf(TNode node);
+  int ChildCount(TNode node);
+  bool Clickable(TNode node);
+  std::string ApplicationName();
+
+  void EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1,
+                       int detail2, GVariant* data);
+  void EmitFocus(TNode node);
+
+  // The GLib side of the bus: C callbacks that find the bridge in their user data.
+  static gchar** Enumerate(GDBusConnection*, const gchar* sender, const gchar* path,
+                           gpointer self);
+  static GDBusInterfaceInfo** Introspect(GDBusConnection*, const gchar* sender,
+                                         const gchar* path, const gchar* node, gpointer self);
+  static const GDBusInterfaceVTable* Dispatch(GDBusConnection*, const gchar* sender,
+                                              const gchar* path, const gchar* interface,
+                                              const gchar* node, gpointer* out_user_data,
+                                              gpointer self);
+  static void MethodCall(GDBusConnection*, const gchar* sender, const gchar* path,
+                         const gchar* interface, const gchar* method, GVariant* parameters,
+                         GDBusMethodInvocation* invocation, gpointer self);
+  static GVariant* GetProperty(GDBusConnection*, const gchar* sender, const gchar* path,
+                               const gchar* interface, const gchar* property, GError** error,
+                               gpointer self);
+  static gboolean SetProperty(GDBusConnection*, const gchar* sender, const gchar* path,
+                              const gchar* interface, const gchar* property, GVariant* value,
+                              GError** error, gpointer self);
+  static void Embedded(GObject* source, GAsyncResult* result, gpointer self);
+
+  TGioPtr<GMainContext> context_;
+  TGioPtr<GDBusConnection> connection_;
+  TGioPtr<GDBusNodeInfo> interfaces_;
+  std::string unique_name_;
+  std::string desktop_name_;
+  std::string desktop_path_;
+  guint subtree_ = 0;
+  GCancellable* embedding_ = nullptr;
+  int application_id_ = 0;
+  int next_frame_id_ = 1;
+  std::map<int, IAtspiFrame*> frames_;
+  std::map<int, int> focused_;  // by frame: the item last told as focused, -1 for none
+  std::deque<TRequest> requests_;
+};
+
+}  // namespace dubrel

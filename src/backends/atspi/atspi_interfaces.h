@@ -1,0 +1,61 @@
+// The accessibility protocol's interfaces that the launcher's objects offer, as GDBus reads them.
+#pragma once
+
+namespace dubrel {
+
+constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char* kApplicationInterface = "org.a11y.atspi.Application";
+constexpr const char* kComponentInterface = "org.a11y.atspi.Component";
+constexpr const char* kActionInterface = "org.a11y.atspi.Action";
+
+constexpr const char* kInterfacesXml = R"xml(<node>
+  <interface name="org.a11y.atspi.Accessible">
+    <property name="Name" type="s" access="read"/>
+    <property name="Description" type="s" access="read"/>
+    <property name="Parent" type="(so)" access="read"/>
+    <property name="ChildCount" type="i" access="read"/>
+    <property name="Locale" type="s" access="read"/>
+    <property name="AccessibleId" type="s" access="read"/>
+    <method name="GetChildAtIndex"><arg direction="in" name="index" type="i"/><arg direction="out" type="(so)"/></method>
+    <method name="GetChildren"><arg direction="out" type="a(so)"/></method>
+    <method name="GetIndexInParent"><arg direction="out" type="i"/></method>
+    <method name="GetRelationSet"><arg direction="out" type="a(ua(so))"/></method>
+    <method name="GetRole"><arg direction="out" type="u"/></method>
+    <method name="GetRoleName"><arg direction="out" type="s"/></method>
+    <method name="GetLocalizedRoleName"><arg direction="out" type="s"/></method>
+    <method name="GetState"><arg direction="out" type="au"/></method>
+    <method name="GetAttributes"><arg direction="out" type="a{ss}"/></method>
+    <method name="GetApplication"><arg direction="out" type="(so)"/></method>
+    <method name="GetInterfaces"><arg direction="out" type="as"/></method>
+  </interface>
+  <interface name="org.a11y.atspi.Application">
+    <property name="ToolkitName" type="s" access="read"/>
+    <property name="Version" type="s" access="read"/>
+    <property name="AtspiVersion" type="s" access="read"/>
+    <property name="Id" type="i" access="readwrite"/>
+    <method name="GetLocale"><arg direction="in" name="lctype" type="u"/><arg direction="out" type="s"/></method>
+    <method name="GetApplicationBusAddress"><arg direction="out" type="s"/></method>
+  </interface>
+  <interface name="org.a11y.atspi.Component">
+    <method name="Contains"><arg direction="in" name="x" type="i"/><arg direction="in" name="y" type="i"/><arg direction="in" name="coord_type" type="u"/><arg direction="out" type="b"/></method>
+    <method name="GetAccessibleAtPoint"><arg direction="in" name="x" type="i"/><arg direction="in" name="y" type="i"/><arg direction="in" name="coord_type" type="u"/><arg direction="out" type="(so)"/></method>
+    <method name="GetExtents"><arg direction="in" name="coord_type" type="u"/><arg direction="out" type="(iiii)"/></method>
+    <method name="GetPosition"><arg direction="in" name="coord_type" type="u"/><arg direction="out" name="x" type="i"/><arg direction="out" name="y" type="i"/></method>
+    <method name="GetSize"><arg direction="out" name="width" type="i"/><arg direction="out" name="height" type="i"/></method>
+    <method name="GetLayer"><arg direction="out" type="u"/></method>
+    <method name="GetMDIZOrder"><arg direction="out" type="n"/></method>
+    <method name="GrabFocus"><arg direction="out" type="b"/></method>
+    <method name="GetAlpha"><arg direction="out" type="d"/></method>
+  </interface>
+  <interface name="org.a11y.atspi.Action">
+    <property name="NActions" type="i" access="read"/>
+    <method name="GetDescription"><arg direction="in" name="index" type="i"/><arg direction="out" type="s"/></method>
+    <method name="GetName"><arg direction="in" name="index" type="i"/><arg direction="out" type="s"/></method>
+    <method name="GetLocalizedName"><arg direction="in" name="index" type="i"/><arg direction="out" type="s"/></method>
+    <method name="GetKeyBinding"><arg direction="in" name="index" type="i"/><arg direction="out" type="s"/></method>
+    <method name="GetActions"><arg direction="out" type="a(sss)"/></method>
+    <method name="DoAction"><arg direction="in" name="index" type="i"/><arg direction="out" type="b"/></method>
+  </interface>
+</node>)xml";
+
+}  // namespace dubrel

@@ -1,0 +1,30 @@
+// The launcher's window as the accessibility bridge sees it: the core's items placed on the
+// screen as the window is, scale included.
+#pragma once
+
+#include "backends/atspi/atspi_frame.h"
+#include "platform/accessibility.h"
+
+namespace dubrel {
+
+class X11Window;
+
+class X11AccessibleWindow : public IAtspiFrame {
+ public:
+  X11AccessibleWindow(X11Window& window, IAccessibleContent& content);
+
+  TAccessibleRole Role() const override { return TAccessibleRole::Frame; }
+  std::string Name() override;
+  TRect ScreenBounds() override;
+  bool Showing() override;
+  std::vector<TAccessibleItem> Items() override;
+  bool TakesInput() override;
+  void Click(std::size_t index) override { content_.AccessibleClick(index); }
+  void Focus(std::size_t index) override { content_.AccessibleFocus(index); }
+
+ private:
+  X11Window& window_;
+  IAccessibleContent& content_;
+};
+
+}  // namespace dubrel

@@ -1,0 +1,338 @@
+"""The real launcher read through the desktop's accessibility library, as a screen reader reads it.
+
+Each class has an X server, a session bus and an accessibility bus of its own (the desktop's
+launcher and registry); the launchers run one after another in scratch folders, and a recording
+handler stands in for the desktop's default applications.
+Usage: accessibility_e2e.py DUBREL_EXECUTABLE
+"""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+DUBREL = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "icon.ico")
+
+# The window is 400 by 300; the entries stand one under another.
+WIDTH, HEIGHT = 400, 300
+FONT = "FONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=FFFFFF\n"
+
+
+def wait_for(what, timeout=10.0, step=0.05):
+    """Polls, letting the accessibility library take in the bus's news between tries: it keeps
+    the desktop's applications from what the registry announces."""
+    end = time.monotonic() + timeout
+    while True:
+        if "gi.repository.GLib" in sys.modules:
+            context = sys.modules["gi.repository.GLib"].MainContext.default()
+            for _ in range(1000):
+                if not context.pending():
+                    break
+                context.iteration(False)
+        value = what()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(step)
+
+
+def plain_bitmap(width, height, rgb):
+    row = bytes((rgb[2], rgb[1], rgb[0])) * width
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+class Desktop:
+    """Xvfb, a private session bus and, unless told otherwise, the accessibility bus on it."""
+
+    def __init__(self, accessibility=True):
+        self.home = tempfile.mkdtemp(prefix="dubrel-a11y-")
+        runtime = os.path.join(self.home, "runtime")
+        os.mkdir(runtime, 0o700)
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            self.display = ":" + numbers.readline().strip()
+        out = subprocess.run(
+            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+            check=True, capture_output=True, text=True, env=self.base_env()).stdout.split()
+        self.session_bus, self.bus_pid = out[0], int(out[1])
+        self.env = dict(self.base_env(), DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
+                        DBUS_SESSION_BUS_ADDRESS=self.session_bus)
+        self.bus_launcher = None
+        if accessibility:
+            self.bus_launcher = subprocess.Popen(
+                [BUS_LAUNCHER, "--launch-immediately"], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if not wait_for(lambda: self.root_property("AT_SPI_BUS")):
+                raise RuntimeError("the accessibility bus did not come up")
+
+    def base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "AT_SPI", "XDG_", "NO_AT_BRIDGE"))}
+        env["HOME"] = self.home
+        return env
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def root_property(self, name):
+        text = self.run("xprop", "-root", name)
+        return "=" in text and text.split("=", 1)[1].strip()
+
+    def set_dpi(self, dpi):
+        self.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                 "Xft.dpi:\t%d\n" % dpi)
+
+    def session_names(self):
+        return self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames")
+
+    def close(self):
+        if self.bus_launcher:
+            self.bus_launcher.terminate()
+            self.bus_launcher.wait()
+        os.kill(self.bus_pid, signal.SIGTERM)
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class Launcher:
+    """One launcher in a scratch folder, with the recording handler as every default application."""
+
+    def __init__(self, desktop, entries, title="Setup Centre"):
+        self.desktop = desktop
+        self.folder = tempfile.mkdtemp(prefix="run-", dir=desktop.home)
+        self.log = os.path.join(self.folder, "opened.log")
+        shutil.copy(DUBREL, self.folder)
+        self.write("plain.bmp", plain_bitmap(WIDTH, HEIGHT, (40, 90, 160)))
+        shutil.copy(ICON, self.path("icon.ico"))
+        ini = ("[MAIN]\nIMAGE=%s\nICON=%s\nWIDTH=%d\nHEIGHT=%d\nTITLE=%s\n" %
+               (self.path("plain.bmp"), self.path("icon.ico"), WIDTH, HEIGHT, title) +
+               "[TITLE]\nTEXT=%s\nLEFT=10\nTOP=5\n%s" % (title, FONT) +
+               "[BROWSE]\nLEFT=250\nTOP=250\n%s[EXIT]\nLEFT=330\nTOP=250\n%s" % (FONT, FONT))
+        for n, (caption, target) in enumerate(entries):
+            ini += "[SETUP%d]\nCAPTION=%s\nEXE=%s\nLEFT=20\nTOP=%d\n%s" % (
+                n + 1, caption, target, 50 + 50 * n, FONT)
+        self.write("dubrel.ini", ini.encode())
+        handler = self.path("xdg/bin/record-open")
+        self.write("xdg/bin/record-open",
+                   ("#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n" %
+                    self.log).encode(), executable=True)
+        self.write("xdg/data/applications/record-open.desktop",
+                   ("[Desktop Entry]\nType=Application\nName=Record open\nExec=%s %%U\n"
+                    "MimeType=text/plain;inode/directory;\n" % handler).encode())
+        self.write("xdg/config/mimeapps.list", b"[Default Applications]\n"
+                   b"text/plain=record-open.desktop\ninode/directory=record-open.desktop\n")
+        env = dict(desktop.env, XDG_DATA_HOME=self.path("xdg/data"),
+                   XDG_DATA_DIRS=self.path("xdg/data") + ":/usr/share",
+                   XDG_CONFIG_HOME=self.path("xdg/config"),
+                   XDG_CONFIG_DIRS=self.path("xdg/config"))
+        self.process = subprocess.Popen([self.path("dubrel")], cwd=self.folder, env=env)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, name, data, executable=False):
+        os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
+        with open(self.path(name), "wb") as out:
+            out.write(data)
+        if executable:
+            os.chmod(self.path(name), 0o755)
+
+    def opened(self):
+        try:
+            with open(self.log) as lines:
+                return lines.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def geometry(self):
+        """The window's place on the screen, as the X server has it."""
+        ids = wait_for(lambda: self.desktop.run("xdotool", "search", "--onlyvisible", "--pid",
+                                                str(self.process.pid)).split())
+        shell = self.desktop.run("xdotool", "getwindowgeometry", "--shell", ids[0])
+        values = dict(line.split("=") for line in shell.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait()
+
+
+class AccessibleLauncher(unittest.TestCase):
+    """Read, focus and activate through the accessibility bus."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+        os.environ.update(cls.desktop.env)
+        # The library finds its bus when first used: only after the environment is ours.
+        global pyatspi
+        import pyatspi
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def start(self, entries, **options):
+        launcher = Launcher(self.desktop, entries, **options)
+        self.addCleanup(launcher.close)
+        self.app = wait_for(lambda: self.application(launcher.process.pid))
+        self.assertIsNotNone(self.app, "the launcher never reached the accessibility bus")
+        return launcher
+
+    def application(self, pid):
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app and app.get_process_id() == pid and app.childCount and \
+                        app[0].getState().contains(pyatspi.STATE_SHOWING):
+                    return app
+            except Exception:  # an application that went away meanwhile
+                pass
+        return None
+
+    def frame(self):
+        frames = [child for child in self.app if child.getRole() == pyatspi.ROLE_FRAME]
+        self.assertEqual(len(frames), 1)
+        return frames[0]
+
+    def extents(self, accessible):
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def keys(self, *keys):
+        self.desktop.run("xdotool", "key", "--delay", "30", *keys)
+
+    def focused_names(self):
+        return [child.name for child in self.frame()
+                if child.getState().contains(pyatspi.STATE_FOCUSED)]
+
+    def test_tree_names_roles_states_and_extents_follow_the_menu_and_the_scale(self):
+        entries = [("&Install", "/opt/install.sh"), ("Tools && Extras", "tools.sh"), ("Read me", "r.txt")]
+        for dpi, scale in ((96, 1), (192, 2)):
+            with self.subTest(dpi=dpi):
+                self.desktop.set_dpi(dpi)
+                launcher = self.start(entries)
+                self.assertEqual(self.app.name, "Setup Centre")
+                frame = self.frame()
+                self.assertEqual(frame.name, "Setup Centre")
+                window = launcher.geometry()
+                self.assertEqual(self.extents(frame), window)
+                self.assertEqual((window[2], window[3]), (WIDTH * scale, HEIGHT * scale))
+                children = [(c.getRole(), c.name, c.description) for c in frame]
+                B = pyatspi.ROLE_PUSH_BUTTON
+                self.assertEqual(children, [
+                    (pyatspi.ROLE_LABEL, "Setup Centre", ""),
+                    (B, "Install", "/opt/install.sh"), (B, "Tools & Extras", "tools.sh"),
+                    (B, "Read me", "r.txt"), (B, "浏览", ""), (B, "退出", "")])
+                places = [(10, 5)] + [(20, 50 + 50 * n) for n in range(3)] + [(250, 250), (330, 250)]
+                for child, (left, top) in zip(frame, places):
+                    x, y, width, height = self.extents(child)
+                    self.assertEqual((x, y), (window[0] + left * scale, window[1] + top * scale))
+                    self.assertTrue(0 < width < WIDTH * scale and 0 < height < 40 * scale)
+                    states = child.getState()
+                    for state in (pyatspi.STATE_ENABLED, pyatspi.STATE_VISIBLE,
+                                  pyatspi.STATE_SHOWING):
+                        self.assertTrue(states.contains(state), child.name)
+                    self.assertEqual(states.contains(pyatspi.STATE_FOCUSABLE),
+                                     child.getRole() == B, child.name)
+                self.assertEqual(self.focused_names(), [])
+                launcher.close()
+        self.desktop.set_dpi(96)
+
+    def test_tab_moves_the_focused_state_and_sends_focus_events(self):
+        self.start([("First", "a.txt"), ("Second", "b.txt")])
+        events = []
+
+        def heard(event):
+            if event.detail1 == 1:
+                events.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(heard, "object:state-changed:focused")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard,
+                        "object:state-changed:focused")
+        seen = []
+
+        for key in ("Tab", "Tab", "shift+Tab", "End"):
+            before = seen[-1] if seen else None
+            self.keys(key)
+            now = wait_for(lambda: [name for name in self.focused_names() if name != before],
+                           timeout=3)
+            seen.append(now[0] if len(now) == 1 else now)
+        wait_for(lambda: len(events) >= len(seen), timeout=3)
+        self.assertEqual(seen, ["First", "Second", "First", "退出"])
+        self.assertEqual(events, seen)
+
+    def test_click_action_opens_the_target_and_exit_ends_the_launcher(self):
+        document = os.path.join(self.desktop.home, "notes.txt")
+        with open(document, "w") as out:
+            out.write("notes\n")
+        launcher = self.start([("Notes", document)])
+        notes = self.frame()[1]
+        action = notes.queryAction()
+        self.assertEqual((action.nActions, action.getName(0)), (1, "click"))
+        self.assertTrue(action.doAction(0))
+        self.assertEqual(wait_for(launcher.opened), [document])
+        self.assertTrue(launcher.process.poll() is None)
+        self.assertTrue(self.frame()[-1].queryAction().doAction(0))
+        self.assertEqual(launcher.process.wait(5), 0)
+
+    def test_the_error_box_is_an_alert_with_its_text_and_ok(self):
+        missing = os.path.join(self.desktop.home, "no such program")
+        launcher = self.start([("Broken", missing)])
+        self.assertTrue(self.frame()[1].queryAction().doAction(0))
+        alert = wait_for(lambda: [c for c in self.app if c.getRole() == pyatspi.ROLE_ALERT])
+        self.assertTrue(alert, "no alert appeared")
+        alert = alert[0]
+        self.assertEqual(alert.name, "Setup Centre")
+        (text, ok) = list(alert)
+        self.assertEqual(text.getRole(), pyatspi.ROLE_LABEL)
+        self.assertTrue(text.name.startswith("ShellExecute: "), text.name)
+        self.assertEqual(text.name, alert.description)
+        self.assertEqual((ok.getRole(), ok.name), (pyatspi.ROLE_PUSH_BUTTON, "OK"))
+        self.assertTrue(ok.getState().contains(pyatspi.STATE_FOCUSED))
+        box = self.extents(alert)
+        x, y, width, height = self.extents(ok)
+        self.assertTrue(box[0] <= x and x + width <= box[0] + box[2] and
+                        box[1] <= y and y + height <= box[1] + box[3])
+        # The launcher's window takes no input while the box is up, from a tool neither.
+        self.assertFalse(self.frame()[1].queryAction().doAction(0))
+        self.assertTrue(ok.queryAction().doAction(0))
+        self.assertTrue(wait_for(lambda: not [c for c in self.app
+                                              if c.getRole() == pyatspi.ROLE_ALERT]))
+        self.assertTrue(launcher.process.poll() is None)
+        self.assertEqual(self.frame().childCount, 4)
+
+
+class WithoutAccessibilityBus(unittest.TestCase):
+    """A session bus with nobody serving accessibility: the launcher must start nothing."""
+
+    def test_nothing_is_started(self):
+        desktop = Desktop(accessibility=False)
+        self.addCleanup(desktop.close)
+        self.assertNotIn("org.a11y.Bus", desktop.session_names())
+        launcher = Launcher(desktop, [("Notes", "notes.txt")])
+        self.addCleanup(launcher.close)
+        launcher.geometry()  # shown
+        time.sleep(0.5)
+        self.assertTrue(launcher.process.poll() is None)
+        self.assertNotIn("org.a11y.Bus", desktop.session_names())
+        self.assertFalse(desktop.root_property("AT_SPI_BUS"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

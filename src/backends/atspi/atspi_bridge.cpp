@@ -165,6 +165,9 @@ void TAtspiBridge::Wait(int descriptor) {
 }
 
 void TAtspiBridge::RunRequests() {
+  // The replies leave first: a click on Exit ends the program, and the tool that asked would
+  // hear only that we went away.
+  if (!requests_.empty()) g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
   while (!requests_.empty()) {
     const TRequest request = requests_.front();
     requests_.pop_front();

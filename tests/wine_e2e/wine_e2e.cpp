@@ -2,6 +2,7 @@
 // the drag, Exit, and a menu written in code page 936.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -188,6 +189,27 @@ TEST(WineWindow, AMenuWithoutByteOrderMarkIsReadInTheAnsiCodePage) {
   const Window window = WaitForLauncher(160, 120);
   ASSERT_NE(window, 0u);
   EXPECT_TRUE(PollUntil([&] { return X().Title(window) == "欢迎使用"; }, 5000)) << X().Title(window);
+}
+
+// Wine hands the icons of WM_SETICON to the window manager as _NET_WM_ICON: width, height,
+// pixels, for each icon. The example's file holds 16, 32 and 48 pixels; the big and the
+// small icon are its 32 and 16.
+TEST(WineWindow, TheMenusIconReachesTheTaskBar) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, "Icon");
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  std::vector<unsigned long> icon;
+  PollUntil([&] { return !(icon = X().Cardinals(window, "_NET_WM_ICON")).empty(); }, 5000);
+  std::vector<unsigned long> sizes;
+  for (std::size_t at = 0; at + 1 < icon.size(); at += 2 + icon[at] * icon[at + 1]) {
+    sizes.push_back(icon[at]);
+    EXPECT_EQ(icon[at], icon[at + 1]);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32}));
 }
 
 }  // namespace

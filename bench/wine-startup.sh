@@ -9,7 +9,9 @@
 #
 # LINUX_BUILD_DIR has built bench/startup_timer (-DDUBREL_BENCH=ON); WINDOWS_BUILD_DIR was
 # configured with -DDUBREL_BENCH=ON and has built dubrel.exe and bench/win32_floor_window.exe.
-# Rounds, medians and ratios as in startup.sh (see timing.sh).
+# Rounds, medians and ratios as in startup.sh (see timing.sh). The memory and processor
+# columns are those of the wrapper script the timer started, not of the Windows program:
+# only the two times count here.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: $0 LINUX_BUILD_DIR WINDOWS_BUILD_DIR [RUNS]}")

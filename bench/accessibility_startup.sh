@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What the accessibility bus costs the launcher's start-up: the example menu timed with no
+# bus (as on a minimal desktop), with a session bus where nobody serves accessibility, and
+# with the desktop's accessibility bus and registry running, beside the floor window, on a
+# private Xvfb with private buses.
+#
+#   bench/accessibility_startup.sh BUILD_DIR [RUNS]
+#
+# BUILD_DIR is configured with -DDUBREL_BENCH=ON. The launcher registers after its first
+# paint, so the painted column is where registering would show; processor time holds it.
+set -euo pipefail
+
+build=$(realpath "${1:?usage: $0 BUILD_DIR [RUNS]}")
+runs=${2:-20}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+timer=$build/bench/startup_timer
+floor=$build/bench/floor_window
+for program in "$build/dubrel" "$timer" "$floor"; do
+  [[ -x $program ]] || { echo "missing $program (configure with -DDUBREL_BENCH=ON)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb= buses=() bus_launcher=
+cleanup() {
+  [[ -n $bus_launcher ]] && kill "$bus_launcher" 2>/dev/null && wait "$bus_launcher" 2>/dev/null
+  for pid in "${buses[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$source_dir/bench/timing.sh"
+start_xvfb "$work" 2560x1440
+export HOME=$work XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+session_bus() {  # prints the address of a new private session bus
+  local out
+  out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  buses+=("$(sed -n 2p <<<"$out")")
+  sed -n 1p <<<"$out"
+}
+idle_bus=$(session_bus)
+a11y_bus=$(session_bus)
+DBUS_SESSION_BUS_ADDRESS=$a11y_bus /usr/libexec/at-spi-bus-launcher --launch-immediately \
+  >/dev/null 2>&1 &
+bus_launcher=$!
+for _ in $(seq 100); do xprop -root AT_SPI_BUS 2>/dev/null | grep -q = && break; sleep 0.05; done
+# The display's announcement would reach every run: without it the launcher that has the
+# accessibility bus finds it through its session bus, the longer way, and the others find none.
+xprop -root -remove AT_SPI_BUS
+
+example_menu example
+cd "$work/example"
+echo "Medians of $runs rounds; a ratio is the median of each round's ratio."
+echo
+table_head
+rounds example 620 440 "$runs" floor "floor=$floor 1" \
+  "no-bus=env DBUS_SESSION_BUS_ADDRESS=disabled: ./dubrel" \
+  "idle-session-bus=env DBUS_SESSION_BUS_ADDRESS=$idle_bus ./dubrel" \
+  "accessibility-bus=env DBUS_SESSION_BUS_ADDRESS=$a11y_bus ./dubrel"

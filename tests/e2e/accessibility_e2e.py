@@ -276,6 +276,12 @@ class AccessibleLauncher(unittest.TestCase):
         wait_for(lambda: len(events) >= len(seen), timeout=3)
         self.assertEqual(seen, ["First", "Second", "First", "退出"])
         self.assertEqual(events, seen)
+        # A tool may move the focus too, to an entry but not to the title.
+        frame = self.frame()
+        self.assertFalse(frame[0].queryComponent().grabFocus())
+        self.assertTrue(frame[2].queryComponent().grabFocus())
+        self.assertEqual(wait_for(lambda: self.focused_names() == ["Second"] and events[-1]),
+                         "Second")
 
     def test_click_action_opens_the_target_and_exit_ends_the_launcher(self):
         document = os.path.join(self.desktop.home, "notes.txt")

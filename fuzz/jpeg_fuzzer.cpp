@@ -2,6 +2,7 @@
 #include "support/null_canvas.h"
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "base/exception.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetScreenMetrics(96, size % 2 ? 8 : 24);
   std::unique_ptr<TGraphic> image;
   try {
-    image = ReadJpeg({data, size});
+    image = ReadJpeg(std::vector<std::uint8_t>(data, data + size));
   } catch (const Exception&) {
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <cstdlib>
 #include <span>
 
@@ -116,7 +117,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     std::unique_ptr<dubrel::TGraphic> metafile =
-        dubrel::ReadMetafile(std::span<const std::uint8_t>(data, size));
+        dubrel::ReadMetafile(std::vector<std::uint8_t>(data, data + size));
     Check(metafile->Width() >= 0 && metafile->Height() >= 0);
     std::unique_ptr<dubrel::TImageCanvas> raster = dubrel::CreateImageCanvas(
         std::clamp(metafile->Width(), 1, kMaxRasterSide),

@@ -38,7 +38,8 @@ class TGraphic {
 };
 
 // A reader takes a whole file's bytes and returns its graphic, or throws Exception with
-// its kind's message.
-using TGraphicReader = std::unique_ptr<TGraphic> (*)(std::span<const std::uint8_t> bytes);
+// its kind's message. It owns the bytes: a graphic that needs them later keeps them
+// without a copy, and the others free them as soon as the pixels are out.
+using TGraphicReader = std::unique_ptr<TGraphic> (*)(std::vector<std::uint8_t> bytes);
 
 }  // namespace dubrel

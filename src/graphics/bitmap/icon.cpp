@@ -112,16 +112,16 @@ bool TIcon::Decode(TSlot& slot) {
   return slot.state == TSlot::State::Ready;
 }
 
-std::unique_ptr<TIcon> ReadIconFile(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<TIcon> ReadIconFile(std::vector<std::uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) throw Exception("Stream read error");
   const std::uint16_t type = ReadU16(bytes.data() + 2);
   if (type > 1) throw Exception("Icon image is not valid");
   if (type == 0) return std::make_unique<TIcon>(GenericApplicationImages());
-  return std::make_unique<TIcon>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  return std::make_unique<TIcon>(std::move(bytes));
 }
 
-std::unique_ptr<TGraphic> ReadIcon(std::span<const std::uint8_t> bytes) {
-  return ReadIconFile(bytes);
+std::unique_ptr<TGraphic> ReadIcon(std::vector<std::uint8_t> bytes) {
+  return ReadIconFile(std::move(bytes));
 }
 
 }  // namespace dubrel

@@ -57,8 +57,9 @@ class TIcon : public TGraphic {
 // Throws "Stream read error" for a file shorter than the 6-byte header, and "Icon image is
 // not valid" when its type word is neither 1 (icon) nor 0, which stands for the generic
 // application icon whatever the file holds after it.
-std::unique_ptr<TIcon> ReadIconFile(std::span<const std::uint8_t> bytes);
+// The icon keeps the file's bytes, as its images decode when first used.
+std::unique_ptr<TIcon> ReadIconFile(std::vector<std::uint8_t> bytes);
 // The same as a picture reader.
-std::unique_ptr<TGraphic> ReadIcon(std::span<const std::uint8_t> bytes);
+std::unique_ptr<TGraphic> ReadIcon(std::vector<std::uint8_t> bytes);
 
 }  // namespace dubrel

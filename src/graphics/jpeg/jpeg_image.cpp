@@ -141,8 +141,8 @@ void TJPEGImage::Decode() {
   }
 }
 
-std::unique_ptr<TGraphic> ReadJpeg(std::span<const std::uint8_t> bytes) {
-  return std::make_unique<TJPEGImage>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+std::unique_ptr<TGraphic> ReadJpeg(std::vector<std::uint8_t> bytes) {
+  return std::make_unique<TJPEGImage>(std::move(bytes));
 }
 
 }  // namespace dubrel

@@ -46,7 +46,7 @@ class TJPEGImage : public TGraphic {
   TImageData pixels_;
 };
 
-// The reader of the picture kind: copies the file's bytes into the image.
-std::unique_ptr<TGraphic> ReadJpeg(std::span<const std::uint8_t> bytes);
+// The reader of the picture kind: the image keeps the file's bytes until it decodes.
+std::unique_ptr<TGraphic> ReadJpeg(std::vector<std::uint8_t> bytes);
 
 }  // namespace dubrel

@@ -87,22 +87,22 @@ void TMetafile::Draw(TCanvas& canvas, int x, int y) {
   }
 }
 
-std::unique_ptr<TGraphic> ReadMetafile(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<TGraphic> ReadMetafile(std::vector<std::uint8_t> bytes) {
   TRecordReader r(bytes);
   if (bytes.size() > kEmfDetectionSize && r.U32(0) == 1 && r.U32(40) == kEmfSignature) {
     std::uint32_t total = r.U32(48);
     if (total > bytes.size()) throw Exception("Stream read error");
-    auto data = bytes.first(total);
-    auto header = ReadEmfHeader(data);
+    auto header = ReadEmfHeader(std::span(bytes).first(total));
     if (!header) throw Exception(kNotValid);
-    return std::make_unique<TMetafile>(std::vector<std::uint8_t>(data.begin(), data.end()),
-                                       *header);
+    // What follows the declared size is never played; it stays allocated rather than be
+    // copied away, and the file's size limit bounds it.
+    bytes.resize(total);
+    return std::make_unique<TMetafile>(std::move(bytes), *header);
   }
   if (bytes.size() < kPlaceableHeaderSize) throw Exception("Stream read error");
   auto header = ReadWmfHeader(bytes);
   if (!header) throw Exception(kNotValid);
-  return std::make_unique<TMetafile>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                                     *header);
+  return std::make_unique<TMetafile>(std::move(bytes), *header);
 }
 
 }  // namespace dubrel

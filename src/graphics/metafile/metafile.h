@@ -38,6 +38,7 @@ class TMetafile : public TGraphic {
 // Reads a whole metafile file. Throws Exception("Stream read error") when the data end
 // inside a header or inside the size that an enhanced metafile's header declares, and
 // Exception("Metafile is not valid") for anything else that is not an acceptable metafile.
-std::unique_ptr<TGraphic> ReadMetafile(std::span<const std::uint8_t> bytes);
+// The metafile keeps the bytes, as every drawing plays them again.
+std::unique_ptr<TGraphic> ReadMetafile(std::vector<std::uint8_t> bytes);
 
 }  // namespace dubrel

@@ -22,12 +22,18 @@ struct TPictureKind {
   TGraphicReader reader;
 };
 
+// The file's bytes are freed when the pixels are out, before the bitmap is handed on.
+std::unique_ptr<TGraphic> ReadBitmapFile(std::vector<std::uint8_t> bytes) {
+  const std::vector<std::uint8_t> file = std::move(bytes);
+  return ReadBitmap(file);
+}
+
 // Registration order; lookups run from the last registered back to the first.
 constexpr std::array<TPictureKind, 6> kPictureKinds{{
     {"wmf", "Metafiles", ReadMetafile},
     {"emf", "Enhanced Metafiles", ReadMetafile},
     {"ico", "Icons", ReadIcon},
-    {"bmp", "Bitmaps", ReadBitmap},
+    {"bmp", "Bitmaps", ReadBitmapFile},
     {"jpeg", "JPEG Image File", ReadJpeg},
     {"jpg", "JPEG Image File", ReadJpeg},
 }};

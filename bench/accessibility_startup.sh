@@ -34,14 +34,14 @@ start_xvfb "$work" 2560x1440
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-session_bus() {  # prints the address of a new private session bus
+session_bus() {  # VARIABLE: a new private session bus, its address in VARIABLE
   local out
   out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-  buses+=("$(sed -n 2p <<<"$out")")
-  sed -n 1p <<<"$out"
+  buses+=("$(sed -n 2p <<<"$out")")  # here, not in a subshell: the clean-up reads the list
+  printf -v "$1" '%s' "$(sed -n 1p <<<"$out")"
 }
-idle_bus=$(session_bus)
-a11y_bus=$(session_bus)
+session_bus idle_bus
+session_bus a11y_bus
 DBUS_SESSION_BUS_ADDRESS=$a11y_bus /usr/libexec/at-spi-bus-launcher --launch-immediately \
   >/dev/null 2>&1 &
 bus_launcher=$!

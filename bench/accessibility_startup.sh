@@ -7,7 +7,8 @@
 #   bench/accessibility_startup.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR is configured with -DDUBREL_BENCH=ON. The launcher registers after its first
-# paint, so the painted column is where registering would show; processor time holds it.
+# paint, so the painted column is where registering would show; atspi_bench then times the
+# registering itself against a bare connection to the same bus.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: $0 BUILD_DIR [RUNS]}")
@@ -48,6 +49,7 @@ bus_launcher=$!
 for _ in $(seq 100); do xprop -root AT_SPI_BUS 2>/dev/null | grep -q = && break; sleep 0.05; done
 # The display's announcement would reach every run: without it the launcher that has the
 # accessibility bus finds it through its session bus, the longer way, and the others find none.
+a11y_address=$(xprop -root AT_SPI_BUS | sed 's/^[^"]*"//; s/"$//')
 xprop -root -remove AT_SPI_BUS
 
 example_menu example
@@ -59,3 +61,6 @@ rounds example 620 440 "$runs" floor "floor=$floor 1" \
   "no-bus=env DBUS_SESSION_BUS_ADDRESS=disabled: ./dubrel" \
   "idle-session-bus=env DBUS_SESSION_BUS_ADDRESS=$idle_bus ./dubrel" \
   "accessibility-bus=env DBUS_SESSION_BUS_ADDRESS=$a11y_bus ./dubrel"
+echo
+AT_SPI_BUS_ADDRESS=$a11y_address "$build/bench/atspi_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true

@@ -164,10 +164,12 @@ void TAtspiBridge::Wait(int descriptor) {
   if (g_main_context_check(context, priority, fds.data(), count)) g_main_context_dispatch(context);
 }
 
+void TAtspiBridge::Flush() { g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr); }
+
 void TAtspiBridge::RunRequests() {
   // The replies leave first: a click on Exit ends the program, and the tool that asked would
   // hear only that we went away.
-  if (!requests_.empty()) g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
+  if (!requests_.empty()) Flush();
   while (!requests_.empty()) {
     const TRequest request = requests_.front();
     requests_.pop_front();

@@ -34,6 +34,8 @@ class TAtspiBridge {
   // Carries out the clicks and focus moves tools asked for; what a click throws leaves here.
   void RunRequests();
   bool HasRequests() const { return !requests_.empty(); }
+  // Until everything said so far has left for the bus.
+  void Flush();
 
  private:
   struct TNode {

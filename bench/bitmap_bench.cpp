@@ -128,7 +128,7 @@ void FairFloor(benchmark::State& state, const std::string& path) {
 void LoadAndDraw(benchmark::State& state, const std::string& path) {
   ImageSink canvas;
   for (auto _ : state) {
-    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(dubrel::ReadPictureFile(path));
+    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(dubrel::ReadPictureFile(path, dubrel::kMaxBitmapFileBytes));
     bitmap->SetTransparent(true);
     bitmap->Draw(canvas, 0, 0);
   }

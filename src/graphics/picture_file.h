@@ -9,15 +9,11 @@
 
 namespace dubrel {
 
-// The largest file that can hold an acceptable picture: every pixel at four bytes, with
-// room for headers, palettes and records. Larger files are refused unread.
-constexpr std::size_t kMaxPictureFileBytes = std::size_t(kMaxPicturePixels) * 4 + (1u << 20);
-
 // The path opens as written, a relative one from the current directory, or when it names
 // nothing, as the Windows path that it may be (ResolvePath). Throws "Cannot open file
 // "<the written path, absolute>". <system text>" when it cannot be opened or read, is not
-// a regular file, or is longer than max_bytes.
-std::vector<std::uint8_t> ReadPictureFile(const std::string& path,
-                                          std::size_t max_bytes = kMaxPictureFileBytes);
+// a regular file, or is longer than max_bytes: the largest file of the picture's kind, so
+// that larger ones are refused unread.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t max_bytes);
 
 }  // namespace dubrel

@@ -35,7 +35,7 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::LoadIconFromFile(const std::string& path) {
-  std::unique_ptr<TIcon> icon = ReadIconFile(ReadPictureFile(path));
+  std::unique_ptr<TIcon> icon = ReadIconFile(ReadPictureFile(path, kMaxIconFileBytes));
   icon->ChosenImage();  // decoding errors must leave the icon in use as it was
   icon_ = std::move(icon);
   ApplyIconToWindows();

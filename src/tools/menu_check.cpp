@@ -190,7 +190,7 @@ void TMenuCheck::CheckFiles() {
   if (!icon_reached_) {
     std::string path = ini_.ReadString("MAIN", "ICON", "");
     try {
-      ReadIconFile(ReadPictureFile(ResolvePath(path)))->ChosenImage();
+      ReadIconFile(ReadPictureFile(ResolvePath(path), kMaxIconFileBytes))->ChosenImage();
     } catch (const std::exception& error) {
       findings_.Error(LineOf("MAIN", "ICON"), "MAIN/ICON",
                       "the icon does not load either (" + LauncherMessage(error.what()) + ")");

@@ -17,9 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kLimit = 4096;
+
 std::string Failure(const fs::path& path) {
   try {
-    ReadPictureFile(path.string());
+    ReadPictureFile(path.string(), kLimit);
   } catch (const Exception& error) {
     return error.Message();
   }
@@ -32,7 +34,7 @@ TEST(ReadPictureFile, RefusesWhatIsNotARegularFileOrIsTooLargeWithoutWaiting) {
   fs::create_directories(folder / "folder.bmp");
   fs::create_symlink("/dev/zero", folder / "zero.bmp");
   std::ofstream(folder / "huge.bmp").put('B');
-  fs::resize_file(folder / "huge.bmp", kMaxPictureFileBytes + 1);  // sparse: costs nothing
+  fs::resize_file(folder / "huge.bmp", kLimit + 1);
   struct Case {
     const char* name;
     std::string reason;

@@ -48,6 +48,11 @@ class TBitmap : public TGraphic {
   bool transparent_ = false;
 };
 
+// The largest bitmap file worth reading: rows of up to 32 bits a pixel, padded to four
+// bytes, never take more than four bytes a pixel; the rest is room for the headers, a
+// whole colour table, bit masks and the gap or colour profile some writers leave.
+constexpr std::size_t kMaxBitmapFileBytes = std::size_t(kMaxPicturePixels) * 4 + (1u << 20);
+
 // A 0-byte file is an empty bitmap. Throws "Stream read error" for a file too short for
 // its headers and "Bitmap image is not valid" for one this program cannot decode.
 std::unique_ptr<TGraphic> ReadBitmap(std::span<const std::uint8_t> bytes);

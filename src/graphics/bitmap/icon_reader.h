@@ -54,6 +54,12 @@ class TIcon : public TGraphic {
   bool draw_failure_reported_ = false;
 };
 
+// The largest icon file worth reading: one image of the largest size at 32 bits a pixel
+// and its one-bit mask, and 1 MiB for a directory of all 65 535 entries and the headers.
+// Smaller images that share the file add up to less.
+constexpr std::size_t kMaxIconFileBytes =
+    std::size_t(kMaxPicturePixels) * 4 + std::size_t(kMaxPicturePixels) / 8 + (1u << 20);
+
 // Throws "Stream read error" for a file shorter than the 6-byte header, and "Icon image is
 // not valid" when its type word is neither 1 (icon) nor 0, which stands for the generic
 // application icon whatever the file holds after it.

@@ -46,6 +46,12 @@ class TJPEGImage : public TGraphic {
   TImageData pixels_;
 };
 
+// The largest JPEG file worth reading. The file is held while it decodes, so two bytes a
+// pixel keep both within one and a half decoded pictures; photographs of the largest size
+// take well under one byte a pixel even at the highest qualities, and 1 MiB leaves room
+// for the metadata segments.
+constexpr std::size_t kMaxJpegFileBytes = std::size_t(kMaxPicturePixels) * 2 + (1u << 20);
+
 // The reader of the picture kind: the image keeps the file's bytes until it decodes.
 std::unique_ptr<TGraphic> ReadJpeg(std::vector<std::uint8_t> bytes);
 

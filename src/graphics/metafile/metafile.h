@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/graphic.h"
+#include "graphics/image.h"
 #include "graphics/metafile/emf_player.h"
 #include "graphics/metafile/wmf_player.h"
 
@@ -34,6 +35,13 @@ class TMetafile : public TGraphic {
   int width_ = 0;
   int height_ = 0;
 };
+
+// The largest metafile worth reading. Its bytes are kept beside the pixels they are played
+// into, so, as for JPEG files, two bytes a pixel of the largest picture keep both within
+// one and a half decoded pictures; that still holds a bitmap record of the whole frame at
+// 16 bits a pixel, and the playback budget stops long before records of that many bytes
+// that do not draw are all read.
+constexpr std::size_t kMaxMetafileFileBytes = std::size_t(kMaxPicturePixels) * 2 + (1u << 20);
 
 // Reads a whole metafile file. Throws Exception("Stream read error") when the data end
 // inside a header or inside the size that an enhanced metafile's header declares, and

@@ -20,6 +20,7 @@ struct TPictureKind {
   const char* extension;
   const char* description;  // for file dialogs, which this program has none of
   TGraphicReader reader;
+  std::size_t max_file_bytes;  // larger files are refused unread
 };
 
 // The file's bytes are freed when the pixels are out, before the bitmap is handed on.
@@ -30,12 +31,12 @@ std::unique_ptr<TGraphic> ReadBitmapFile(std::vector<std::uint8_t> bytes) {
 
 // Registration order; lookups run from the last registered back to the first.
 constexpr std::array<TPictureKind, 6> kPictureKinds{{
-    {"wmf", "Metafiles", ReadMetafile},
-    {"emf", "Enhanced Metafiles", ReadMetafile},
-    {"ico", "Icons", ReadIcon},
-    {"bmp", "Bitmaps", ReadBitmapFile},
-    {"jpeg", "JPEG Image File", ReadJpeg},
-    {"jpg", "JPEG Image File", ReadJpeg},
+    {"wmf", "Metafiles", ReadMetafile, kMaxMetafileFileBytes},
+    {"emf", "Enhanced Metafiles", ReadMetafile, kMaxMetafileFileBytes},
+    {"ico", "Icons", ReadIcon, kMaxIconFileBytes},
+    {"bmp", "Bitmaps", ReadBitmapFile, kMaxBitmapFileBytes},
+    {"jpeg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
+    {"jpg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
 }};
 
 std::string AsciiLower(std::string text) {
@@ -63,7 +64,7 @@ void TPicture::LoadFromFile(const std::string& path) {
   if (kind == kPictureKinds.rend()) {
     throw Exception("Unknown picture file extension (." + extension + ")");
   }
-  SetGraphic(kind->reader(ReadPictureFile(path)));
+  SetGraphic(kind->reader(ReadPictureFile(path, kind->max_file_bytes)));
 }
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {

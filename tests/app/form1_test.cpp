@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "gui/application.h"
 #include "support/bitmap_files.h"
@@ -421,6 +422,59 @@ TEST_F(Form1KeyboardTest, EscapeEndsTheLoopAsExitDoes) {
   application.Run();
   EXPECT_TRUE(backend.QuitPosted());
   EXPECT_TRUE(backend.RecordingShell().Requests().empty());
+}
+
+// What assistive tools are given: the title, then the entries as the keyboard walks them.
+TEST_F(Form1KeyboardTest, AccessibleItemsAreTheTitleThenTheEntriesInKeyboardOrder) {
+  TForm1& window = CreateMenu();
+  IAccessibleContent* content = backend.LastWindow().AccessibleContent();
+  ASSERT_NE(content, nullptr);
+  const std::vector<TControl*> entries = Expected();
+  using R = TAccessibleRole;
+  const std::vector<std::tuple<R, std::string, std::string, TControl*>> expected = {
+      {R::Label, "", "", window.rzlblTitle},
+      {R::PushButton, "One", "one.sh", entries[0]},
+      {R::PushButton, "Two", "two.sh", entries[1]},
+      {R::PushButton, "安装(I)", "three.sh", entries[2]},
+      {R::PushButton, "浏览", "", entries[3]},
+      {R::PushButton, "退出", "", entries[4]}};
+  std::vector<TAccessibleItem> items = content->AccessibleItems();
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& [role, name, description, control] = expected[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i].role, role);
+    EXPECT_EQ(items[i].name, name);
+    EXPECT_EQ(items[i].description, description);
+    EXPECT_EQ(items[i].bounds, control->BoundsRect());
+    EXPECT_EQ(items[i].clickable, role == R::PushButton);
+    EXPECT_EQ(items[i].states, asEnabled | (role == R::PushButton ? asFocusable : 0u));
+  }
+  window.Show();
+  EXPECT_EQ(content->AccessibleItems()[1].states & (asVisible | asShowing), asVisible | asShowing);
+
+  // A tool moves the focus to entries only, and hears of it as of the keyboard's moves.
+  content->AccessibleFocus(0);
+  EXPECT_EQ(window.FocusedControl(), nullptr);
+  content->AccessibleFocus(3);
+  EXPECT_EQ(window.FocusedControl(), entries[2]);
+  Press(TKey::Tab);
+  EXPECT_EQ(backend.LastWindow().AccessibleChanges(),
+            std::vector<TAccessibleChange>(2, TAccessibleChange::Focus));
+  items = content->AccessibleItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ((items[i].states & asFocused) != 0, i == 4) << i;
+  }
+
+  // A click by index is the entry's click; an index the list no longer has does nothing.
+  content->AccessibleClick(2);
+  const std::size_t requests = backend.RecordingShell().Requests().size();
+  ASSERT_GE(requests, 1u);  // the link label's follow-up may come after it, as after a click
+  EXPECT_EQ(backend.RecordingShell().Requests()[0].file, "two.sh");
+  content->AccessibleClick(items.size());
+  EXPECT_EQ(backend.RecordingShell().Requests().size(), requests);
+  content->AccessibleClick(5);
+  EXPECT_TRUE(backend.QuitPosted());
 }
 
 }  // namespace

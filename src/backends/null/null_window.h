@@ -34,6 +34,11 @@ class TNullWindow : public IWindow {
   void SetCapture(bool captured) override { captured_ = captured; }
   void MoveWithPointer(TMouseButton button) override { moves_.push_back(button); }
   void SetIcon(const std::vector<const TImageData*>& images) override;
+  // Kept and counted, for what stands in for assistive tools.
+  void SetAccessibleContent(IAccessibleContent* content) override { accessible_ = content; }
+  void AccessibleChanged(TAccessibleChange change) override { accessible_changes_.push_back(change); }
+  IAccessibleContent* AccessibleContent() const { return accessible_; }
+  const std::vector<TAccessibleChange>& AccessibleChanges() const { return accessible_changes_; }
 
   IWindowEvents& Events() const { return events_; }
   const std::string& Title() const { return title_; }
@@ -80,6 +85,8 @@ class TNullWindow : public IWindow {
   std::vector<TRect> painted_;
   std::unique_ptr<TImageCanvas> surface_;
   TSize surface_size_;
+  IAccessibleContent* accessible_ = nullptr;
+  std::vector<TAccessibleChange> accessible_changes_;
 };
 
 }  // namespace dubrel

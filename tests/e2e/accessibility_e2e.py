@@ -300,6 +300,10 @@ class AccessibleLauncher(unittest.TestCase):
     def test_the_error_box_is_an_alert_with_its_text_and_ok(self):
         missing = os.path.join(self.desktop.home, "no such program")
         launcher = self.start([("Broken", missing)])
+        activated = []
+        listener = lambda event: activated.append(event.source.getRole())
+        pyatspi.Registry.registerEventListener(listener, "window:activate")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, listener, "window:activate")
         self.assertTrue(self.frame()[1].queryAction().doAction(0))
         alert = wait_for(lambda: [c for c in self.app if c.getRole() == pyatspi.ROLE_ALERT])
         self.assertTrue(alert, "no alert appeared")
@@ -322,6 +326,9 @@ class AccessibleLauncher(unittest.TestCase):
                                               if c.getRole() == pyatspi.ROLE_ALERT]))
         self.assertTrue(launcher.process.poll() is None)
         self.assertEqual(self.frame().childCount, 4)
+        # A screen reader follows the focus in the active window: the box, then the window.
+        self.assertEqual(wait_for(lambda: len(activated) >= 2 and activated, timeout=3),
+                         [pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME])
 
 
 class WithoutAccessibilityBus(unittest.TestCase):

@@ -193,14 +193,18 @@ void TAtspiBridge::AddFrame(IAtspiFrame& frame) {
     ++index;
   }
   EmitObjectEvent({}, "ChildrenChanged", "add", index, 0, Reference({id, -1}));
-  if (frame.Role() == TAccessibleRole::Alert) {
-    g_dbus_connection_emit_signal(connection_.get(), nullptr, PathOf({id, -1}).c_str(),
-                                  "org.a11y.atspi.Event.Window", "Activate",
-                                  g_variant_new("(siiv@a{sv})", "", 0, 0, g_variant_new_string(""),
-                                                EmptyEventProperties()),
-                                  nullptr);
-  }
+  if (frame.Showing() && frame.TakesInput()) EmitActivate(id);
   FocusChanged(frame);
+}
+
+// Screen readers follow the focus only within the window they were told is active: the
+// window when it is published, the error box over it, and the window again once the box went.
+void TAtspiBridge::EmitActivate(int frame) {
+  g_dbus_connection_emit_signal(
+      connection_.get(), nullptr, PathOf({frame, -1}).c_str(), "org.a11y.atspi.Event.Window",
+      "Activate",
+      g_variant_new("(siiv@a{sv})", "", 0, 0, g_variant_new_string(""), EmptyEventProperties()),
+      nullptr);
 }
 
 void TAtspiBridge::RemoveFrame(IAtspiFrame& frame) {
@@ -212,7 +216,16 @@ void TAtspiBridge::RemoveFrame(IAtspiFrame& frame) {
     focused_.erase(id);
     EmitObjectEvent({}, "ChildrenChanged", "remove", index, 0, Reference({id, -1}));
     std::erase_if(requests_, [id](const TRequest& request) { return request.frame == id; });
+    for (const auto& [other, published] : frames_) {
+      if (published->Showing() && published->TakesInput()) EmitActivate(other);
+    }
     return;
+  }
+}
+
+void TAtspiBridge::FrameShown(IAtspiFrame& frame) {
+  for (const auto& [id, published] : frames_) {
+    if (published == &frame && frame.TakesInput()) EmitActivate(id);
   }
 }
 

@@ -27,6 +27,8 @@ class TAtspiBridge {
   void RemoveFrame(IAtspiFrame& frame);
   // Tells tools which item of the frame now has the keyboard focus.
   void FocusChanged(IAtspiFrame& frame);
+  // The frame came on screen: it is the active window, if it takes input.
+  void FrameShown(IAtspiFrame& frame);
 
   // Waits until the descriptor can be read or the bus has something for us, and answers the
   // bus. The message loop waits here instead of in the window system alone.
@@ -80,6 +82,7 @@ class TAtspiBridge {
   void EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1,
                        int detail2, GVariant* data);
   void EmitFocus(TNode node);
+  void EmitActivate(int frame);
 
   // The GLib side of the bus: C callbacks that find the bridge in their user data.
   static gchar** Enumerate(GDBusConnection*, const gchar* sender, const gchar* path,

@@ -96,6 +96,10 @@ void X11Backend::AccessibleFocusChanged(IAtspiFrame& frame) {
   if (accessibility_) accessibility_->FocusChanged(frame);
 }
 
+void X11Backend::AccessibleShown(IAtspiFrame& frame) {
+  if (accessibility_) accessibility_->FrameShown(frame);
+}
+
 void X11Backend::StartAccessibility() {
   if (accessibility_sought_) return;
   accessibility_sought_ = true;

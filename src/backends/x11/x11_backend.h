@@ -75,6 +75,7 @@ class X11Backend : public IBackend {
   void PublishAccessible(IAtspiFrame& frame);
   void WithdrawAccessible(IAtspiFrame& frame);
   void AccessibleFocusChanged(IAtspiFrame& frame);
+  void AccessibleShown(IAtspiFrame& frame);
   void StartAccessibility();
   // While the error box is up, the other windows take no input.
   bool ModalBoxUp() const { return modal_boxes_ > 0; }

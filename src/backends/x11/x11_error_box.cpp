@@ -100,8 +100,8 @@ X11ErrorBox::X11ErrorBox(X11Backend& backend, const std::string& text, const std
 }
 
 X11ErrorBox::~X11ErrorBox() {
+  backend_.SetModalBoxUp(false);  // first: the window beneath is active again when told of it
   backend_.WithdrawAccessible(*this);
-  backend_.SetModalBoxUp(false);
   window_.Reset();
   if (focus_before_ != None && focus_before_ != PointerRoot) {
     TXErrorTrap trap(display_);  // the window that had the focus may be gone
@@ -139,6 +139,7 @@ void X11ErrorBox::HandleOwnEvent(XEvent& event) {
       break;
     case MapNotify: {
       viewable_ = true;
+      backend_.AccessibleShown(*this);
       // Without a window manager nobody else gives the box the keyboard.
       TXErrorTrap trap(display_);
       XSetInputFocus(display_, window_.Get(), RevertToPointerRoot, CurrentTime);

@@ -25,38 +25,38 @@ std::uint64_t MaskWord(const std::uint8_t* row, int stride, int word) {
 }
 
 // Calls visit(y, left, right) for each run in order while it returns true; whether every
-// run was visited.
+// run was visited. Each word costs one test unless a run starts or ends in it.
 template <class Visit>
 bool ForEachRun(const TOutline& outline, Visit visit) {
   const int stride = outline.Stride();
   const int words = (stride + 7) / 8;
+  const int width = outline.Width();
+  // Bits a writer of the mask set past the width are no pixels.
+  const std::uint64_t last_word_bits =
+      width % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (width % 64)) - 1;
   for (int y = 0; y < outline.Height(); ++y) {
     const std::uint8_t* row = outline.MaskRow(y);
     int run_start = -1;
+    std::uint64_t previous_top = 0;  // the pixel left of this word, in bit 0
     for (int word = 0; word < words; ++word) {
-      const int base = word * 64;
       std::uint64_t bits = MaskWord(row, stride, word);
-      // Bits a writer of the mask set past the width are no pixels.
-      if (outline.Width() - base < 64) bits &= (std::uint64_t(1) << (outline.Width() - base)) - 1;
-      int position = 0;
-      while (position < 64) {
-        const std::uint64_t rest = bits >> position;
+      if (word == words - 1) bits &= last_word_bits;
+      // Set where a pixel differs from the one on its left: each run's start and end.
+      std::uint64_t edges = bits ^ (bits << 1 | previous_top);
+      previous_top = bits >> 63;
+      while (edges != 0) {
+        const int x = word * 64 + std::countr_zero(edges);
+        edges &= edges - 1;
         if (run_start < 0) {
-          if (rest == 0) break;
-          position += std::countr_zero(rest);
-          run_start = base + position;
+          run_start = x;
         } else {
-          std::uint64_t gaps = ~rest;
-          if (position > 0) gaps &= ~std::uint64_t(0) >> position;
-          if (gaps == 0) break;
-          position += std::countr_zero(gaps);
-          if (!visit(y, run_start, base + position)) return false;
+          if (!visit(y, run_start, x)) return false;
           run_start = -1;
         }
       }
     }
     // A run still open ends at the right edge.
-    if (run_start >= 0 && !visit(y, run_start, outline.Width())) return false;
+    if (run_start >= 0 && !visit(y, run_start, width)) return false;
   }
   return true;
 }

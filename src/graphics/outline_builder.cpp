@@ -21,47 +21,62 @@ struct TComparison {
 };
 
 #if defined(__SSE2__)
-// Four pixels' lanes, all ones where the composed colour equals the key.
-inline __m128i EqualLanes(__m128i pixels, const TComparison& c) {
-  const __m128i transparent = _mm_cmpeq_epi32(pixels, _mm_setzero_si128());
-  const __m128i colour = _mm_and_si128(pixels, _mm_set1_epi32(int(c.colour_bits)));
-  const __m128i composed = _mm_or_si128(_mm_andnot_si128(transparent, colour),
-                                        _mm_and_si128(transparent, _mm_set1_epi32(int(c.backdrop))));
-  return _mm_cmpeq_epi32(composed, _mm_set1_epi32(int(c.key)));
+// Four pixels' lanes, all ones where the composed colour equals the key. A transparent
+// pixel's colour bits are already zero, so only a backdrop with colour needs adding; a black
+// one (the usual case) costs nothing.
+template <bool kColouredBackdrop>
+inline __m128i EqualLanes(const std::uint32_t* pixels, const TComparison& c) {
+  const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  __m128i colour = _mm_and_si128(loaded, _mm_set1_epi32(int(c.colour_bits)));
+  if constexpr (kColouredBackdrop) {
+    const __m128i transparent = _mm_cmpeq_epi32(loaded, _mm_setzero_si128());
+    colour = _mm_or_si128(colour, _mm_and_si128(transparent, _mm_set1_epi32(int(c.backdrop))));
+  }
+  return _mm_cmpeq_epi32(colour, _mm_set1_epi32(int(c.key)));
 }
-#endif
 
-// Eight pixels' bits, set where the colour differs from the key.
-inline std::uint8_t DifferingBits(const std::uint32_t* pixels, const TComparison& c) {
-#if defined(__SSE2__)
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
-  int equal = _mm_movemask_ps(_mm_castsi128_ps(EqualLanes(low, c))) |
-              _mm_movemask_ps(_mm_castsi128_ps(EqualLanes(high, c))) << 4;
-  return std::uint8_t(~equal);
-#else
-  std::uint8_t bits = 0;
-  for (int bit = 0; bit < 8; ++bit) bits |= std::uint8_t(c.Differs(pixels[bit]) << bit);
-  return bits;
-#endif
+// Sixteen pixels' bits, set where the colour differs from the key.
+template <bool kColouredBackdrop>
+inline std::uint16_t DifferingBits16(const std::uint32_t* pixels, const TComparison& c) {
+  const __m128i low = _mm_packs_epi32(EqualLanes<kColouredBackdrop>(pixels, c),
+                                      EqualLanes<kColouredBackdrop>(pixels + 4, c));
+  const __m128i high = _mm_packs_epi32(EqualLanes<kColouredBackdrop>(pixels + 8, c),
+                                       EqualLanes<kColouredBackdrop>(pixels + 12, c));
+  return std::uint16_t(~_mm_movemask_epi8(_mm_packs_epi16(low, high)));
 }
+#endif
 
 // One pass over a row into its mask bytes; true when any pixel differs from the key.
+template <bool kColouredBackdrop>
 bool MaskRow(const std::uint32_t* pixels, int width, const TComparison& c, std::uint8_t* mask) {
-  std::uint8_t seen = 0;
+  unsigned seen = 0;
   int x = 0;
-  for (; x + 8 <= width; x += 8) {
-    std::uint8_t bits = DifferingBits(pixels + x, c);
-    mask[x / 8] = bits;
+#if defined(__SSE2__)
+  for (; x + 16 <= width; x += 16) {
+    const std::uint16_t bits = DifferingBits16<kColouredBackdrop>(pixels + x, c);
+    mask[x / 8] = std::uint8_t(bits);
+    mask[x / 8 + 1] = std::uint8_t(bits >> 8);
     seen |= bits;
   }
-  if (x < width) {
+#endif
+  for (; x < width; x += 8) {
     std::uint8_t bits = 0;
-    for (int bit = 0; x + bit < width; ++bit) bits |= std::uint8_t(c.Differs(pixels[x + bit]) << bit);
+    for (int bit = 0; bit < 8 && x + bit < width; ++bit) {
+      bits |= std::uint8_t(c.Differs(pixels[x + bit]) << bit);
+    }
     mask[x / 8] = bits;
     seen |= bits;
   }
   return seen != 0;
+}
+
+template <bool kColouredBackdrop>
+bool MaskRows(const TImageData& image, const TComparison& c, TOutline& outline) {
+  bool any = false;
+  for (int y = 0; y < image.Height(); ++y) {
+    if (MaskRow<kColouredBackdrop>(image.Row(y), image.Width(), c, outline.MaskRow(y))) any = true;
+  }
+  return any;
 }
 
 }  // namespace
@@ -82,10 +97,8 @@ std::unique_ptr<TOutline> OutlineOfImage(const TImageData& image, std::uint32_t 
   const std::uint32_t corner = image.Pixel(0, height - 1);
   comparison.key = corner == 0 ? comparison.backdrop : corner & comparison.colour_bits;
   auto outline = std::make_unique<TOutline>(width, height);
-  bool any = false;
-  for (int y = 0; y < height; ++y) {
-    if (MaskRow(image.Row(y), width, comparison, outline->MaskRow(y))) any = true;
-  }
+  const bool any = comparison.backdrop != 0 ? MaskRows<true>(image, comparison, *outline)
+                                            : MaskRows<false>(image, comparison, *outline);
   if (!any) return nullptr;
   return outline;
 }

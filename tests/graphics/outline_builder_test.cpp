@@ -154,6 +154,35 @@ TEST(OutlineOfImage, MatchesTheReferenceOnRandomPictures) {
   }
 }
 
+TEST(OutlineOfImage, RandomPicturesWithTransparentPixelsMatchThemComposedOverTheBackdrop) {
+  // Wide enough for the many-pixels-at-once comparison, with transparent pixels among the
+  // key, the backdrop's colour and others, over black and over the key.
+  std::mt19937 random(11);
+  for (std::uint32_t backdrop : {0xFF000000u, kKey}) {
+    for (int round = 0; round < 20; ++round) {
+      const int width = 1 + int(random() % 150), height = 1 + int(random() % 8);
+      TImageData image(width, height), composed(width, height);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t choices[] = {0, kKey, 0xFF000000u, 0xFF000000u | std::uint32_t(random() & 0xFFFFFF)};
+          const std::uint32_t pixel = choices[random() % 4];
+          image.SetPixel(x, y, pixel);
+          composed.SetPixel(x, y, pixel == 0 ? backdrop : pixel);
+        }
+      }
+      SCOPED_TRACE(testing::Message() << std::hex << backdrop << std::dec << " " << width);
+      const std::vector<TRect> expected = ReferenceRuns(composed);
+      const std::unique_ptr<TOutline> outline = OutlineOfImage(image, 0xFFFFFF, backdrop);
+      if (expected.empty()) {
+        EXPECT_EQ(outline, nullptr);
+      } else {
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->Runs(), expected);
+      }
+    }
+  }
+}
+
 TEST(OutlineOfImage, KeepsEveryRunOfAVeryRaggedPictureAndGivesAsManyAsAskedFor) {
   // A checkerboard of one-pixel runs, 40960 of them.
   TImageData image(512, 160);

@@ -1,5 +1,5 @@
 // dubrel.exe under Wine on an X server with openbox: the window's shape, the error boxes,
-// the drag, Exit, and a menu written in code page 936.
+// the drag, Exit, a menu written in code page 936, and the window's accessible objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,6 +210,133 @@ TEST(WineWindow, TheMenusIconReachesTheTaskBar) {
   }
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32}));
+}
+
+// Active Accessibility's numbers, as clients get them.
+constexpr long kRoleClient = 10, kRoleStaticText = 41, kRolePushButton = 43;
+constexpr long kStateUnavailable = 0x1, kStateFocused = 0x4, kStateFocusable = 0x100000;
+
+// A title and three entries, all inside the window; the setup entry's caption has a mnemonic.
+void WriteAccessibleMenu(WineLauncher& run) {
+  WriteMenu(run, "back.bmp", 160, 120, "Reader");  // for its icon; the menu is this one
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  run.WriteIni("[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=160\r\nHEIGHT=120\r\nICON=icon.ico\r\n"
+               "TITLE=Reader\r\n[TITLE]\r\nTEXT=Welcome\r\nLEFT=60\r\nTOP=60\r\n"
+               "[BROWSE]\r\nLEFT=60\r\nTOP=36\r\nFONT-SIZE=12\r\n"
+               "[EXIT]\r\nLEFT=10\r\nTOP=90\r\nFONT-SIZE=12\r\n"
+               "[SETUP1]\r\nCAPTION=&Go\r\nEXE=missing.exe\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n");
+}
+
+// The children's names that have the focused state.
+std::vector<std::string> Focused(const std::vector<AccessibleReading>& readings) {
+  std::vector<std::string> names;
+  for (const AccessibleReading& reading : readings) {
+    if (reading.id != 0 && reading.state & kStateFocused) names.push_back(reading.name);
+  }
+  return names;
+}
+
+bool FocusedIs(const std::string& name) {
+  return PollUntil([&] { return Focused(ReadAccessible(X().DisplayName())) == std::vector{name}; }, 5000);
+}
+
+TEST(WineAccessibility, AClientReadsTheWindowsTextsAndEntries) {
+  WineLauncher run;
+  WriteAccessibleMenu(run);
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  const Rect at = X().Geometry(window);
+  const std::vector<AccessibleReading> tree = ReadAccessible(X().DisplayName());
+  ASSERT_EQ(tree.size(), 5u) << "the client and its title and three entries";
+  EXPECT_EQ(tree[0].role, kRoleClient);
+  EXPECT_EQ(tree[0].name, "Reader");
+  EXPECT_EQ((Rect{tree[0].x, tree[0].y, tree[0].width, tree[0].height}), at);
+
+  EXPECT_EQ(tree[1].role, kRoleStaticText);
+  EXPECT_EQ(tree[1].name, "Welcome");
+  EXPECT_EQ(tree[1].state & kStateFocusable, 0);
+  EXPECT_EQ(tree[1].action, "");
+  // The entries in keyboard order, the mnemonic's mark gone, none focused before a key.
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"Go", "missing.exe"}, {"浏览", ""}, {"退出", ""}};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const AccessibleReading& entry = tree[i + 2];
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(entry.id, long(i + 2));
+    EXPECT_EQ(entry.role, kRolePushButton);
+    EXPECT_EQ(entry.name, entries[i].first);
+    EXPECT_EQ(entry.description, entries[i].second);
+    EXPECT_EQ(entry.state & (kStateFocusable | kStateFocused | kStateUnavailable), kStateFocusable);
+    EXPECT_EQ(entry.action, "Press");
+    EXPECT_GT(entry.width, 0);
+    EXPECT_GT(entry.height, 0);
+  }
+  // Screen pixels: where the menu places them on the window.
+  EXPECT_EQ(tree[2].x, at.x + 10);
+  EXPECT_EQ(tree[2].y, at.y + 10);
+  EXPECT_EQ(tree[3].x, at.x + 60);
+  EXPECT_EQ(tree[3].y, at.y + 36);
+  EXPECT_EQ(tree[4].x, at.x + 10);
+  EXPECT_EQ(tree[4].y, at.y + 90);
+}
+
+// Tab through the X server as a user presses it, Tab through Windows' input while the client
+// listens for the focus event, and the client's own focus move.
+TEST(WineAccessibility, TheFocusedStateAndItsEventFollowTheKeyboardFocus) {
+  WineLauncher run;
+  WriteAccessibleMenu(run);
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(ReadAccessible(X().DisplayName()).size(), 5u);
+  X().Key("Tab", window);
+  EXPECT_TRUE(FocusedIs("Go"));
+
+  const ProbeResult tab = RunMsaaProbe(X().DisplayName(), {"tab"});
+  ASSERT_EQ(tab.exit_code, 0) << "no focus event came: " << tab.output;
+  EXPECT_TRUE(tab.output.starts_with("event=3\n")) << tab.output;
+  std::string line = tab.output.substr(tab.output.find('\n') + 1);
+  if (line.ends_with('\n')) line.pop_back();
+  const std::optional<AccessibleReading> told = ParseAccessible(line);
+  ASSERT_TRUE(told) << tab.output;
+  EXPECT_EQ(told->name, "浏览");
+  EXPECT_NE(told->state & kStateFocused, 0) << "the event came before the state changed";
+
+  const ProbeResult select = RunMsaaProbe(X().DisplayName(), {"focus", "退出"});
+  EXPECT_EQ(select.exit_code, 0) << select.output;
+  EXPECT_TRUE(FocusedIs("退出"));
+  // The title takes no focus.
+  EXPECT_NE(RunMsaaProbe(X().DisplayName(), {"focus", "Welcome"}).exit_code, 0);
+  EXPECT_TRUE(FocusedIs("退出"));
+}
+
+// The default action is the click: a missing target's box, then no action while the box holds
+// the window, and Exit ending the program once it is closed.
+TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
+  WineLauncher run;
+  WriteAccessibleMenu(run);
+  run.Start(X().DisplayName());
+  ASSERT_NE(WaitForLauncher(160, 120), 0u);
+  const ProbeResult go = RunMsaaProbe(X().DisplayName(), {"press", "Go"});
+  ASSERT_EQ(go.exit_code, 0) << go.output;
+  ASSERT_TRUE(PollUntil([&] {
+    const auto tree = ReadAccessible(X().DisplayName());
+    return !tree.empty() && tree[0].state & kStateUnavailable;
+  }, 10000)) << "the box never held the window";
+  EXPECT_NE(RunMsaaProbe(X().DisplayName(), {"press", "退出"}).exit_code, 0);
+  const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "Reader", 20000);
+  ASSERT_TRUE(box) << "no box captioned Reader";
+  EXPECT_TRUE(box->text.starts_with("ShellExecute: ")) << box->text;
+  EXPECT_TRUE(box->has_owner);
+  EXPECT_TRUE(run.Running()) << "Exit was pressed while the box was up";
+  ASSERT_TRUE(PollUntil([&] {
+    const auto tree = ReadAccessible(X().DisplayName());
+    return !tree.empty() && !(tree[0].state & kStateUnavailable);
+  }, 10000));
+  const ProbeResult exit = RunMsaaProbe(X().DisplayName(), {"press", "退出"});
+  EXPECT_EQ(exit.exit_code, 0) << exit.output;
+  EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(0));
 }
 
 }  // namespace

@@ -136,6 +136,47 @@ std::optional<BoxReading> ReadAndCloseBox(const std::string& display, const std:
   return reading;
 }
 
+std::optional<AccessibleReading> ParseAccessible(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+    fields.push_back(line.substr(from, tab - from));
+  }
+  fields.push_back(line.substr(from));
+  if (fields.size() != 7) return std::nullopt;
+  AccessibleReading reading;
+  reading.id = std::stol(fields[0]);
+  reading.role = std::stol(fields[1]);
+  reading.state = std::stol(fields[2], nullptr, 16);
+  if (std::sscanf(fields[3].c_str(), "%d,%d,%d,%d", &reading.x, &reading.y, &reading.width,
+                  &reading.height) != 4) {
+    return std::nullopt;
+  }
+  reading.action = fields[4];
+  reading.name = fields[5];
+  reading.description = fields[6];
+  return reading;
+}
+
+ProbeResult RunMsaaProbe(const std::string& display, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {DUBREL_MSAA_PROBE};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunWindowsProgram(display, command, "");  // names as UTF-8 both ways
+}
+
+std::vector<AccessibleReading> ReadAccessible(const std::string& display) {
+  const ProbeResult probe = RunMsaaProbe(display, {"read"});
+  std::vector<AccessibleReading> readings;
+  if (probe.exit_code != 0) return readings;
+  std::size_t from = 0;
+  for (std::size_t end; (end = probe.output.find('\n', from)) != std::string::npos; from = end + 1) {
+    if (auto reading = ParseAccessible(probe.output.substr(from, end - from))) {
+      readings.push_back(*reading);
+    }
+  }
+  return readings;
+}
+
 std::string WindowsErrorText(const std::string& display, int code) {
   return RunWindowsProgram(display, {DUBREL_BOX_PROBE, "--error-text", std::to_string(code)}).output;
 }

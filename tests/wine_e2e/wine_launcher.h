@@ -51,6 +51,19 @@ struct BoxReading {
 std::optional<BoxReading> ReadAndCloseBox(const std::string& display, const std::string& caption,
                                           int timeout_ms = 10000);
 
+// A child of the launcher's client object as msaa_probe reads it; id 0 is the client itself.
+struct AccessibleReading {
+  long id = -1, role = -1, state = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string action, name, description;
+};
+// msaa_probe read: the client object, then its children in order.
+std::vector<AccessibleReading> ReadAccessible(const std::string& display);
+// msaa_probe with any other command; its output and exit code.
+ProbeResult RunMsaaProbe(const std::string& display, const std::vector<std::string>& arguments);
+// One line of msaa_probe's output.
+std::optional<AccessibleReading> ParseAccessible(const std::string& line);
+
 // The system's text for a Windows error code, as the launcher gets it from FormatMessageW.
 std::string WindowsErrorText(const std::string& display, int code);
 

@@ -77,6 +77,7 @@ TWin32Window::TWin32Window(TWin32Backend& backend, IWindowEvents& events)
 }
 
 TWin32Window::~TWin32Window() {
+  accessible_.Reset();
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
@@ -134,13 +135,50 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCHAR: return 0;  // no menu bar: a mnemonic the core ignored would only beep
     case WM_CLOSE: events_.CloseRequested(); return 0;
     case WM_GETOBJECT: return AccessibleObject(wparam, lparam);
+    case kAccessibleRequest: AccessibleRequest(wparam, lparam); return 0;
     default: break;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
 
+// The window's frame, title bar and the like stay the system's objects; only the client area
+// is ours. The identifier is 32 bits, whatever LPARAM's width.
 LRESULT TWin32Window::AccessibleObject(WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
+  if (LONG(DWORD(lparam)) != OBJID_CLIENT || !accessible_content_) {
+    return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
+  }
+  if (!accessible_) accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_));
+  return LresultFromObject(__uuidof(IAccessible), wparam, accessible_.Get());
+}
+
+// As input would be, it is ignored while the error box has the window disabled.
+void TWin32Window::AccessibleRequest(WPARAM index, LPARAM click) {
+  if (!accessible_content_ || !IsWindowEnabled(hwnd_)) return;
+  if (click) accessible_content_->AccessibleClick(std::size_t(index));
+  else accessible_content_->AccessibleFocus(std::size_t(index));
+}
+
+void TWin32Window::SetAccessibleContent(IAccessibleContent* content) {
+  accessible_.Reset();
+  accessible_content_ = content;
+}
+
+// Told only when a tool has taken the object or listens to focus events, and only while the
+// window has the keyboard focus: a reader would otherwise speak for a window in the back.
+void TWin32Window::AccessibleChanged(TAccessibleChange change) {
+  if (!accessible_content_) return;
+  if (change == TAccessibleChange::Content) {
+    if (accessible_) NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+    return;
+  }
+  if (!accessible_ && !IsWinEventHookInstalled(EVENT_OBJECT_FOCUS)) return;
+  if (GetFocus() != hwnd_) return;
+  const std::vector<TAccessibleItem> items = accessible_content_->AccessibleItems();
+  LONG child = CHILDID_SELF;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].states & asFocused) child = LONG(i + 1);
+  }
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, child);
 }
 
 void TWin32Window::Paint() {

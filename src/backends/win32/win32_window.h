@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_api.h"
 #include "backends/win32/win32_icon.h"
 #include "platform/backend.h"
@@ -33,6 +34,8 @@ class TWin32Window : public IWindow {
   void SetCapture(bool captured) override;
   void MoveWithPointer(TMouseButton button) override;
   void SetIcon(const std::vector<const TImageData*>& images) override;
+  void SetAccessibleContent(IAccessibleContent* content) override;
+  void AccessibleChanged(TAccessibleChange change) override;
 
   // The window class's procedure; what a handler throws is kept for the loop to rethrow.
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -41,8 +44,9 @@ class TWin32Window : public IWindow {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
   void Mouse(UINT message, WPARAM wparam, LPARAM lparam);
-  // Where an accessibility server (MSAA) answers WM_GETOBJECT once there is one.
+  // The client area's object, made when a tool first asks for it.
   LRESULT AccessibleObject(WPARAM wparam, LPARAM lparam);
+  void AccessibleRequest(WPARAM index, LPARAM click);
 
   TWin32Backend& backend_;
   IWindowEvents& events_;
@@ -50,6 +54,8 @@ class TWin32Window : public IWindow {
   TCursor cursor_ = TCursor::Arrow;
   bool tracking_leave_ = false;
   std::vector<TIconHandle> icons_;
+  IAccessibleContent* accessible_content_ = nullptr;
+  TWin32AccessibleRef accessible_;
 };
 
 }  // namespace dubrel

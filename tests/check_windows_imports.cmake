@@ -6,7 +6,7 @@ if(NOT result EQUAL 0)
 endif()
 string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${dump}")
 set(allowed kernel32.dll user32.dll gdi32.dll msimg32.dll shell32.dll ole32.dll msvcrt.dll
-  advapi32.dll comctl32.dll oleaut32.dll oleacc.dll)
+  advapi32.dll comctl32.dll)
 set(foreign "")
 foreach(line IN LISTS lines)
   string(REPLACE "DLL Name: " "" dll "${line}")

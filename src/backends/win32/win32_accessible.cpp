@@ -2,6 +2,7 @@
 // the core builds them cheaply and they change as the focus moves.
 #include "backends/win32/win32_accessible.h"
 
+#include "backends/win32/win32_oleacc.h"
 #include "backends/win32/win32_wide.h"
 
 namespace dubrel {
@@ -15,13 +16,16 @@ HRESULT ReturnText(const std::wstring& text, BSTR* out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (text.empty()) return S_FALSE;
-  *out = SysAllocStringLen(text.data(), UINT(text.size()));
+  *out = OleAutAllocString(text.data(), UINT(text.size()));
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+// VariantInit without oleaut32: an empty VARIANT is one whose type says so.
+void Empty(VARIANT* variant) { variant->vt = VT_EMPTY; }
+
 HRESULT ReturnNumber(LONG number, VARIANT* out) {
   if (!out) return E_POINTER;
-  VariantInit(out);
+  Empty(out);
   out->vt = VT_I4;
   out->lVal = number;
   return S_OK;
@@ -115,8 +119,8 @@ HRESULT TWin32Accessible::get_accParent(IDispatch** parent) {
   if (!parent) return E_POINTER;
   *parent = nullptr;
   if (!Alive()) return RPC_E_DISCONNECTED;
-  return AccessibleObjectFromWindow(hwnd_, DWORD(OBJID_WINDOW), __uuidof(IDispatch),
-                                    reinterpret_cast<void**>(parent));
+  return OleAccObjectFromWindow(hwnd_, DWORD(OBJID_WINDOW), __uuidof(IDispatch),
+                                reinterpret_cast<void**>(parent));
 }
 
 HRESULT TWin32Accessible::get_accChildCount(LONG* count) {
@@ -216,7 +220,7 @@ HRESULT TWin32Accessible::get_accKeyboardShortcut(VARIANT, BSTR* shortcut) {
 
 HRESULT TWin32Accessible::get_accFocus(VARIANT* child) {
   if (!child) return E_POINTER;
-  VariantInit(child);
+  Empty(child);
   if (!Alive()) return RPC_E_DISCONNECTED;
   if (GetFocus() != hwnd_) return S_FALSE;
   const std::vector<TAccessibleItem> items = content_->AccessibleItems();
@@ -227,7 +231,7 @@ HRESULT TWin32Accessible::get_accFocus(VARIANT* child) {
 }
 
 HRESULT TWin32Accessible::get_accSelection(VARIANT* children) {
-  if (children) VariantInit(children);
+  if (children) Empty(children);
   return DISP_E_MEMBERNOTFOUND;
 }
 
@@ -274,7 +278,7 @@ HRESULT TWin32Accessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* 
 // In reading order: the client's first and last child, and each child's neighbours.
 HRESULT TWin32Accessible::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
   if (!end) return E_POINTER;
-  VariantInit(end);
+  Empty(end);
   const TTarget target = Resolve(start);
   if (FAILED(target.result)) return target.result;
   const LONG count = LONG(target.items.size());
@@ -301,7 +305,7 @@ HRESULT TWin32Accessible::accNavigate(LONG direction, VARIANT start, VARIANT* en
 
 HRESULT TWin32Accessible::accHitTest(LONG x, LONG y, VARIANT* child) {
   if (!child) return E_POINTER;
-  VariantInit(child);
+  Empty(child);
   if (!Alive()) return RPC_E_DISCONNECTED;
   const POINT screen = ToLogical(hwnd_, POINT{x, y});
   POINT point = screen;

@@ -8,6 +8,7 @@
 #include "backends/win32/win32_canvas.h"
 #include "backends/win32/win32_gdi.h"
 #include "backends/win32/win32_keys.h"
+#include "backends/win32/win32_oleacc.h"
 #include "backends/win32/win32_region.h"
 #include "backends/win32/win32_wide.h"
 #include "base/exception.h"
@@ -148,7 +149,7 @@ LRESULT TWin32Window::AccessibleObject(WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
   }
   if (!accessible_) accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_));
-  return LresultFromObject(__uuidof(IAccessible), wparam, accessible_.Get());
+  return OleAccLresultFromObject(__uuidof(IAccessible), wparam, accessible_.Get());
 }
 
 // As input would be, it is ignored while the error box has the window disabled.

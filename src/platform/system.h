@@ -15,10 +15,11 @@ namespace dubrel {
 // A file's bytes, or the system's text for why it could not be read.
 struct TFileBytes {
   std::vector<std::uint8_t> bytes;
-  std::string error;  // empty when the file was read
+  bool failed = false;
+  std::string error;  // the system's text for the failure, which may itself be empty
   bool cut = false;   // the file went on beyond the limit
 
-  bool Ok() const { return error.empty(); }
+  bool Ok() const { return !failed; }
 };
 
 enum class TOversize {

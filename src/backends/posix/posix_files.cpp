@@ -28,7 +28,7 @@ class TFileDescriptor {
   int fd_;
 };
 
-TFileBytes Failure(int code) { return {{}, SystemErrorText(code), false}; }
+TFileBytes Failure(int code) { return {{}, true, SystemErrorText(code), false}; }
 
 }  // namespace
 

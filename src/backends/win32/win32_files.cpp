@@ -25,7 +25,8 @@ class TFileHandle {
   HANDLE handle_;
 };
 
-TFileBytes Failure(DWORD code) { return {{}, SystemErrorText(int(code)), false}; }
+// Wine has no text for some codes: the failure stands without one.
+TFileBytes Failure(DWORD code) { return {{}, true, SystemErrorText(int(code)), false}; }
 
 }  // namespace
 

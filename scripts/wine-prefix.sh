@@ -22,11 +22,18 @@ case "${1:-}" in
       touch "$WINEPREFIX/.dubrel-ready"
     fi
     # Wine's own dialogs (the message box) ask for SimSun under code page 936, which no
-    # Debian package has: draw them with WenQuanYi Zen Hei, as the Linux tests install it.
-    if [ ! -f "$WINEPREFIX/.dubrel-fonts" ]; then
-      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
-        /d 'WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1 {lock}>&-
-      touch "$WINEPREFIX/.dubrel-fonts"
+    # Debian package has, and menus name the Chinese faces every Chinese Windows has: draw
+    # them with the free faces the Linux tests install. A UTF-16 registry file, since the
+    # names are not ASCII and the command line's character set is the locale's.
+    if [ ! -f "$WINEPREFIX/.dubrel-fonts-2" ]; then
+      fonts=$WINEPREFIX/dubrel-fonts.reg
+      printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"SimSun"="WenQuanYi Zen Hei"' '"宋体"="AR PL UMing CN"' '"楷体_GB2312"="AR PL UKai CN"' \
+        '"KaiTi"="AR PL UKai CN"' '"黑体"="WenQuanYi Zen Hei"' '"SimHei"="WenQuanYi Zen Hei"' \
+        '"微软雅黑"="WenQuanYi Zen Hei"' | iconv -f UTF-8 -t UTF-16 >"$fonts"
+      wine regedit /S "$fonts" </dev/null >/dev/null 2>&1 {lock}>&-
+      touch "$WINEPREFIX/.dubrel-fonts-2"
     fi
     ;;
   stop)

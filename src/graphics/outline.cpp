@@ -25,28 +25,24 @@ std::uint64_t MaskWord(const std::uint8_t* row, int stride, int word) {
 }
 
 // Calls visit(y, left, right) for each run in order while it returns true; whether every
-// run was visited. Each word costs one test unless a run starts or ends in it.
+// run was visited. A word costs one test unless a run starts or ends in it.
 template <class Visit>
 bool ForEachRun(const TOutline& outline, Visit visit) {
   const int stride = outline.Stride();
-  const int words = (stride + 7) / 8;
   const int width = outline.Width();
+  const int whole_words = width / 64;
   // Bits a writer of the mask set past the width are no pixels.
-  const std::uint64_t last_word_bits =
-      width % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (width % 64)) - 1;
+  const std::uint64_t last_word_bits = (std::uint64_t(1) << (width % 64)) - 1;
   for (int y = 0; y < outline.Height(); ++y) {
     const std::uint8_t* row = outline.MaskRow(y);
     int run_start = -1;
-    std::uint64_t previous_top = 0;  // the pixel left of this word, in bit 0
-    for (int word = 0; word < words; ++word) {
-      std::uint64_t bits = MaskWord(row, stride, word);
-      if (word == words - 1) bits &= last_word_bits;
-      // Set where a pixel differs from the one on its left: each run's start and end.
+    std::uint64_t previous_top = 0;  // the pixel left of the word, in bit 0
+    // Set where a pixel differs from the one on its left: each run's start and end.
+    auto visit_edges = [&](std::uint64_t bits, int base) {
       std::uint64_t edges = bits ^ (bits << 1 | previous_top);
       previous_top = bits >> 63;
-      while (edges != 0) {
-        const int x = word * 64 + std::countr_zero(edges);
-        edges &= edges - 1;
+      for (; edges != 0; edges &= edges - 1) {
+        const int x = base + std::countr_zero(edges);
         if (run_start < 0) {
           run_start = x;
         } else {
@@ -54,6 +50,17 @@ bool ForEachRun(const TOutline& outline, Visit visit) {
           run_start = -1;
         }
       }
+      return true;
+    };
+    for (int word = 0; word < whole_words; ++word) {
+      const std::uint64_t bits = MaskWord(row, stride, word);
+      // Inside a run or between runs: nothing to do.
+      if (bits == (previous_top != 0 ? ~std::uint64_t(0) : 0)) continue;
+      if (!visit_edges(bits, word * 64)) return false;
+    }
+    if (last_word_bits != 0 &&
+        !visit_edges(MaskWord(row, stride, whole_words) & last_word_bits, whole_words * 64)) {
+      return false;
     }
     // A run still open ends at the right edge.
     if (run_start >= 0 && !visit(y, run_start, width)) return false;

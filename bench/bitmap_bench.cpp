@@ -123,12 +123,14 @@ void FairFloor(benchmark::State& state, const std::string& path) {
   }
 }
 
-// Loading as the picture holder does (the file read through the system seam, then the
-// reader), and the first drawing, transparent as the launcher draws its surface.
+// Loading as the picture holder does (the file opened through the system seam, the reader
+// pulling it a chunk at a time), and the first drawing, transparent as the launcher draws
+// its surface.
 void LoadAndDraw(benchmark::State& state, const std::string& path) {
   ImageSink canvas;
   for (auto _ : state) {
-    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(dubrel::ReadPictureFile(path, dubrel::kMaxBitmapFileBytes));
+    dubrel::TFileReader file = dubrel::OpenPictureFile(path, dubrel::kMaxBitmapFileBytes);
+    std::unique_ptr<dubrel::TGraphic> bitmap = dubrel::ReadBitmap(file);
     bitmap->SetTransparent(true);
     bitmap->Draw(canvas, 0, 0);
   }

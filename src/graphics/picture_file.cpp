@@ -43,4 +43,16 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t m
   return std::move(file.bytes);
 }
 
+TFileReader OpenPictureFile(const std::string& path, std::size_t max_bytes) {
+  TFileReader file(path, max_bytes);
+  if (!file.Ok()) {
+    const std::string resolved = ResolvePath(path);
+    if (resolved != path) file = TFileReader(resolved, max_bytes);
+  }
+  if (!file.Ok()) {
+    throw Exception("Cannot open file \"" + AbsolutePath(path) + "\". " + Trimmed(file.Error()));
+  }
+  return file;
+}
+
 }  // namespace dubrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/image.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
@@ -15,5 +16,8 @@ namespace dubrel {
 // a regular file, or is longer than max_bytes: the largest file of the picture's kind, so
 // that larger ones are refused unread.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t max_bytes);
+
+// The same file opened to be read in pieces, refused with the same messages.
+TFileReader OpenPictureFile(const std::string& path, std::size_t max_bytes);
 
 }  // namespace dubrel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,33 @@ enum class TOversize {
 // Reads a regular file whole; a relative path counts from the current directory. Anything
 // that is not a regular file (a folder, a pipe, a device) is refused without blocking.
 TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize);
+
+// A regular file opened to be read in pieces, so that a large one is never held whole.
+class TFileReader {
+ public:
+  // Opens as ReadFileBytes does, refusing the same files and, like TOversize::Refuse, one
+  // longer than limit; Ok() tells whether it opened, Error() gives the system's text.
+  TFileReader(const std::string& path, std::size_t limit);
+  TFileReader(TFileReader&& other) noexcept;
+  TFileReader& operator=(TFileReader&& other) noexcept;
+  ~TFileReader();
+
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+  // Bytes in the file when it was opened.
+  std::uint64_t Size() const { return size_; }
+
+  // Fills into with the bytes from offset on. False, with Error() set, when the system
+  // fails or the file ends sooner (it shrank since it was opened).
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> into);
+
+ private:
+  void Close();
+
+  std::intptr_t handle_ = -1;  // the descriptor or handle, -1 when not open
+  std::uint64_t size_ = 0;
+  std::string error_;
+};
 
 // Whether anything exists at the path, a relative one from the current directory.
 bool PathExists(const std::string& path);

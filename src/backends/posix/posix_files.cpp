@@ -21,8 +21,12 @@ class TFileDescriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -30,20 +34,27 @@ class TFileDescriptor {
 
 TFileBytes Failure(int code) { return {{}, true, SystemErrorText(code), false}; }
 
+// Opens a regular file without blocking; 0, or the errno that refuses it.
+int OpenRegularFile(const std::string& path, TFileDescriptor& file, std::uint64_t& size) {
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever. O_NOCTTY: a
+  // terminal named as a picture must not become ours.
+  file = TFileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.Get() < 0) return errno;
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  // Pipes, sockets and devices may never end or never answer.
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  size = std::uint64_t(info.st_size);
+  return 0;
+}
+
 }  // namespace
 
 TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize) {
-  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever. O_NOCTTY: a
-  // terminal named as a picture must not become ours.
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.Get() < 0) return Failure(errno);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) return Failure(errno);
-  if (S_ISDIR(info.st_mode)) return Failure(EISDIR);
-  // Pipes, sockets and devices may never end or never answer.
-  if (!S_ISREG(info.st_mode)) return Failure(EINVAL);
-
-  const auto size = std::uint64_t(info.st_size);
+  TFileDescriptor file(-1);
+  std::uint64_t size = 0;
+  if (const int refused = OpenRegularFile(path, file, size)) return Failure(refused);
   if (size > limit && oversize == TOversize::Refuse) return Failure(EFBIG);
 
   TFileBytes result;
@@ -72,6 +83,55 @@ TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize o
   }
   result.bytes.resize(used);
   return result;
+}
+
+TFileReader::TFileReader(const std::string& path, std::size_t limit) {
+  TFileDescriptor file(-1);
+  int refused = OpenRegularFile(path, file, size_);
+  if (!refused && size_ > limit) refused = EFBIG;
+  if (refused) {
+    error_ = SystemErrorText(refused);
+    size_ = 0;
+    return;
+  }
+  handle_ = file.Release();
+}
+
+TFileReader::TFileReader(TFileReader&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      size_(other.size_),
+      error_(std::move(other.error_)) {}
+
+TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    size_ = other.size_;
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+TFileReader::~TFileReader() { Close(); }
+
+void TFileReader::Close() {
+  if (handle_ >= 0) ::close(int(handle_));
+  handle_ = -1;
+}
+
+bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+  std::size_t used = 0;
+  while (used < into.size()) {
+    const ssize_t got = ::pread(int(handle_), into.data() + used, into.size() - used,
+                                off_t(offset + used));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error_ = SystemErrorText(got < 0 ? errno : EIO);
+      return false;
+    }
+    used += std::size_t(got);
+  }
+  return true;
 }
 
 bool PathExists(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "backends/win32/win32_wide.h"
 #include "platform/system.h"
@@ -20,6 +21,11 @@ class TFileHandle {
   TFileHandle(const TFileHandle&) = delete;
   TFileHandle& operator=(const TFileHandle&) = delete;
   HANDLE Get() const { return handle_; }
+  HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  void Reset(HANDLE handle) {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = handle;
+  }
 
  private:
   HANDLE handle_;
@@ -28,22 +34,31 @@ class TFileHandle {
 // Wine has no text for some codes: the failure stands without one.
 TFileBytes Failure(DWORD code) { return {{}, true, SystemErrorText(int(code)), false}; }
 
-}  // namespace
-
-TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize) {
+// Opens a disk file; ERROR_SUCCESS, or the error that refuses it.
+DWORD OpenRegularFile(const std::string& path, TFileHandle& file, std::uint64_t& length) {
   const std::wstring wide = Widen(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return Failure(ERROR_ACCESS_DENIED);  // what opening a folder as a file gives on Windows
+    return ERROR_ACCESS_DENIED;  // what opening a folder as a file gives on Windows
   }
-  TFileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) return Failure(GetLastError());
+  HANDLE opened = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return GetLastError();
+  file.Reset(opened);
   // Pipes, consoles and devices may never end or never answer.
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return Failure(ERROR_INVALID_FUNCTION);
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.Get(), &size)) return Failure(GetLastError());
-  const auto length = std::uint64_t(size.QuadPart);
+  if (!GetFileSizeEx(file.Get(), &size)) return GetLastError();
+  length = std::uint64_t(size.QuadPart);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize) {
+  TFileHandle file(INVALID_HANDLE_VALUE);
+  std::uint64_t length = 0;
+  if (const DWORD refused = OpenRegularFile(path, file, length)) return Failure(refused);
   if (length > limit && oversize == TOversize::Refuse) return Failure(ERROR_FILE_TOO_LARGE);
 
   TFileBytes result;
@@ -71,6 +86,63 @@ TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize o
   }
   result.bytes.resize(used);
   return result;
+}
+
+TFileReader::TFileReader(const std::string& path, std::size_t limit) {
+  TFileHandle file(INVALID_HANDLE_VALUE);
+  DWORD refused = OpenRegularFile(path, file, size_);
+  if (refused == ERROR_SUCCESS && size_ > limit) refused = ERROR_FILE_TOO_LARGE;
+  if (refused != ERROR_SUCCESS) {
+    error_ = SystemErrorText(int(refused));
+    size_ = 0;
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file.Release());
+}
+
+TFileReader::TFileReader(TFileReader&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      size_(other.size_),
+      error_(std::move(other.error_)) {}
+
+TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    size_ = other.size_;
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+TFileReader::~TFileReader() { Close(); }
+
+void TFileReader::Close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+  std::size_t used = 0;
+  while (used < into.size()) {
+    // A synchronous handle reads at the overlapped structure's offset.
+    OVERLAPPED at{};
+    const std::uint64_t from = offset + used;
+    at.Offset = DWORD(from & 0xFFFFFFFFu);
+    at.OffsetHigh = DWORD(from >> 32);
+    DWORD got = 0;
+    const DWORD ask = DWORD(std::min<std::size_t>(into.size() - used, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into.data() + used, ask, &got, &at)) {
+      error_ = SystemErrorText(int(GetLastError()));
+      return false;
+    }
+    if (got == 0) {
+      error_ = SystemErrorText(int(ERROR_HANDLE_EOF));
+      return false;
+    }
+    used += got;
+  }
+  return true;
 }
 
 bool PathExists(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "graphics/graphic.h"
 #include "graphics/image.h"
+#include "platform/system.h"
 
 namespace dubrel {
 
@@ -56,5 +57,8 @@ constexpr std::size_t kMaxBitmapFileBytes = std::size_t(kMaxPicturePixels) * 4 +
 // A 0-byte file is an empty bitmap. Throws "Stream read error" for a file too short for
 // its headers and "Bitmap image is not valid" for one this program cannot decode.
 std::unique_ptr<TGraphic> ReadBitmap(std::span<const std::uint8_t> bytes);
+// The same from an open file, read a chunk at a time, so that a large one is not held
+// whole beside its pixels; a read that fails throws "Stream read error".
+std::unique_ptr<TGraphic> ReadBitmap(TFileReader& file);
 
 }  // namespace dubrel

@@ -127,28 +127,32 @@ class TRowFormat {
   TMaskedFormat masked_;
 };
 
-// How many pixels of the row starting at offset the data holds.
-std::int64_t PixelsPresent(const TDibHeader& header, std::span<const std::uint8_t> bits,
-                           std::uint64_t offset) {
-  if (offset >= bits.size()) return 0;
-  const std::uint64_t present = std::min<std::uint64_t>(header.Stride(), bits.size() - offset);
-  return std::int64_t(
-      std::min<std::uint64_t>(header.width, present * 8 / header.bits_per_pixel));
+// The bytes of the row starting at offset that the data holds.
+std::size_t RowBytesPresent(const TDibHeader& header, const TDibBits& bits,
+                            std::uint64_t offset) {
+  if (offset >= bits.Size()) return 0;
+  return std::size_t(std::min<std::uint64_t>(header.Stride(), bits.Size() - offset));
+}
+
+// How many pixels of a row that many bytes hold.
+std::int64_t PixelsIn(const TDibHeader& header, std::size_t bytes) {
+  return std::int64_t(std::min<std::uint64_t>(header.width, bytes * 8 / header.bits_per_pixel));
 }
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
 // The bottom-left pixel as the rows decode it: black where the data does not reach it.
 std::uint32_t BottomLeftPixel(const TDibHeader& header, const TRowFormat& format,
-                              std::span<const std::uint8_t> bits) {
+                              TDibBits& bits) {
   const std::uint64_t offset = header.top_down ? (header.height - 1) * header.Stride() : 0;
   std::uint32_t pixel = kBlack;
-  if (PixelsPresent(header, bits, offset) > 0) format.Decode(bits.data() + offset, &pixel, 1, 0);
+  const std::size_t present = RowBytesPresent(header, bits, offset);
+  if (PixelsIn(header, present) > 0) format.Decode(bits.Bytes(offset, present), &pixel, 1, 0);
   return pixel;
 }
 
-TImageData DecodeRows(const TDibHeader& header, TRowFormat& format,
-                      std::span<const std::uint8_t> bits, std::uint32_t key) {
+TImageData DecodeRows(const TDibHeader& header, TRowFormat& format, TDibBits& bits,
+                      std::uint32_t key) {
   const int width = int(header.width);
   const int height = int(header.height);
   const std::uint64_t stride = header.Stride();
@@ -157,9 +161,10 @@ TImageData DecodeRows(const TDibHeader& header, TRowFormat& format,
   TImageData image = TImageData::Undefined(width, height);
   for (int row = 0; row < height; ++row) {
     const std::uint64_t offset = row * stride;
-    const std::int64_t count = PixelsPresent(header, bits, offset);
+    const std::size_t present = RowBytesPresent(header, bits, offset);
+    const std::int64_t count = PixelsIn(header, present);
     std::uint32_t* dst = image.Row(header.top_down ? row : height - 1 - row);
-    if (count > 0) format.Decode(bits.data() + offset, dst, count, key);
+    if (count > 0) format.Decode(bits.Bytes(offset, present), dst, count, key);
     std::fill(dst + count, dst + width, missing);
   }
   return image;
@@ -168,11 +173,13 @@ TImageData DecodeRows(const TDibHeader& header, TRowFormat& format,
 }  // namespace
 
 TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
-                           std::span<const std::uint8_t> bits, TDibAlpha alpha,
-                           std::uint32_t* cleared_key) {
+                           TDibBits& source, TDibAlpha alpha, std::uint32_t* cleared_key) {
   if (header.width * header.height > kMaxPicturePixels) Invalid();
   TDibPalette palette = ReadDibPalette(header, info);
   if (header.compression == TDibCompression::Rle8 || header.compression == TDibCompression::Rle4) {
+    // A run may reach anywhere in the data: it is taken whole.
+    const std::span<const std::uint8_t> bits(source.Bytes(0, std::size_t(source.Size())),
+                                             std::size_t(source.Size()));
     if (cleared_key) {
       *cleared_key = palette[FirstRleIndex(header, bits)];
       for (std::uint32_t& entry : palette) entry = ClearedPixel(entry, *cleared_key);
@@ -182,10 +189,10 @@ TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_
   TRowFormat format(header, palette, alpha);
   std::uint32_t key = 0;
   if (cleared_key) {
-    key = *cleared_key = BottomLeftPixel(header, format, bits);
+    key = *cleared_key = BottomLeftPixel(header, format, source);
     format.ClearInPalette(key);
   }
-  return DecodeRows(header, format, bits, key);
+  return DecodeRows(header, format, source, key);
 }
 
 TImageData DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,

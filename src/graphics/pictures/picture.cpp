@@ -16,25 +16,24 @@ namespace dubrel {
 
 namespace {
 
+// Reads a file of its kind from the open file, without holding it whole.
+using TGraphicFileReader = std::unique_ptr<TGraphic> (*)(TFileReader& file);
+
+// A kind reads its files whole with reader, or in pieces with file_reader.
 struct TPictureKind {
   const char* extension;
   const char* description;  // for file dialogs, which this program has none of
   TGraphicReader reader;
   std::size_t max_file_bytes;  // larger files are refused unread
+  TGraphicFileReader file_reader = nullptr;
 };
-
-// The file's bytes are freed when the pixels are out, before the bitmap is handed on.
-std::unique_ptr<TGraphic> ReadBitmapFile(std::vector<std::uint8_t> bytes) {
-  const std::vector<std::uint8_t> file = std::move(bytes);
-  return ReadBitmap(file);
-}
 
 // Registration order; lookups run from the last registered back to the first.
 constexpr std::array<TPictureKind, 6> kPictureKinds{{
     {"wmf", "Metafiles", ReadMetafile, kMaxMetafileFileBytes},
     {"emf", "Enhanced Metafiles", ReadMetafile, kMaxMetafileFileBytes},
     {"ico", "Icons", ReadIcon, kMaxIconFileBytes},
-    {"bmp", "Bitmaps", ReadBitmapFile, kMaxBitmapFileBytes},
+    {"bmp", "Bitmaps", nullptr, kMaxBitmapFileBytes, ReadBitmap},
     {"jpeg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
     {"jpg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
 }};
@@ -64,7 +63,12 @@ void TPicture::LoadFromFile(const std::string& path) {
   if (kind == kPictureKinds.rend()) {
     throw Exception("Unknown picture file extension (." + extension + ")");
   }
-  SetGraphic(kind->reader(ReadPictureFile(path, kind->max_file_bytes)));
+  if (kind->file_reader) {
+    TFileReader file = OpenPictureFile(path, kind->max_file_bytes);
+    SetGraphic(kind->file_reader(file));
+  } else {
+    SetGraphic(kind->reader(ReadPictureFile(path, kind->max_file_bytes)));
+  }
 }
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {

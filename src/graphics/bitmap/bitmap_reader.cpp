@@ -29,7 +29,9 @@ std::uint64_t PixelOffset(const TDibHeader& header, std::uint32_t declared,
 
 // The most that the information header and its bit masks take.
 constexpr std::size_t kLargestHeader = 124 + 16;
-// What is read of the pixel data at a time.
+// What is read of the file at a time: first what the headers and a colour table need,
+// then the pixel data in chunks (compressed data, which runs may cross, at once).
+constexpr std::size_t kHeadBytes = std::size_t(64) << 10;
 constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 
 // A file read a chunk at a time, only the chunk held.
@@ -44,7 +46,8 @@ class TFileBits : public TDibBits {
       return buffer_.get() + (offset - window_);
     }
     const std::size_t wanted =
-        std::size_t(std::min<std::uint64_t>(std::max(count, kChunkBytes), Size() - offset));
+        std::size_t(std::min<std::uint64_t>(std::max(count, chunk_), Size() - offset));
+    chunk_ = kChunkBytes;
     if (wanted > capacity_) {
       buffer_.reset(new std::uint8_t[wanted]);  // not zeroed: every byte is read into
       capacity_ = wanted;
@@ -62,6 +65,7 @@ class TFileBits : public TDibBits {
   TFileReader& file_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t capacity_ = 0;
+  std::size_t chunk_ = kHeadBytes;
   std::uint64_t window_ = 0;  // the offset of the buffer's first byte
   std::size_t filled_ = 0;
 };

@@ -42,7 +42,8 @@ class TFileReader {
   TFileReader& operator=(TFileReader&& other) noexcept;
   ~TFileReader();
 
-  bool Ok() const { return error_.empty(); }
+  bool Ok() const { return !failed_; }
+  // The system's text for the failure, which may itself be empty.
   const std::string& Error() const { return error_; }
   // Bytes in the file when it was opened.
   std::uint64_t Size() const { return size_; }
@@ -56,6 +57,7 @@ class TFileReader {
 
   std::intptr_t handle_ = -1;  // the descriptor or handle, -1 when not open
   std::uint64_t size_ = 0;
+  bool failed_ = false;
   std::string error_;
 };
 

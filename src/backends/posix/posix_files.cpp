@@ -90,6 +90,7 @@ TFileReader::TFileReader(const std::string& path, std::size_t limit) {
   int refused = OpenRegularFile(path, file, size_);
   if (!refused && size_ > limit) refused = EFBIG;
   if (refused) {
+    failed_ = true;
     error_ = SystemErrorText(refused);
     size_ = 0;
     return;
@@ -100,6 +101,7 @@ TFileReader::TFileReader(const std::string& path, std::size_t limit) {
 TFileReader::TFileReader(TFileReader&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)),
       size_(other.size_),
+      failed_(other.failed_),
       error_(std::move(other.error_)) {}
 
 TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
@@ -107,6 +109,7 @@ TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
     Close();
     handle_ = std::exchange(other.handle_, -1);
     size_ = other.size_;
+    failed_ = other.failed_;
     error_ = std::move(other.error_);
   }
   return *this;
@@ -126,6 +129,7 @@ bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
                                 off_t(offset + used));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
+      failed_ = true;
       error_ = SystemErrorText(got < 0 ? errno : EIO);
       return false;
     }

@@ -93,6 +93,7 @@ TFileReader::TFileReader(const std::string& path, std::size_t limit) {
   DWORD refused = OpenRegularFile(path, file, size_);
   if (refused == ERROR_SUCCESS && size_ > limit) refused = ERROR_FILE_TOO_LARGE;
   if (refused != ERROR_SUCCESS) {
+    failed_ = true;
     error_ = SystemErrorText(int(refused));
     size_ = 0;
     return;
@@ -103,6 +104,7 @@ TFileReader::TFileReader(const std::string& path, std::size_t limit) {
 TFileReader::TFileReader(TFileReader&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)),
       size_(other.size_),
+      failed_(other.failed_),
       error_(std::move(other.error_)) {}
 
 TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
@@ -110,6 +112,7 @@ TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
     Close();
     handle_ = std::exchange(other.handle_, -1);
     size_ = other.size_;
+    failed_ = other.failed_;
     error_ = std::move(other.error_);
   }
   return *this;
@@ -133,10 +136,12 @@ bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
     DWORD got = 0;
     const DWORD ask = DWORD(std::min<std::size_t>(into.size() - used, 1u << 30));
     if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into.data() + used, ask, &got, &at)) {
+      failed_ = true;
       error_ = SystemErrorText(int(GetLastError()));
       return false;
     }
     if (got == 0) {
+      failed_ = true;
       error_ = SystemErrorText(int(ERROR_HANDLE_EOF));
       return false;
     }

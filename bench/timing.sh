@@ -23,10 +23,10 @@ rounds() {
   local menu=$1 width=$2 height=$3 runs=$4 floor=$5
   shift 5
   local -A command
-  local names=() spec name
-  for spec in "$@"; do
-    name=${spec%%=*}
-    command[$name]=${spec#*=}
+  local names=() entry name
+  for entry in "$@"; do
+    name=${entry%%=*}
+    command[$name]=${entry#*=}
     names+=("$name")
   done
   for name in "${names[@]}"; do

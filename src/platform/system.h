@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dubrel {
@@ -38,8 +39,12 @@ class TFileReader {
   // Opens as ReadFileBytes does, refusing the same files and, like TOversize::Refuse, one
   // longer than limit; Ok() tells whether it opened, Error() gives the system's text.
   TFileReader(const std::string& path, std::size_t limit);
-  TFileReader(TFileReader&& other) noexcept;
-  TFileReader& operator=(TFileReader&& other) noexcept;
+  TFileReader(TFileReader&& other) noexcept { Swap(other); }
+  // The reader given away closes what this one held, when it goes.
+  TFileReader& operator=(TFileReader&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
   ~TFileReader();
 
   bool Ok() const { return !failed_; }
@@ -54,6 +59,12 @@ class TFileReader {
 
  private:
   void Close();
+  void Swap(TFileReader& other) noexcept {
+    std::swap(handle_, other.handle_);
+    std::swap(size_, other.size_);
+    std::swap(failed_, other.failed_);
+    std::swap(error_, other.error_);
+  }
 
   std::intptr_t handle_ = -1;  // the descriptor or handle, -1 when not open
   std::uint64_t size_ = 0;

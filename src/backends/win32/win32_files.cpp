@@ -101,23 +101,6 @@ TFileReader::TFileReader(const std::string& path, std::size_t limit) {
   handle_ = reinterpret_cast<std::intptr_t>(file.Release());
 }
 
-TFileReader::TFileReader(TFileReader&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      size_(other.size_),
-      failed_(other.failed_),
-      error_(std::move(other.error_)) {}
-
-TFileReader& TFileReader::operator=(TFileReader&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    size_ = other.size_;
-    failed_ = other.failed_;
-    error_ = std::move(other.error_);
-  }
-  return *this;
-}
-
 TFileReader::~TFileReader() { Close(); }
 
 void TFileReader::Close() {

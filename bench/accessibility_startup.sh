@@ -16,22 +16,12 @@ runs=${2:-20}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 timer=$build/bench/startup_timer
 floor=$build/bench/floor_window
-for program in "$build/dubrel" "$timer" "$floor"; do
-  [[ -x $program ]] || { echo "missing $program (configure with -DDUBREL_BENCH=ON)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb= buses=() bus_launcher=
-cleanup() {
-  [[ -n $bus_launcher ]] && kill "$bus_launcher" 2>/dev/null && wait "$bus_launcher" 2>/dev/null
-  for pid in "${buses[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$source_dir/bench/timing.sh"
-start_xvfb "$work" 2560x1440
+require_built "$build/dubrel" "$timer" "$floor"
+buses=() bus_launcher=
+session_cleanup+=('[[ -n $bus_launcher ]] && kill "$bus_launcher" 2>/dev/null && wait "$bus_launcher" 2>/dev/null')
+session_cleanup+=('for pid in "${buses[@]}"; do kill "$pid" 2>/dev/null || true; done')
+open_session 2560x1440
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

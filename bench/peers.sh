@@ -19,20 +19,9 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 timer=$build/bench/startup_timer
 floor=$build/bench/floor_window
 peer=$build/bench/gtk_peer
-for program in "$build/dubrel" "$timer" "$floor" "$peer" /usr/bin/yad /usr/bin/zenity /usr/bin/feh; do
-  [[ -x $program ]] || { echo "missing $program (see the usage above)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$source_dir/bench/timing.sh"
-start_xvfb "$work" 2560x1440
+require_built "$build/dubrel" "$timer" "$floor" "$peer" /usr/bin/yad /usr/bin/zenity /usr/bin/feh
+open_session 2560x1440
 export NO_AT_BRIDGE=1  # no accessibility bus to wait for: there is no session bus
 
 # One starter script a peer in the menu's folder, so that captions with spaces stay whole;

@@ -22,20 +22,9 @@ runs=${2:-20}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 timer=$build/bench/startup_timer
 floor=$build/bench/floor_window
-for program in "$build/dubrel" "$timer" "$floor"; do
-  [[ -x $program ]] || { echo "missing $program (configure with -DDUBREL_BENCH=ON)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$source_dir/bench/timing.sh"
-start_xvfb "$work" 2560x1440
+require_built "$build/dubrel" "$timer" "$floor"
+open_session 2560x1440
 
 example_menu example
 photo_menu photo

@@ -7,6 +7,30 @@
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # start_xvfb WORK_DIR SIZE: a server of its own on a free display; DISPLAY names it.
+# open_session SIZE: a scratch folder $work and a private X server of SIZE, both gone when the
+# script ends; the commands a script adds to session_cleanup run before that.
+session_cleanup=()
+open_session() {
+  work=$(mktemp -d)
+  xvfb=
+  trap close_session EXIT
+  start_xvfb "$work" "$1"
+}
+close_session() {
+  local step
+  for step in "${session_cleanup[@]}"; do eval "$step" || true; done
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+
+# require_built FILE...: stops, naming the first that is not there.
+require_built() {
+  local file
+  for file in "$@"; do
+    [[ -e $file ]] || { echo "missing $file (configure with -DDUBREL_BENCH=ON; see $0's usage)" >&2; exit 1; }
+  done
+}
+
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp -noreset 3>"$1/display" 2>/dev/null &
   xvfb=$!

@@ -19,20 +19,9 @@ windows_build=$(realpath "${2:?usage: $0 LINUX_BUILD_DIR WINDOWS_BUILD_DIR [RUNS
 runs=${3:-10}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 timer=$build/bench/startup_timer
-for file in "$timer" "$windows_build/dubrel.exe" "$windows_build/bench/win32_floor_window.exe"; do
-  [[ -e $file ]] || { echo "missing $file (configure with -DDUBREL_BENCH=ON)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$source_dir/bench/timing.sh"
-start_xvfb "$work" 1024x768
+require_built "$timer" "$windows_build/dubrel.exe" "$windows_build/bench/win32_floor_window.exe"
+open_session 1024x768
 export DUBREL_WINEPREFIX=$windows_build/wineprefix DUBREL_WINE_LOCALE=zh_CN.GBK
 "$source_dir/scripts/wine-prefix.sh" start 120
 

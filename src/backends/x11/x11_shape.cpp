@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "backends/x11/x11_display.h"
@@ -20,16 +21,23 @@ constexpr int kShapeKinds[] = {ShapeBounding, ShapeInput};
 // beyond any window, and would wrap around into it if sent.
 constexpr int kMaxCoordinate = 32767;
 
-void ApplyRectangles(Display* display, Window window, const std::vector<TRect>& runs) {
+// The runs as rectangles, unless there are more than kMaxShapeRunsAsRectangles of them.
+std::optional<std::vector<XRectangle>> RunRectangles(const TOutline& outline) {
   std::vector<XRectangle> rectangles;
-  rectangles.reserve(runs.size());
-  for (const TRect& run : runs) {
-    if (run.left >= kMaxCoordinate || run.top >= kMaxCoordinate) continue;
-    const int right = std::min(run.right, kMaxCoordinate);
-    rectangles.push_back({short(run.left), short(run.top),
-                          static_cast<unsigned short>(right - run.left),
-                          static_cast<unsigned short>(run.Height())});
-  }
+  rectangles.reserve(std::size_t(std::min(outline.Height(), kMaxCoordinate)));
+  const bool all = outline.VisitRuns([&](int y, int left, int right) {
+    if (rectangles.size() == kMaxShapeRunsAsRectangles) return false;
+    if (left < kMaxCoordinate && y < kMaxCoordinate) {
+      right = std::min(right, kMaxCoordinate);
+      rectangles.push_back({short(left), short(y), static_cast<unsigned short>(right - left), 1});
+    }
+    return true;
+  });
+  if (!all) return std::nullopt;
+  return rectangles;
+}
+
+void ApplyRectangles(Display* display, Window window, std::vector<XRectangle>& rectangles) {
   for (int kind : kShapeKinds) {
     std::size_t offset = 0;
     int operation = ShapeSet;
@@ -79,9 +87,8 @@ void ApplyMask(Display* display, Window window, const TOutline& outline) {
 void ApplyShape(Display* display, Window window, const TOutline* outline) {
   if (!outline) {
     for (int kind : kShapeKinds) XShapeCombineMask(display, window, kind, 0, 0, None, ShapeSet);
-  } else if (std::vector<TRect> runs = outline->Runs(kMaxShapeRunsAsRectangles + 1);
-             runs.size() <= kMaxShapeRunsAsRectangles) {
-    ApplyRectangles(display, window, runs);
+  } else if (std::optional<std::vector<XRectangle>> rectangles = RunRectangles(*outline)) {
+    ApplyRectangles(display, window, *rectangles);
   } else {
     ApplyMask(display, window, *outline);
   }

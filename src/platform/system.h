@@ -78,6 +78,14 @@ bool PathExists(const std::string& path);
 // The names in a folder, without "." and ".."; none when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
+// The program a bare name starts from PATH, as a click finds it there. On POSIX the first
+// regular executable file of that name in PATH's folders ("/bin:/usr/bin" when PATH is
+// unset); on Windows the first file in them that is the name with ".exe", when the name has
+// no extension, or else the first that is the name itself. Empty entries, the current
+// directory, are skipped: a click looks there first, for any file. None for a name with a
+// folder in it.
+std::optional<std::string> FindProgramOnPath(const std::string& name);
+
 // Whether the byte separates the components of a path here.
 bool IsPathSeparator(char c);
 

@@ -2,7 +2,6 @@
 // targets, where the labels land, the faces drawn and the picture's key colour.
 #include "tools/menu_check.h"
 
-#include <cstdlib>
 #include <set>
 
 #include "base/path_resolution.h"
@@ -32,20 +31,6 @@ std::string LabelsLost(int setup_entries) {
   if (setup_entries == 0) return "the title label, Browse and Exit are never applied";
   return "the title label, Browse, Exit and " + std::to_string(setup_entries) + " setup entr" +
          (setup_entries == 1 ? "y" : "ies") + " are never applied";
-}
-
-// A bare name that is not in the current directory is looked for on PATH, as a click does.
-bool FoundOnPath(const std::string& name) {
-  if (name.find('/') != std::string::npos) return false;
-  const char* search = std::getenv("PATH");
-  std::string_view folders = search ? search : "/bin:/usr/bin";
-  while (true) {
-    std::size_t colon = folders.find(':');
-    std::string_view folder = folders.substr(0, colon);
-    if (!folder.empty() && PathExists(std::string(folder) + "/" + name)) return true;
-    if (colon == std::string_view::npos) return false;
-    folders.remove_prefix(colon + 1);
-  }
 }
 
 // The launcher looks for its menu beside its executable.
@@ -203,7 +188,10 @@ void TMenuCheck::CheckTargets() {
   for (int n = 1; n <= count; ++n) {
     std::string section = "SETUP" + std::to_string(n);
     std::string target = ini_.ReadString(section, "EXE", "");
-    if (target.empty() || HasAddressScheme(target) || PathExists(target) || FoundOnPath(target)) continue;
+    if (target.empty() || HasAddressScheme(target) || PathExists(target) ||
+        FindProgramOnPath(target)) {
+      continue;
+    }
     int line = LineOf(section, "EXE");
     std::string match = ResolvePath(target);
     if (match != target && PathExists(match)) {

@@ -43,13 +43,14 @@ std::string ReadText(const fs::path& path) {
 
 // Runs the checker in the folder with no display at all: it must need none.
 CheckRun RunCheck(const fs::path& folder, const std::vector<std::string>& args,
-                  const char* locale = nullptr) {
+                  const char* locale = nullptr, const char* search_path = nullptr) {
   const fs::path out = folder / ".check-out", err = folder / ".check-err";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     unsetenv("DISPLAY");
     if (locale) setenv("LC_ALL", locale, 1);
+    if (search_path) setenv("PATH", search_path, 1);
     std::FILE* out_file = std::freopen(out.c_str(), "w", stdout);
     std::FILE* err_file = std::freopen(err.c_str(), "w", stderr);
     if (!out_file || !err_file) _exit(127);
@@ -424,6 +425,22 @@ TEST(CheckTest, FindingsNameTheMenuAsSeenFromHere) {
   EXPECT_EQ(Lines(result.out).front(),
             "menu/dubrel.ini:22: error: the target \"two.sh\" does not exist: a click on SETUP1 "
             "fails");
+}
+
+// A bare name that is nowhere here counts only as a program a click would start from PATH.
+TEST(CheckTest, ABareTargetOnPathMustBeAProgram) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteFile("bin/on-path.sh", "#!/bin/sh\n", true);
+  run.WriteFile("bin/not-a-program.sh", "#!/bin/sh\n");
+  run.WriteIni(Edited({{22, "EXE=on-path.sh"}},
+                      "[SETUP2]\nCAPTION=Two\nEXE=not-a-program.sh\nLEFT=10\nTOP=50\n"));
+  const std::string bin = (fs::canonical(run.Folder()) / "bin").string();
+  CheckRun result = RunCheck(run.Folder(), {"."}, nullptr, bin.c_str());
+  EXPECT_EQ(result.out,
+            "dubrel.ini:27: error: the target \"not-a-program.sh\" does not exist: a click on "
+            "SETUP2 fails\n"
+            "dubrel.ini: 1 error, 0 warnings\n");
 }
 
 TEST(CheckTest, UsageFaultsExitWithTwo) {

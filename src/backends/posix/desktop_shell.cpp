@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
-#include <string_view>
 #include <utility>
 
+#include "backends/posix/posix_programs.h"
 #include "base/path_resolution.h"
 #include "platform/system.h"
 
@@ -98,28 +97,6 @@ std::string AsPath(const std::string& file) {
   return file.find('/') == std::string::npos ? "./" + file : file;
 }
 
-bool IsExecutableFile(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
-
-std::optional<std::string> FindOnPath(const std::string& name) {
-  const char* search = std::getenv("PATH");
-  std::string_view folders = search ? search : "/bin:/usr/bin";
-  while (true) {
-    const auto colon = folders.find(':');
-    std::string_view folder = folders.substr(0, colon);
-    // An empty entry is the current directory, where the name was already looked for.
-    if (!folder.empty()) {
-      std::string candidate = std::string(folder) + "/" + name;
-      if (IsExecutableFile(candidate)) return candidate;
-    }
-    if (colon == std::string_view::npos) return std::nullopt;
-    folders.remove_prefix(colon + 1);
-  }
-}
-
 [[noreturn]] void ReportAndExit(int report_fd, int code) {
   ssize_t ignored = write(report_fd, &code, sizeof code);
   (void)ignored;
@@ -202,8 +179,8 @@ class TDesktopShell : public IShell {
     struct stat status;
     if (stat(file.c_str(), &status) != 0) {
       const int code = errno;
-      if (code == ENOENT && !silent && file.find('/') == std::string::npos) {
-        if (std::optional<std::string> program = FindOnPath(file)) {
+      if (code == ENOENT && !silent) {
+        if (std::optional<std::string> program = FindProgramOnPath(file)) {
           return StartOrOpen(*program, file);
         }
       }

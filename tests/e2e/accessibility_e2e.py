@@ -173,6 +173,55 @@ class Launcher:
         self.process.wait()
 
 
+class AccessibilityBus:
+    """The accessibility bus spoken to without the library, as the launcher's objects answer."""
+
+    ROOT = "/org/a11y/atspi/accessible/root"
+    ACCESSIBLE = "org.a11y.atspi.Accessible"
+    TEXT = "org.a11y.atspi.Text"
+    CACHE_PATH, CACHE = "/org/a11y/atspi/cache", "org.a11y.atspi.Cache"
+
+    def __init__(self, address):
+        from gi.repository import Gio
+        self.gio = Gio
+        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+                 Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        self.connection = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+    def call(self, name, path, interface, method, signature="", *args):
+        """The reply as a GLib.Variant."""
+        from gi.repository import GLib
+        parameters = GLib.Variant("(%s)" % signature, args) if signature else None
+        return self.connection.call_sync(name, path, interface, method, parameters, None,
+                                         self.gio.DBusCallFlags.NONE, 5000, None)
+
+    def ask(self, name, path, interface, method, signature="", *args):
+        return self.call(name, path, interface, method, signature, *args).unpack()
+
+    def property(self, name, path, interface, prop):
+        return self.ask(name, path, "org.freedesktop.DBus.Properties", "Get", "ss",
+                        interface, prop)[0]
+
+    def name_of(self, pid):
+        """The bus name of the process."""
+        bus = ("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus")
+        for name in self.ask(*bus, "ListNames")[0]:
+            if name.startswith(":") and \
+                    self.ask(*bus, "GetConnectionUnixProcessID", "s", name)[0] == pid:
+                return name
+        return None
+
+    def children(self, name, path):
+        return [child for _, child in self.ask(name, path, self.ACCESSIBLE, "GetChildren")[0]]
+
+    def listen(self, name, heard):
+        """Calls heard(signal name, arguments) for the Cache's signals from name."""
+        handle = self.connection.signal_subscribe(
+            name, self.CACHE, None, self.CACHE_PATH, None, self.gio.DBusSignalFlags.NONE,
+            lambda _c, _s, _p, _i, signal, arguments: heard(signal, arguments.unpack()))
+        return lambda: self.connection.signal_unsubscribe(handle)
+
+
 class AccessibleLauncher(unittest.TestCase):
     """Read, focus and activate through the accessibility bus."""
 
@@ -183,6 +232,7 @@ class AccessibleLauncher(unittest.TestCase):
         # The library finds its bus when first used: only after the environment is ours.
         global pyatspi
         import pyatspi
+        cls.bus = AccessibilityBus(cls.desktop.root_property("AT_SPI_BUS").strip('"'))
 
     @classmethod
     def tearDownClass(cls):
@@ -329,6 +379,100 @@ class AccessibleLauncher(unittest.TestCase):
         # A screen reader follows the focus in the active window: the box, then the window.
         self.assertEqual(wait_for(lambda: len(activated) >= 2 and activated, timeout=3),
                          [pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME])
+
+    def test_texts_are_read_in_characters_words_and_lines(self):
+        launcher = self.start([("L&és Cafés && Crème", "menu.txt")])
+        bus = self.bus
+        name = bus.name_of(launcher.process.pid)
+        (frame,) = bus.children(name, bus.ROOT)
+        title, entry, browse, _ = bus.children(name, frame)
+        menu = "Lés Cafés & Crème"  # 17 characters, 20 bytes
+        text = lambda path, *call: bus.ask(name, path, bus.TEXT, *call)
+        self.assertEqual(bus.property(name, entry, bus.TEXT, "CharacterCount"), 17)
+        self.assertEqual(bus.property(name, browse, bus.TEXT, "CharacterCount"), 2)
+        self.assertEqual(bus.property(name, entry, bus.TEXT, "CaretOffset"), -1)
+        for path, start, end, expected in ((entry, 0, -1, menu), (entry, 4, 9, "Cafés"),
+                                           (browse, 1, -1, "览"),
+                                           (title, 0, -1, "Setup Centre")):
+            self.assertEqual(text(path, "GetText", "ii", start, end), (expected,))
+        self.assertEqual(text(entry, "GetCharacterAtOffset", "i", 7), (0xE9,))
+        # Words run to the next word's start; an offset between words finds the word before.
+        CHAR, WORD, LINE = 0, 1, 3  # granularities
+        WORD_END = 2  # a boundary kind of the older calls
+        for method, offset, unit, expected in (
+                ("GetStringAtOffset", 7, CHAR, ("é", 7, 8)),
+                ("GetStringAtOffset", 5, WORD, ("Cafés & ", 4, 12)),
+                ("GetStringAtOffset", 10, WORD, ("Cafés & ", 4, 12)),
+                ("GetStringAtOffset", 17, WORD, ("Crème", 12, 17)),
+                ("GetStringAtOffset", 3, LINE, (menu, 0, 17)),
+                ("GetTextAtOffset", 5, WORD_END, (" Cafés", 3, 9)),
+                ("GetTextAfterOffset", 5, WORD, ("Crème", 12, 17))):
+            with self.subTest(method=method, offset=offset, unit=unit):
+                self.assertEqual(text(entry, method, "iu", offset, unit), expected)
+        # Each character has the label's box, in screen and window coordinates alike.
+        for coords in (0, 1):
+            box = bus.ask(name, entry, "org.a11y.atspi.Component", "GetExtents", "u", coords)[0]
+            self.assertEqual(text(entry, "GetCharacterExtents", "iu", 3, coords), box)
+            self.assertEqual(text(entry, "GetRangeExtents", "iiu", 0, 17, coords), box)
+        self.assertEqual(text(entry, "GetNSelections"), (0,))
+        self.assertEqual(text(entry, "GetDefaultAttributes"), ({},))
+        self.assertIn(bus.TEXT, bus.ask(name, entry, bus.ACCESSIBLE, "GetInterfaces")[0])
+        self.assertNotIn(bus.TEXT, bus.ask(name, frame, bus.ACCESSIBLE, "GetInterfaces")[0])
+        # And as the desktop's library reads it.
+        self.assertEqual(self.frame()[1].queryText().getText(0, -1), menu)
+
+    def test_the_cache_holds_the_tree_in_one_call_and_follows_the_error_box(self):
+        launcher = self.start([("Broken", os.path.join(self.desktop.home, "no such program"))])
+        bus = self.bus
+        name = bus.name_of(launcher.process.pid)
+        reply = bus.call(name, bus.CACHE_PATH, bus.CACHE, "GetItems")
+        self.assertEqual(reply.get_type_string(), "(a((so)(so)(so)iiassusau))")
+        rows = reply.unpack()[0]
+        self.assertEqual([row[6] for row in rows],
+                         ["Setup Centre"] * 3 + ["Broken", "浏览", "退出"])
+        # Each row says what the object says when asked on its own.
+        for (owner, path), app, parent, index, count, interfaces, label, role, description, \
+                states in rows:
+            with self.subTest(path=path):
+                ask = lambda method: bus.ask(name, path, bus.ACCESSIBLE, method)[0]
+                prop = lambda key: bus.property(name, path, bus.ACCESSIBLE, key)
+                self.assertEqual((owner, app), (name, (name, bus.ROOT)))
+                self.assertEqual((parent, index, count), (prop("Parent"), ask("GetIndexInParent"),
+                                                          prop("ChildCount")))
+                self.assertEqual((interfaces, label, role, description, states),
+                                 (ask("GetInterfaces"), prop("Name"), ask("GetRole"),
+                                  prop("Description"), ask("GetState")))
+        # The error box comes and goes: its objects are announced, then withdrawn.
+        heard = []
+
+        def cached(signal, arguments):
+            if signal == "AddAccessible":
+                (_, path), _, _, _, _, _, _, role, _, _ = arguments[0]
+                heard.append((signal, path, role))
+            else:
+                heard.append((signal, arguments[0][1], None))
+
+        self.addCleanup(bus.listen(name, cached))
+        shown = []
+        showing = lambda event: event.detail1 and shown.append(event.source.getRole())
+        pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, showing,
+                        "object:state-changed:showing")
+        self.assertTrue(self.frame()[1].queryAction().doAction(0))
+        wait_for(lambda: len(heard) >= 3, timeout=5)
+        added = list(heard)
+        self.assertEqual([(signal, role) for signal, _, role in added],
+                         [("AddAccessible", role) for role in (
+                             pyatspi.ROLE_ALERT, pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON)])
+        # Announced before it was mapped, the box tells when it is on screen.
+        self.assertEqual(wait_for(lambda: len(shown) >= 3 and shown, timeout=3),
+                         [pyatspi.ROLE_ALERT, pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON])
+        alert = [c for c in self.app if c.getRole() == pyatspi.ROLE_ALERT][0]
+        self.assertTrue(alert[1].queryAction().doAction(0))
+        wait_for(lambda: len(heard) >= 6, timeout=5)
+        self.assertEqual(sorted(path for signal, path, _ in heard[3:]
+                                if signal == "RemoveAccessible"),
+                         sorted(path for _, path, _ in added))
 
 
 class WithoutAccessibilityBus(unittest.TestCase):

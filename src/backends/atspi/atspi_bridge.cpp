@@ -104,6 +104,7 @@ TAtspiBridge::~TAtspiBridge() {
     g_cancellable_cancel(embedding_);
     g_object_unref(embedding_);
   }
+  if (cache_) g_dbus_connection_unregister_object(connection_.get(), cache_);
   if (subtree_) g_dbus_connection_unregister_subtree(connection_.get(), subtree_);
   g_main_context_release(context_.get());
 }
@@ -113,10 +114,16 @@ TAtspiBridge::~TAtspiBridge() {
 void TAtspiBridge::Register() {
   static const GDBusSubtreeVTable kSubtree = {&TAtspiBridge::Enumerate, &TAtspiBridge::Introspect,
                                               &TAtspiBridge::Dispatch, {}};
+  static const GDBusInterfaceVTable kCache = {&TAtspiBridge::CacheMethodCall, nullptr, nullptr, {}};
   g_main_context_push_thread_default(context_.get());
   subtree_ = g_dbus_connection_register_subtree(
       connection_.get(), kBase, &kSubtree, G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES,
       this, nullptr, nullptr);
+  // Without it tools still walk the tree object by object.
+  cache_ = g_dbus_connection_register_object(
+      connection_.get(), kCachePath,
+      g_dbus_node_info_lookup_interface(interfaces_.get(), kCacheInterface), &kCache, this,
+      nullptr, nullptr);
   g_main_context_pop_thread_default(context_.get());
 }
 
@@ -192,6 +199,7 @@ void TAtspiBridge::AddFrame(IAtspiFrame& frame) {
     if (entry.first == id) break;
     ++index;
   }
+  EmitCacheAdd(id);
   EmitObjectEvent({}, "ChildrenChanged", "add", index, 0, Reference({id, -1}));
   if (frame.Showing() && frame.TakesInput()) EmitActivate(id);
   FocusChanged(frame);
@@ -212,9 +220,11 @@ void TAtspiBridge::RemoveFrame(IAtspiFrame& frame) {
   for (auto it = frames_.begin(); it != frames_.end(); ++it, ++index) {
     if (it->second != &frame) continue;
     const int id = it->first;
+    const int items = int(frame.Items().size());
     frames_.erase(it);
     focused_.erase(id);
     EmitObjectEvent({}, "ChildrenChanged", "remove", index, 0, Reference({id, -1}));
+    EmitCacheRemove(id, items);
     std::erase_if(requests_, [id](const TRequest& request) { return request.frame == id; });
     for (const auto& [other, published] : frames_) {
       if (published->Showing() && published->TakesInput()) EmitActivate(other);
@@ -223,9 +233,16 @@ void TAtspiBridge::RemoveFrame(IAtspiFrame& frame) {
   }
 }
 
+// Tools that keep what the cache told them learn only so that the frame is now on screen.
 void TAtspiBridge::FrameShown(IAtspiFrame& frame) {
   for (const auto& [id, published] : frames_) {
-    if (published == &frame && frame.TakesInput()) EmitActivate(id);
+    if (published != &frame) continue;
+    const int count = ChildCount({id, -1});
+    for (int item = -1; item < count; ++item) {
+      EmitObjectEvent({id, item}, "StateChanged", "visible", 1, 0, g_variant_new_int32(0));
+      EmitObjectEvent({id, item}, "StateChanged", "showing", 1, 0, g_variant_new_int32(0));
+    }
+    if (frame.TakesInput()) EmitActivate(id);
   }
 }
 
@@ -319,6 +336,43 @@ std::string TAtspiBridge::ApplicationName() {
   return "";
 }
 
+guint32 TAtspiBridge::RoleNumberOf(TNode node) {
+  return node.frame == 0 ? kRoleApplication : RoleNumber(RoleOf(node));
+}
+
+std::vector<const char*> TAtspiBridge::InterfacesOf(TNode node) {
+  std::vector<const char*> names{kAccessibleInterface};
+  if (node.frame == 0) {
+    names.push_back(kApplicationInterface);
+    return names;
+  }
+  names.push_back(kComponentInterface);
+  if (Clickable(node)) names.push_back(kActionInterface);
+  if (HasText(node)) names.push_back(kTextInterface);
+  return names;
+}
+
+GVariant* TAtspiBridge::ParentOf(TNode node) const {
+  if (node.frame == 0) return g_variant_new("(so)", desktop_name_.c_str(), desktop_path_.c_str());
+  return Reference({node.item < 0 ? 0 : node.frame, -1});
+}
+
+int TAtspiBridge::IndexInParent(TNode node) const {
+  if (node.frame == 0) return -1;
+  if (node.item >= 0) return node.item;
+  int index = 0;
+  for (const auto& entry : frames_) {
+    if (entry.first == node.frame) break;
+    ++index;
+  }
+  return index;
+}
+
+GVariant* TAtspiBridge::StateWords(TNode node) {
+  const guint32 words[2] = {StatesOf(node), 0};
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_UINT32, words, 2, sizeof(guint32));
+}
+
 TAccessibleRole TAtspiBridge::RoleOf(TNode node) {
   IAtspiFrame* frame = FrameOf(node.frame);
   if (node.item < 0) return frame->Role();
@@ -403,13 +457,7 @@ GDBusInterfaceInfo** TAtspiBridge::Introspect(GDBusConnection*, const gchar*, co
   auto* bridge = static_cast<TAtspiBridge*>(self);
   const std::optional<TNode> parsed = ParseNode(node);
   if (!parsed || !bridge->Exists(*parsed)) return nullptr;
-  std::vector<const char*> names{kAccessibleInterface};
-  if (parsed->frame == 0) {
-    names.push_back(kApplicationInterface);
-  } else {
-    names.push_back(kComponentInterface);
-    if (bridge->Clickable(*parsed)) names.push_back(kActionInterface);
-  }
+  const std::vector<const char*> names = bridge->InterfacesOf(*parsed);
   GDBusInterfaceInfo** infos = g_new0(GDBusInterfaceInfo*, names.size() + 1);
   for (std::size_t i = 0; i < names.size(); ++i) {
     infos[i] = g_dbus_interface_info_ref(
@@ -493,12 +541,7 @@ GVariant* TAtspiBridge::Property(TNode node, const char* interface, const char* 
     if (property == "ChildCount") return g_variant_new_int32(ChildCount(node));
     if (property == "Locale") return g_variant_new_string("");
     if (property == "AccessibleId") return g_variant_new_string(PathOf(node).c_str());
-    if (property == "Parent") {
-      if (node.frame == 0) {
-        return g_variant_new("(so)", desktop_name_.c_str(), desktop_path_.c_str());
-      }
-      return Reference({node.item < 0 ? 0 : node.frame, -1});
-    }
+    if (property == "Parent") return ParentOf(node);
   } else if (std::strcmp(interface, kApplicationInterface) == 0) {
     if (property == "ToolkitName") return g_variant_new_string("dubrel");
     if (property == "Version") return g_variant_new_string("1");
@@ -506,6 +549,8 @@ GVariant* TAtspiBridge::Property(TNode node, const char* interface, const char* 
     if (property == "Id") return g_variant_new_int32(application_id_);
   } else if (std::strcmp(interface, kActionInterface) == 0) {
     if (property == "NActions") return g_variant_new_int32(Clickable(node) ? 1 : 0);
+  } else if (std::strcmp(interface, kTextInterface) == 0 && HasText(node)) {
+    return TextProperty(node, property);
   }
   return nullptr;
 }
@@ -524,6 +569,9 @@ GVariant* TAtspiBridge::Call(TNode node, const char* interface, const char* meth
   }
   if (std::strcmp(interface, kActionInterface) == 0 && Clickable(node)) {
     return ActionCall(node, method, parameters, error);
+  }
+  if (std::strcmp(interface, kTextInterface) == 0 && HasText(node)) {
+    return TextCall(node, method, parameters, error);
   }
   return nullptr;
 }
@@ -554,61 +602,43 @@ GVariant* TAtspiBridge::AccessibleCall(TNode node, const std::string& method,
     }
     return g_variant_new("(a(so))", &builder);
   }
-  if (method == "GetIndexInParent") {
-    if (node.frame == 0) return g_variant_new("(i)", -1);
-    if (node.item >= 0) return g_variant_new("(i)", node.item);
-    int index = 0;
-    for (const auto& entry : frames_) {
-      if (entry.first == node.frame) break;
-      ++index;
-    }
-    return g_variant_new("(i)", index);
-  }
+  if (method == "GetIndexInParent") return g_variant_new("(i)", IndexInParent(node));
   if (method == "GetRelationSet") return g_variant_new("(@a(ua(so)))", NoChildren("a(ua(so))"));
   if (method == "GetRole" || method == "GetRoleName" || method == "GetLocalizedRoleName") {
-    const guint32 role = node.frame == 0 ? kRoleApplication : RoleNumber(RoleOf(node));
+    const guint32 role = RoleNumberOf(node);
     if (method == "GetRole") return g_variant_new("(u)", role);
     return g_variant_new("(s)", RoleName(role));
   }
-  if (method == "GetState") {
-    const guint32 words[2] = {StatesOf(node), 0};
-    return g_variant_new("(@au)", g_variant_new_fixed_array(G_VARIANT_TYPE_UINT32, words, 2,
-                                                            sizeof(guint32)));
-  }
+  if (method == "GetState") return g_variant_new("(@au)", StateWords(node));
   if (method == "GetAttributes") return g_variant_new("(@a{ss})", NoChildren("a{ss}"));
   if (method == "GetApplication") return g_variant_new("(@(so))", Reference({}));
   if (method == "GetInterfaces") {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    g_variant_builder_add(&builder, "s", kAccessibleInterface);
-    if (node.frame == 0) {
-      g_variant_builder_add(&builder, "s", kApplicationInterface);
-    } else {
-      g_variant_builder_add(&builder, "s", kComponentInterface);
-      if (Clickable(node)) g_variant_builder_add(&builder, "s", kActionInterface);
-    }
+    for (const char* name : InterfacesOf(node)) g_variant_builder_add(&builder, "s", name);
     return g_variant_new("(as)", &builder);
   }
   (void)error;
   return nullptr;
 }
 
+// Window coordinates count from the frame's corner; parent ones too, the frame being every
+// item's parent and the screen the frame's.
+TPoint TAtspiBridge::Origin(TNode node, guint32 coord_type) {
+  if (coord_type == kCoordScreen || (node.item < 0 && coord_type != kCoordWindow)) {
+    return TPoint{0, 0};
+  }
+  const TRect frame = FrameOf(node.frame)->ScreenBounds();
+  return TPoint{frame.left, frame.top};
+}
+
 GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVariant* parameters,
                                       GError** error) {
   const TRect extents = ExtentsOf(node);
-  // Window coordinates count from the frame's corner; parent ones too, the frame being every
-  // item's parent and the screen the frame's.
-  auto origin = [&](guint32 coord_type) {
-    if (coord_type == kCoordScreen || (node.item < 0 && coord_type != kCoordWindow)) {
-      return TPoint{0, 0};
-    }
-    const TRect frame = FrameOf(node.frame)->ScreenBounds();
-    return TPoint{frame.left, frame.top};
-  };
   if (method == "GetExtents" || method == "GetPosition") {
     guint32 coord_type = 0;
     g_variant_get(parameters, "(u)", &coord_type);
-    const TPoint from = origin(coord_type);
+    const TPoint from = Origin(node, coord_type);
     if (method == "GetPosition") {
       return g_variant_new("(ii)", extents.left - from.x, extents.top - from.y);
     }
@@ -620,7 +650,7 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
     gint32 x = 0, y = 0;
     guint32 coord_type = 0;
     g_variant_get(parameters, "(iiu)", &x, &y, &coord_type);
-    const TPoint from = origin(coord_type);
+    const TPoint from = Origin(node, coord_type);
     const TPoint at{x + from.x, y + from.y};
     if (method == "Contains") return g_variant_new("(b)", gboolean(extents.Contains(at)));
     if (node.item < 0) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/atspi/atspi_frame.h"
 #include "backends/atspi/gio_handles.h"
@@ -70,6 +71,25 @@ class TAtspiBridge {
                           GError** error);
   GVariant* ActionCall(TNode node, const std::string& method, GVariant* parameters,
                        GError** error);
+  // Every item's text: what is read out, as a label's text is read.
+  GVariant* TextProperty(TNode node, const std::string& name);
+  GVariant* TextCall(TNode node, const std::string& method, GVariant* parameters,
+                     GError** error);
+  static bool HasText(TNode node) { return node.frame != 0 && node.item >= 0; }
+
+  // The whole tree in one answer, for a tool that comes after us, and its changes.
+  GVariant* CacheItem(TNode node);
+  GVariant* CacheItems();
+  void EmitCacheAdd(int frame);
+  void EmitCacheRemove(int frame, int items);
+
+  guint32 RoleNumberOf(TNode node);
+  std::vector<const char*> InterfacesOf(TNode node);
+  GVariant* ParentOf(TNode node) const;
+  int IndexInParent(TNode node) const;
+  GVariant* StateWords(TNode node);
+  // Where coordinates of the kind count from, in screen pixels.
+  TPoint Origin(TNode node, guint32 coord_type);
   TAccessibleRole RoleOf(TNode node);
   std::string NameOf(TNode node);
   std::string DescriptionOf(TNode node);
@@ -102,6 +122,9 @@ class TAtspiBridge {
   static gboolean SetProperty(GDBusConnection*, const gchar* sender, const gchar* path,
                               const gchar* interface, const gchar* property, GVariant* value,
                               GError** error, gpointer self);
+  static void CacheMethodCall(GDBusConnection*, const gchar* sender, const gchar* path,
+                              const gchar* interface, const gchar* method, GVariant* parameters,
+                              GDBusMethodInvocation* invocation, gpointer self);
   static void Embedded(GObject* source, GAsyncResult* result, gpointer self);
 
   TGioPtr<GMainContext> context_;
@@ -111,6 +134,7 @@ class TAtspiBridge {
   std::string desktop_name_;
   std::string desktop_path_;
   guint subtree_ = 0;
+  guint cache_ = 0;
   GCancellable* embedding_ = nullptr;
   int application_id_ = 0;
   int next_frame_id_ = 1;

@@ -236,6 +236,14 @@ std::vector<std::string> Focused(const std::vector<AccessibleReading>& readings)
   return names;
 }
 
+// The tree once it has all of its objects: the reader may first meet the window of the
+// previous launcher, still going away, or this one before it answers.
+std::vector<AccessibleReading> ReadTreeOf(std::size_t objects) {
+  std::vector<AccessibleReading> tree;
+  PollUntil([&] { return (tree = ReadAccessible(X().DisplayName())).size() == objects; }, 5000);
+  return tree;
+}
+
 bool FocusedIs(const std::string& name) {
   return PollUntil([&] { return Focused(ReadAccessible(X().DisplayName())) == std::vector{name}; }, 5000);
 }
@@ -247,7 +255,7 @@ TEST(WineAccessibility, AClientReadsTheWindowsTextsAndEntries) {
   const Window window = WaitForLauncher(160, 120);
   ASSERT_NE(window, 0u);
   const Rect at = X().Geometry(window);
-  const std::vector<AccessibleReading> tree = ReadAccessible(X().DisplayName());
+  const std::vector<AccessibleReading> tree = ReadTreeOf(5);
   ASSERT_EQ(tree.size(), 5u) << "the client and its title and three entries";
   EXPECT_EQ(tree[0].role, kRoleClient);
   EXPECT_EQ(tree[0].name, "Reader");
@@ -289,7 +297,7 @@ TEST(WineAccessibility, TheFocusedStateAndItsEventFollowTheKeyboardFocus) {
   run.Start(X().DisplayName());
   const Window window = WaitForLauncher(160, 120);
   ASSERT_NE(window, 0u);
-  ASSERT_EQ(ReadAccessible(X().DisplayName()).size(), 5u);
+  ASSERT_EQ(ReadTreeOf(5).size(), 5u);
   X().Key("Tab", window);
   EXPECT_TRUE(FocusedIs("Go"));
 
@@ -318,6 +326,7 @@ TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
   WriteAccessibleMenu(run);
   run.Start(X().DisplayName());
   ASSERT_NE(WaitForLauncher(160, 120), 0u);
+  ASSERT_EQ(ReadTreeOf(5).size(), 5u);
   const ProbeResult go = RunMsaaProbe(X().DisplayName(), {"press", "Go"});
   ASSERT_EQ(go.exit_code, 0) << go.output;
   ASSERT_TRUE(PollUntil([&] {

@@ -10,12 +10,12 @@ if(NOT entries)
   message(FATAL_ERROR "${EXECUTABLE} names no shared library: not a dynamic executable")
 endif()
 
-# X11 and its Xext, Xcursor and Xrandr; cairo; Pango; fontconfig; GLib and GIO; the C
-# library, its maths library and loader; zlib.
+# X11 and its Xext, Xcursor and Xrandr; cairo; Pango and the HarfBuzz that Pango needs;
+# fontconfig; GLib and GIO; the C library, its maths library and loader; zlib.
 set(allowed
   "libX11\\.so\\.6" "libXext\\.so\\.6" "libXcursor\\.so\\.1" "libXrandr\\.so\\.2"
   "libcairo\\.so\\.2" "libpango-1\\.0\\.so\\.0" "libpangocairo-1\\.0\\.so\\.0"
-  "libpangoft2-1\\.0\\.so\\.0" "libfontconfig\\.so\\.1"
+  "libpangoft2-1\\.0\\.so\\.0" "libharfbuzz\\.so\\.0" "libfontconfig\\.so\\.1"
   "libglib-2\\.0\\.so\\.0" "libgobject-2\\.0\\.so\\.0" "libgio-2\\.0\\.so\\.0"
   "libc\\.so\\.6" "libm\\.so\\.6" "ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+" "libz\\.so\\.1")
 set(unexpected "")

@@ -8,6 +8,7 @@ namespace dubrel {
 void TPangoDeleter::operator()(PangoContext* context) const { g_object_unref(context); }
 void TPangoDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 void TPangoDeleter::operator()(PangoFont* font) const { g_object_unref(font); }
+void TPangoDeleter::operator()(PangoFontset* fontset) const { g_object_unref(fontset); }
 void TPangoDeleter::operator()(PangoFontDescription* description) const {
   pango_font_description_free(description);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -15,20 +16,27 @@
 #include "base/types.h"
 #include "backends/cairo/cairo_color.h"
 #include "backends/cairo/font_aliases.h"
+#include "backends/cairo/font_cell_metrics.h"
 #include "base/text_encoding.h"
 
 namespace dubrel {
 
 namespace {
 
+// A label font's cell, in pixels.
+struct TLabelCell {
+  int ascent = 0;
+  int descent = 0;
+  int underline_top = 0;  // below the top of the cell
+  int underline_height = 1;
+};
+
 // What a label font resolves to, worked out once per font.
 struct TLabelFontInfo {
   TPangoPtr<PangoFontDescription> description;
-  int ascent = 0;     // pixels
-  int descent = 0;    // pixels
-  int tab_width = 0;  // Pango units
-  int underline_top = 0;  // pixels below the top of the cell
-  int underline_height = 1;
+  std::optional<int> tab_width;  // Pango units; worked out for the first line with a tab
+  // By the language the line was itemised in, which picks the font set it was laid out with.
+  std::map<PangoLanguage*, TLabelCell> cells;
 };
 
 using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int, double>;
@@ -50,17 +58,12 @@ TPangoPtr<PangoFontDescription> Description(const std::string& face, double pixe
   return description;
 }
 
-// The metrics of the font the description resolves to. They are asked for with no
-// language: for a Chinese one Pango would mix in the metrics of its CJK fallback font.
-TPangoPtr<PangoFontMetrics> Metrics(const PangoFontDescription* description) {
-  TPangoPtr<PangoFont> font(pango_context_load_font(SharedPangoContext(), description));
-  if (!font) return nullptr;
-  return TPangoPtr<PangoFontMetrics>(pango_font_get_metrics(font.get(), nullptr));
+TPangoPtr<PangoFont> LoadFont(const PangoFontDescription* description) {
+  return TPangoPtr<PangoFont>(pango_context_load_font(SharedPangoContext(), description));
 }
 
-int CellPixels(PangoFontMetrics* metrics) {
-  return PANGO_PIXELS(pango_font_metrics_get_ascent(metrics)) +
-         PANGO_PIXELS(pango_font_metrics_get_descent(metrics));
+int CellPixels(const TFontCellMetrics& metrics) {
+  return PANGO_PIXELS(metrics.ascent) + PANGO_PIXELS(metrics.descent);
 }
 
 // A negative height is the character height (the em), a positive one the cell height, 0
@@ -69,8 +72,8 @@ double EmPixels(const std::string& face, int height, int weight, bool italic) {
   if (height < 0) return -double(height);
   if (height == 0) return MulDiv(8, ScreenPixelsPerInch(), 72);
   auto cell_at = [&](double em) {
-    auto metrics = Metrics(Description(face, em, weight, italic).get());
-    return metrics ? CellPixels(metrics.get()) : 0;
+    auto font = LoadFont(Description(face, em, weight, italic).get());
+    return font ? CellPixels(FontCellMetrics(font.get())) : 0;
   };
   constexpr double kReference = 1024;  // large enough for hinting not to skew the ratio
   int reference_cell = cell_at(kReference);
@@ -84,7 +87,7 @@ double EmPixels(const std::string& face, int height, int weight, bool italic) {
   return em;
 }
 
-const TLabelFontInfo& LabelFontInfo(const TFont& font, double scale) {
+TLabelFontInfo& LabelFontInfo(const TFont& font, double scale) {
   static std::map<TLabelFontKey, TLabelFontInfo> cache;
   TFontStyles shape = font.Style() & (fsBold | fsItalic);
   TLabelFontKey key{font.Name(), font.Height(), shape, ScreenPixelsPerInch(), scale};
@@ -98,23 +101,74 @@ const TLabelFontInfo& LabelFontInfo(const TFont& font, double scale) {
   // The size the grid asks for, then magnified: hinting fits each size on its own.
   info.description =
       Description(face, EmPixels(face, font.Height(), weight, italic) * scale, weight, italic);
-  int char_width = PANGO_SCALE;
-  if (auto metrics = Metrics(info.description.get())) {
-    info.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()));
-    info.descent = PANGO_PIXELS(pango_font_metrics_get_descent(metrics.get()));
-    char_width = pango_font_metrics_get_approximate_char_width(metrics.get());
-    // Whole pixels, and inside the cell so that a label's clip never hides it.
-    info.underline_height = std::clamp(
-        PANGO_PIXELS(pango_font_metrics_get_underline_thickness(metrics.get())), 1,
-        std::max(1, info.descent));
-    int below_baseline = PANGO_PIXELS(-pango_font_metrics_get_underline_position(metrics.get()));
-    info.underline_top =
-        info.ascent +
-        std::clamp(below_baseline, 0, std::max(0, info.descent - info.underline_height));
-  }
-  // Whole pixels, as the average character width of a Windows font is.
-  info.tab_width = 8 * std::max(1, PANGO_PIXELS(char_width)) * PANGO_SCALE;
   return cache.emplace(key, std::move(info)).first->second;
+}
+
+// Eight average character widths, in whole pixels as the average character width of a
+// Windows font is. Asked for with no language: with a Chinese one Pango would average the
+// advances of Chinese sample text, which a Latin font leaves to its CJK fallback.
+int TabWidth(TLabelFontInfo& info) {
+  if (!info.tab_width) {
+    int char_width = PANGO_SCALE;
+    if (auto font = LoadFont(info.description.get())) {
+      TPangoPtr<PangoFontMetrics> metrics(pango_font_get_metrics(font.get(), nullptr));
+      char_width = pango_font_metrics_get_approximate_char_width(metrics.get());
+    }
+    info.tab_width = 8 * std::max(1, PANGO_PIXELS(char_width)) * PANGO_SCALE;
+  }
+  return *info.tab_width;
+}
+
+// The first font of the font set the layout picked its fonts from, which the layout has
+// loaded already: the font the description resolves to, even where the line's first
+// characters come from a fallback.
+TPangoPtr<PangoFont> PrimaryFont(const PangoFontDescription* description,
+                                 PangoLanguage* language) {
+  PangoContext* context = SharedPangoContext();
+  TPangoPtr<PangoFontset> fontset(pango_font_map_load_fontset(pango_context_get_font_map(context),
+                                                              context, description, language));
+  PangoFont* first = nullptr;
+  if (fontset) {
+    pango_fontset_foreach(
+        fontset.get(),
+        [](PangoFontset*, PangoFont* font, gpointer found) {
+          *static_cast<PangoFont**>(found) = PANGO_FONT(g_object_ref(font));
+          return gboolean(TRUE);
+        },
+        &first);
+  }
+  return TPangoPtr<PangoFont>(first);
+}
+
+// The language a line was itemised in; for an empty line, the context's, which Pango loads
+// its font with to measure the line.
+PangoLanguage* LineLanguage(PangoLayout* layout) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (line && line->runs) {
+    return static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.language;
+  }
+  return pango_context_get_language(pango_layout_get_context(layout));
+}
+
+const TLabelCell& LabelCell(TLabelFontInfo& info, PangoLayout* layout) {
+  PangoLanguage* language = LineLanguage(layout);
+  auto found = info.cells.find(language);
+  if (found != info.cells.end()) return found->second;
+
+  TLabelCell cell;
+  if (auto font = PrimaryFont(info.description.get(), language)) {
+    TFontCellMetrics metrics = FontCellMetrics(font.get());
+    cell.ascent = PANGO_PIXELS(metrics.ascent);
+    cell.descent = PANGO_PIXELS(metrics.descent);
+    // Whole pixels, and inside the cell so that a label's clip never hides it.
+    cell.underline_height =
+        std::clamp(PANGO_PIXELS(metrics.underline_thickness), 1, std::max(1, cell.descent));
+    int below_baseline = PANGO_PIXELS(-metrics.underline_position);
+    cell.underline_top =
+        cell.ascent +
+        std::clamp(below_baseline, 0, std::max(0, cell.descent - cell.underline_height));
+  }
+  return info.cells.emplace(language, cell).first->second;
 }
 
 TPangoPtr<PangoLayout> SingleLineLayout(const std::string& utf8,
@@ -233,26 +287,29 @@ PangoContext* SharedPangoContext() {
 }
 
 TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font, double scale) {
-  const TLabelFontInfo& info = LabelFontInfo(font, scale);
+  TLabelFontInfo& info = LabelFontInfo(font, scale);
   int underline_at = text.underline_at;
   std::string utf8 = ToUtf8(text.text, underline_at);
   layout_ = SingleLineLayout(utf8, info.description.get());
 
-  TPangoPtr<PangoTabArray> tabs(pango_tab_array_new(1, FALSE));
-  pango_tab_array_set_tab(tabs.get(), 0, PANGO_TAB_LEFT, info.tab_width);
-  pango_layout_set_tabs(layout_.get(), tabs.get());
+  if (utf8.find('\t') != std::string::npos) {
+    TPangoPtr<PangoTabArray> tabs(pango_tab_array_new(1, FALSE));
+    pango_tab_array_set_tab(tabs.get(), 0, PANGO_TAB_LEFT, TabWidth(info));
+    pango_layout_set_tabs(layout_.get(), tabs.get());
+  }
 
   pango_layout_set_attributes(layout_.get(), LineAttributes(false, font.Style() & fsStrikeOut).get());
 
   PangoRectangle logical;
   pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout_.get(), 0), nullptr,
                                       &logical);
-  ascent_ = info.ascent;
-  size_ = {logical.x + logical.width, info.ascent + info.descent};
+  const TLabelCell& cell = LabelCell(info, layout_.get());
+  ascent_ = cell.ascent;
+  size_ = {logical.x + logical.width, cell.ascent + cell.descent};
 
   // Underlines are drawn here rather than by Pango, on whole pixel rows: Pango's land
   // between rows and come out as two faint lines.
-  underline_ = {0, info.underline_top, 0, info.underline_top + info.underline_height};
+  underline_ = {0, cell.underline_top, 0, cell.underline_top + cell.underline_height};
   if (font.Style() & fsUnderline) {
     underline_.right = size_.width;
   } else if (underline_at >= 0 && std::size_t(underline_at) < utf8.size()) {

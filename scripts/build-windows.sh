@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds dubrel.exe and the Windows unit tests with mingw-w64 into BUILD_DIR (default
-# build-win), installing the tools and making the static libraries first when needed.
-# usage: build-windows.sh [BUILD_DIR]    leaves BUILD_DIR/dubrel.exe
+# Cross-builds dubrel.exe, dubrel-check.exe and the Windows unit tests with mingw-w64 into
+# BUILD_DIR (default build-win), installing the tools and making the static libraries first
+# when needed.
+# usage: build-windows.sh [BUILD_DIR]    leaves BUILD_DIR/dubrel.exe and BUILD_DIR/dubrel-check.exe
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
@@ -13,4 +14,4 @@ scripts/wine-prefix.sh start 120
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
-ls -l "$build/dubrel.exe"
+ls -l "$build/dubrel.exe" "$build/dubrel-check.exe"

@@ -1,5 +1,5 @@
-# Installs the build into a scratch prefix and fails unless the launcher, the README with its
-# picture and the example menu with its files land where the README says.
+# Installs the build into a scratch prefix and fails unless the launcher and the checker, the
+# README with its picture and the example menu with its files land where the README says.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -8,6 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 set(expected
   ${BINDIR}/dubrel${EXE_SUFFIX}
+  ${BINDIR}/dubrel-check${EXE_SUFFIX}
   ${DOCDIR}/README.md
   ${DOCDIR}/docs/example-menu.png
   ${DOCDIR}/examples/dubrel.ini

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/cairo/font_aliases.h"
-#include "backends/null/null_cairo.h"
+#include "tools/check_platform.h"
 #include "tools/menu_check.h"
 #include "tools/menu_render.h"
 
@@ -107,8 +106,9 @@ int main(int argc, char** argv) {
   TOptions options;
   if (std::optional<int> status = ParseOptions(argc, argv, options)) return *status;
   try {
-    std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend(options.scale);
-    dubrel::TMenuCheck check(*backend, options.folder, dubrel::ReplacementFamily);
+    dubrel::TCheckPlatform platform = dubrel::CreateCheckPlatform(options.scale);
+    dubrel::TNullBackend& backend = *platform.backend;
+    dubrel::TMenuCheck check(backend, options.folder, platform.match_face);
 
     const std::string file = MenuFileName(options.folder);
     const dubrel::TFindings& findings = check.Findings();
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                  dubrel::FormatSummary(findings).c_str());
 
     if (options.render) {
-      dubrel::TImageData image = dubrel::RenderMenu(check, *backend, options.hover);
+      dubrel::TImageData image = dubrel::RenderMenu(check, backend, options.hover);
       if (image.Empty()) {
         std::fprintf(stderr, "dubrel-check: the window is empty, so there is nothing to render\n");
         return kUsageFault;

@@ -1,5 +1,9 @@
 // dubrel.exe under Wine on an X server with openbox: the window's shape, the error boxes,
-// the drag, Exit, a menu written in code page 936, and the window's accessible objects.
+// the drag, Exit, a menu written in code page 936, the window's accessible objects, and
+// dubrel-check.exe against the Linux checker.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +11,8 @@
 #include <iterator>
 #include <memory>
 
+#include "png_writer.h"
+#include "support/scratch_folder.h"
 #include "wine_launcher.h"
 #include "window_support.h"
 
@@ -346,6 +352,90 @@ TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
   const ProbeResult exit = RunMsaaProbe(X().DisplayName(), {"press", "退出"});
   EXPECT_EQ(exit.exit_code, 0) << exit.output;
   EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(0));
+}
+
+// A 200 by 100 menu keyed at its bottom-left corner. The faulty one has an entry with no
+// target and another on the title label: findings whose texts hold no font's measures.
+std::string CheckMenu(bool faulty) {
+  std::string ini =
+      "[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=200\r\nHEIGHT=100\r\nICON=icon.ico\r\nTITLE=Menu\r\n"
+      "[TITLE]\r\nTEXT=Title\r\nLEFT=10\r\nTOP=5\r\nFONT-COLOR=FFFFFF\r\n"
+      "[BROWSE]\r\nLEFT=100\r\nTOP=70\r\n[EXIT]\r\nLEFT=150\r\nTOP=70\r\n";
+  if (faulty) {
+    ini += "[SETUP1]\r\nCAPTION=One\r\nEXE=\r\nLEFT=10\r\nTOP=30\r\n"
+           "[SETUP2]\r\nCAPTION=Two\r\nEXE=readme.txt\r\nLEFT=10\r\nTOP=5\r\n";
+  }
+  return ini;
+}
+
+void WriteCheckFiles(const testing::TScratchFolder& folder, bool faulty) {
+  Pixels picture(200, 100, 0x204080);
+  picture.Fill({0, 95, 5, 5}, kMagenta);
+  folder.Write("back.bmp", BmpFile(picture));
+  std::ifstream icon(DUBREL_EXAMPLES_DIR "/icon.ico", std::ios::binary);
+  folder.Write("icon.ico", std::string(std::istreambuf_iterator<char>(icon), {}));
+  folder.Write("readme.txt", "Read me\r\n");
+  folder.Write("dubrel.ini", CheckMenu(faulty));
+}
+
+// The Linux checker in the folder: its exit status and its output.
+ProbeResult RunLinuxCheck(const std::filesystem::path& folder) {
+  const std::filesystem::path out = folder / ".linux-out";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout)) _exit(127);
+    execl(DUBREL_CHECK_EXE, DUBREL_CHECK_EXE, ".", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(out, std::ios::binary);
+  return {std::string(std::istreambuf_iterator<char>(in), {}),
+          WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Lines without their ends: the Windows checker ends them as Windows text files do.
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+TEST(WineCheck, FindsWhatTheLinuxCheckerFinds) {
+  for (bool faulty : {false, true}) {
+    SCOPED_TRACE(faulty ? "faulty menu" : "clean menu");
+    testing::TScratchFolder folder("dubrel-check");
+    WriteCheckFiles(folder, faulty);
+    const ProbeResult windows =
+        RunWindowsProgram(X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "."}, "", folder.Path());
+    const ProbeResult linux_check = RunLinuxCheck(folder.Path());
+    EXPECT_EQ(windows.exit_code, faulty ? 1 : 0) << windows.output;
+    EXPECT_EQ(WithoutCarriageReturns(windows.output),
+              faulty ? "dubrel.ini:20: error: EXE is empty: a click on the entry fails\n"
+                       "dubrel.ini:26: warning: SETUP2 overlaps the title label (line 9): SETUP2 "
+                       "is drawn on top and takes the clicks\n"
+                       "dubrel.ini: 1 error, 1 warning\n"
+                     : "dubrel.ini: 0 errors, 0 warnings\n");
+    EXPECT_EQ(WithoutCarriageReturns(windows.output), linux_check.output);
+    EXPECT_EQ(windows.exit_code, linux_check.exit_code);
+  }
+}
+
+TEST(WineCheck, RendersTheMenuTransparentOutsideItsOutline) {
+  testing::TScratchFolder folder("dubrel-check");
+  WriteCheckFiles(folder, false);
+  const ProbeResult check = RunWindowsProgram(
+      X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "--render", "out.png", "."}, "", folder.Path());
+  ASSERT_EQ(check.exit_code, 0) << check.output;
+  const PngImage image = ReadPng((folder / "out.png").string());
+  ASSERT_EQ(image.width, 200);
+  ASSERT_EQ(image.height, 100);
+  EXPECT_EQ(image.At(0, 99), 0u);  // the key colour's corner
+  EXPECT_EQ(image.At(100, 50), 0xFF204080u);
+  int white = 0;  // the title's glyphs
+  for (int y = 5; y < 20; ++y) {
+    for (int x = 10; x < 40; ++x) white += image.At(x, y) == 0xFFFFFFFFu;
+  }
+  EXPECT_GT(white, 10);
 }
 
 }  // namespace

@@ -107,13 +107,14 @@ std::optional<int> WineLauncher::WaitForExit(int timeout_ms) {
 bool WineLauncher::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 ProbeResult RunWindowsProgram(const std::string& display, const std::vector<std::string>& arguments,
-                              const std::string& locale) {
+                              const std::string& locale, const fs::path& cwd) {
   testing::TScratchFolder folder("dubrel-probe");
   const fs::path output = folder / "output.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t pid = Spawn(arguments, WineEnvironment(display, locale), folder.Path(), &actions);
+  const pid_t pid = Spawn(arguments, WineEnvironment(display, locale),
+                          cwd.empty() ? folder.Path() : cwd, &actions);
   posix_spawn_file_actions_destroy(&actions);
   ProbeResult result;
   result.exit_code = WaitFor(pid);

@@ -33,13 +33,14 @@ class WineLauncher {
 };
 
 // Runs a program of the Windows build under Wine on the display and returns what it printed
-// (UTF-8) and its exit code.
+// (UTF-8) and its exit code; it starts in cwd, or in a scratch folder when none is given.
 struct ProbeResult {
   std::string output;
   int exit_code = -1;
 };
 ProbeResult RunWindowsProgram(const std::string& display, const std::vector<std::string>& arguments,
-                              const std::string& locale = "zh_CN.GBK");
+                              const std::string& locale = "zh_CN.GBK",
+                              const std::filesystem::path& cwd = {});
 
 // The error box's text as box_probe reads it (and closes the box); nullopt when no box with
 // the caption came within the time.

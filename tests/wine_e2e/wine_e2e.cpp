@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "png_writer.h"
-#include "support/scratch_folder.h"
 #include "wine_launcher.h"
 #include "window_support.h"
 
@@ -368,14 +367,14 @@ std::string CheckMenu(bool faulty) {
   return ini;
 }
 
-void WriteCheckFiles(const testing::TScratchFolder& folder, bool faulty) {
+void WriteCheckFiles(WineLauncher& run, bool faulty) {
   Pixels picture(200, 100, 0x204080);
   picture.Fill({0, 95, 5, 5}, kMagenta);
-  folder.Write("back.bmp", BmpFile(picture));
+  run.WriteFile("back.bmp", BmpFile(picture));
   std::ifstream icon(DUBREL_EXAMPLES_DIR "/icon.ico", std::ios::binary);
-  folder.Write("icon.ico", std::string(std::istreambuf_iterator<char>(icon), {}));
-  folder.Write("readme.txt", "Read me\r\n");
-  folder.Write("dubrel.ini", CheckMenu(faulty));
+  run.WriteFile("icon.ico", std::string(std::istreambuf_iterator<char>(icon), {}));
+  run.WriteFile("readme.txt", "Read me\r\n");
+  run.WriteIni(CheckMenu(faulty));
 }
 
 // The Linux checker in the folder: its exit status and its output.
@@ -403,11 +402,11 @@ std::string WithoutCarriageReturns(std::string text) {
 TEST(WineCheck, FindsWhatTheLinuxCheckerFinds) {
   for (bool faulty : {false, true}) {
     SCOPED_TRACE(faulty ? "faulty menu" : "clean menu");
-    testing::TScratchFolder folder("dubrel-check");
-    WriteCheckFiles(folder, faulty);
+    WineLauncher run;
+    WriteCheckFiles(run, faulty);
     const ProbeResult windows =
-        RunWindowsProgram(X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "."}, "", folder.Path());
-    const ProbeResult linux_check = RunLinuxCheck(folder.Path());
+        RunWindowsProgram(X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "."}, "", run.Folder());
+    const ProbeResult linux_check = RunLinuxCheck(run.Folder());
     EXPECT_EQ(windows.exit_code, faulty ? 1 : 0) << windows.output;
     EXPECT_EQ(WithoutCarriageReturns(windows.output),
               faulty ? "dubrel.ini:20: error: EXE is empty: a click on the entry fails\n"
@@ -420,22 +419,37 @@ TEST(WineCheck, FindsWhatTheLinuxCheckerFinds) {
   }
 }
 
-TEST(WineCheck, RendersTheMenuTransparentOutsideItsOutline) {
-  testing::TScratchFolder folder("dubrel-check");
-  WriteCheckFiles(folder, false);
+// GDI draws the text in both, so the rendering is dubrel.exe's window pixel for pixel.
+TEST(WineCheck, RenderingIsTheLaunchersWindow) {
+  WineLauncher run;
+  WriteCheckFiles(run, false);
   const ProbeResult check = RunWindowsProgram(
-      X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "--render", "out.png", "."}, "", folder.Path());
+      X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "--render", "out.png", "."}, "", run.Folder());
   ASSERT_EQ(check.exit_code, 0) << check.output;
-  const PngImage image = ReadPng((folder / "out.png").string());
+  const PngImage image = ReadPng((run.Folder() / "out.png").string());
   ASSERT_EQ(image.width, 200);
   ASSERT_EQ(image.height, 100);
   EXPECT_EQ(image.At(0, 99), 0u);  // the key colour's corner
   EXPECT_EQ(image.At(100, 50), 0xFF204080u);
-  int white = 0;  // the title's glyphs
-  for (int y = 5; y < 20; ++y) {
-    for (int x = 10; x < 40; ++x) white += image.At(x, y) == 0xFFFFFFFFu;
+
+  run.Start(X().DisplayName(), "");
+  const Window window = WaitForLauncher(200, 100);
+  ASSERT_NE(window, 0u);
+  XSession::Settle(300);
+  const std::vector<std::uint32_t> screen = X().ScreenImage(X().Geometry(window));
+  int inside = 0, differing = 0, title = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) >> 24 != 0xFF) continue;  // outside the outline
+      ++inside;
+      const std::uint32_t drawn = image.At(x, y) & 0xFFFFFF;
+      differing += drawn != screen[std::size_t(y) * 200 + std::size_t(x)];
+      title += drawn == 0xFFFFFF;
+    }
   }
-  EXPECT_GT(white, 10);
+  EXPECT_EQ(inside, 200 * 100 - 25);
+  EXPECT_GT(title, 10) << "no glyph of the title";
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace dubrel {
 TCheckPlatform CreateCheckPlatform(double scale) {
   // The launcher declares no dpi awareness: Windows stretches its 96-dpi pixels.
   if (scale != 1) {
-    throw std::runtime_error("--scale: Windows stretches the launcher's window, so it is drawn at 1 only");
+    throw std::runtime_error(
+        "--scale: Windows stretches the launcher's window, so it is drawn at 1 only");
   }
   SetConsoleOutputCP(CP_UTF8);
   return {CreateGdiNullBackend(), GdiMappedFace};

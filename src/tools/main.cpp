@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "tools/check_platform.h"
 #include "tools/menu_check.h"
 #include "tools/menu_render.h"
@@ -95,8 +96,10 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
 
 // How findings name the file: as the editor run from here would open it.
 std::string MenuFileName(const std::string& folder) {
-  if (folder == "." || folder == "./") return "dubrel.ini";
-  return folder + (folder.ends_with('/') ? "" : "/") + "dubrel.ini";
+  if (folder == "." || (folder.size() == 2 && folder[0] == '.' && dubrel::IsPathSeparator(folder[1]))) {
+    return "dubrel.ini";
+  }
+  return folder + (dubrel::IsPathSeparator(folder.back()) ? "" : "/") + "dubrel.ini";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::string LabelsLost(int setup_entries) {
 // The launcher looks for its menu beside its executable.
 std::string FolderPath(const std::string& folder) {
   if (folder.empty()) return "./";
-  return folder.ends_with('/') ? folder : folder + "/";
+  return IsPathSeparator(folder.back()) ? folder : folder + "/";
 }
 
 struct TLabelRef {

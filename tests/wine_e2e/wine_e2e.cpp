@@ -404,8 +404,10 @@ TEST(WineCheck, FindsWhatTheLinuxCheckerFinds) {
     SCOPED_TRACE(faulty ? "faulty menu" : "clean menu");
     WineLauncher run;
     WriteCheckFiles(run, faulty);
+    // A folder written the Windows way names the same file.
+    const std::string folder = faulty ? "." : ".\\";
     const ProbeResult windows =
-        RunWindowsProgram(X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "."}, "", run.Folder());
+        RunWindowsProgram(X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, folder}, "", run.Folder());
     const ProbeResult linux_check = RunLinuxCheck(run.Folder());
     EXPECT_EQ(windows.exit_code, faulty ? 1 : 0) << windows.output;
     EXPECT_EQ(WithoutCarriageReturns(windows.output),

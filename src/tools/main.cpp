@@ -96,10 +96,11 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
 
 // How findings name the file: as the editor run from here would open it.
 std::string MenuFileName(const std::string& folder) {
-  if (folder == "." || (folder.size() == 2 && folder[0] == '.' && dubrel::IsPathSeparator(folder[1]))) {
-    return "dubrel.ini";
-  }
-  return folder + (dubrel::IsPathSeparator(folder.back()) ? "" : "/") + "dubrel.ini";
+  // An empty folder is the current one, as the check reads it.
+  if (folder.empty()) return "dubrel.ini";
+  const bool separated = dubrel::IsPathSeparator(folder.back());
+  if (folder == "." || (folder.size() == 2 && folder[0] == '.' && separated)) return "dubrel.ini";
+  return folder + (separated ? "" : "/") + "dubrel.ini";
 }
 
 }  // namespace

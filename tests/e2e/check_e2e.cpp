@@ -160,9 +160,12 @@ TEST(CheckTest, CleanMenuHasNoFinding) {
   LauncherRun run;
   WriteCleanFiles(run);
   run.WriteIni(kCleanMenu);
-  CheckRun result = RunCheck(run.Folder(), {"."});
-  EXPECT_EQ(result.out, "dubrel.ini: 0 errors, 0 warnings\n");
-  EXPECT_EQ(result.status, 0);
+  // Every way of naming the current folder names the file the same.
+  for (const char* folder : {".", "./", ""}) {
+    CheckRun result = RunCheck(run.Folder(), {folder});
+    EXPECT_EQ(result.out, "dubrel.ini: 0 errors, 0 warnings\n") << '"' << folder << '"';
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 TEST_P(FaultyMenuTest, ReportsTheFaultOnItsLine) {

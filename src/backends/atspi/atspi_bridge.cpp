@@ -194,13 +194,8 @@ void TAtspiBridge::AddFrame(IAtspiFrame& frame) {
   const int id = next_frame_id_++;
   frames_[id] = &frame;
   focused_[id] = -1;
-  int index = 0;
-  for (const auto& entry : frames_) {
-    if (entry.first == id) break;
-    ++index;
-  }
   EmitCacheAdd(id);
-  EmitObjectEvent({}, "ChildrenChanged", "add", index, 0, Reference({id, -1}));
+  EmitObjectEvent({}, "ChildrenChanged", "add", IndexInParent({id, -1}), 0, Reference({id, -1}));
   if (frame.Showing() && frame.TakesInput()) EmitActivate(id);
   FocusChanged(frame);
 }

@@ -39,7 +39,8 @@ std::optional<std::wstring> FindInFolders(std::wstring_view folders, const std::
     // An empty entry is the current directory, where every caller has looked already.
     if (!folder.empty()) {
       if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-      if (IsFile(folder + file)) return folder + file;
+      std::wstring candidate = folder + file;
+      if (IsFile(candidate)) return candidate;
     }
     if (semicolon == std::wstring_view::npos) return std::nullopt;
     folders.remove_prefix(semicolon + 1);

@@ -64,8 +64,9 @@ std::string NodeName(int frame, int item) {
   return name;
 }
 
-GVariant* NoChildren(const char* type) {
-  return g_variant_new_array(G_VARIANT_TYPE(type), nullptr, 0);
+// g_variant_new_array wants the element type; the array's own type aborts the process.
+GVariant* EmptyArray(const char* element_type) {
+  return g_variant_new_array(G_VARIANT_TYPE(element_type), nullptr, 0);
 }
 
 }  // namespace
@@ -598,14 +599,14 @@ GVariant* TAtspiBridge::AccessibleCall(TNode node, const std::string& method,
     return g_variant_new("(a(so))", &builder);
   }
   if (method == "GetIndexInParent") return g_variant_new("(i)", IndexInParent(node));
-  if (method == "GetRelationSet") return g_variant_new("(@a(ua(so)))", NoChildren("a(ua(so))"));
+  if (method == "GetRelationSet") return g_variant_new("(@a(ua(so)))", EmptyArray("(ua(so))"));
   if (method == "GetRole" || method == "GetRoleName" || method == "GetLocalizedRoleName") {
     const guint32 role = RoleNumberOf(node);
     if (method == "GetRole") return g_variant_new("(u)", role);
     return g_variant_new("(s)", RoleName(role));
   }
   if (method == "GetState") return g_variant_new("(@au)", StateWords(node));
-  if (method == "GetAttributes") return g_variant_new("(@a{ss})", NoChildren("a{ss}"));
+  if (method == "GetAttributes") return g_variant_new("(@a{ss})", EmptyArray("{ss}"));
   if (method == "GetApplication") return g_variant_new("(@(so))", Reference({}));
   if (method == "GetInterfaces") {
     GVariantBuilder builder;

@@ -167,6 +167,22 @@ TEST_F(X11ErrorBoxTest, WindowManagerCloseRequestCloses) {
   EXPECT_TRUE(PumpBox(box, [&] { return box.Closed(); }));
 }
 
+TEST_F(X11ErrorBoxTest, DestroyedByAnotherClientCountsAsDismissed) {
+  ShowOwner(Bounds(0, 0, 400, 300));
+  {
+    X11ErrorBox box(*backend, "Text", "Caption", owner);
+    ASSERT_TRUE(PumpBox(box, [&] { return Focused(box); }));
+    Display* other = XOpenDisplay(DisplayString(display()));
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, box.Handle());
+    XCloseDisplay(other);
+    EXPECT_TRUE(PumpBox(box, [&] { return box.Closed(); }));
+  }
+  // The owner takes input again.
+  ASSERT_EQ(RunCommand({"xdotool", "mousemove", "20", "20", "click", "1"}), 0);
+  EXPECT_TRUE(PumpUntil(*backend, [&] { return !owner_events.downs.empty(); }));
+}
+
 TEST_F(X11ErrorBoxTest, SizedByItsTextWrappedAndCentredOnTheScreenWithoutOwner) {
   const auto box_size = [&](const std::string& text) {
     X11ErrorBox box(*backend, text, "Caption", nullptr);

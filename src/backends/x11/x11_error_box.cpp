@@ -137,6 +137,13 @@ void X11ErrorBox::HandleOwnEvent(XEvent& event) {
     case UnmapNotify:
       viewable_ = false;
       break;
+    case DestroyNotify:
+      // Another client destroyed it: the box is gone from the screen, so it is dismissed.
+      if (event.xdestroywindow.window != window_.Get()) break;
+      window_.Forget();
+      viewable_ = false;
+      closed_ = true;
+      break;
     case MapNotify: {
       viewable_ = true;
       backend_.AccessibleShown(*this);

@@ -31,7 +31,8 @@ class X11ErrorBox : private IAtspiFrame {
   // Paints a window with pending damage when no event is queued; otherwise waits for one
   // event and handles it: the box's own, and all but input for the program's other windows.
   void HandleNextEvent();
-  // Until Return, Enter, Space, Escape, OK or the window manager closes the box.
+  // Until Return, Enter, Space, Escape, OK or the window manager closes the box, or another
+  // client destroys it.
   void Run();
 
  private:

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/text_encoding.h"
+#include "tools/terminal_text.h"
 
 namespace dubrel {
 
@@ -68,11 +69,14 @@ std::string JsonString(const std::string& text) {
 
 std::string FormatFinding(const std::string& file, const TFinding& finding) {
   // A fault of the whole file names no line, as compilers write it.
-  std::string where = file;
+  std::string where = TerminalText(file);
   if (finding.line > 0) where.append(":").append(std::to_string(finding.line));
   where += ": ";
-  std::string text = where + SeverityName(finding.severity) + ": " + finding.message + "\n";
-  for (const std::string& note : finding.notes) text += where + "note: " + note + "\n";
+  std::string text =
+      where + SeverityName(finding.severity) + ": " + TerminalText(finding.message) + "\n";
+  for (const std::string& note : finding.notes) {
+    text += where + "note: " + TerminalText(note) + "\n";
+  }
   return text;
 }
 

@@ -36,7 +36,7 @@ class TFindings {
 };
 
 // "dubrel.ini:12: error: ...", then each note as "dubrel.ini:12: note: ...", one line each,
-// as compilers write them so that editors jump to the line.
+// as compilers write them so that editors jump to the line; as TerminalText writes text.
 std::string FormatFinding(const std::string& file, const TFinding& finding);
 // "2 errors, 1 warning" and the like.
 std::string FormatSummary(const TFindings& findings);

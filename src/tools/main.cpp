@@ -12,6 +12,7 @@
 #include "tools/check_platform.h"
 #include "tools/menu_check.h"
 #include "tools/menu_render.h"
+#include "tools/terminal_text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct TOptions {
 };
 
 int UsageFault(const std::string& message) {
-  std::fprintf(stderr, "dubrel-check: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "dubrel-check: %s\n%s", dubrel::TerminalText(message).c_str(), kUsage);
   return kUsageFault;
 }
 
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
         std::fputs(dubrel::FormatFinding(file, finding).c_str(), stdout);
       }
     }
-    std::fprintf(options.json ? stderr : stdout, "%s: %s\n", file.c_str(),
+    std::fprintf(options.json ? stderr : stdout, "%s: %s\n", dubrel::TerminalText(file).c_str(),
                  dubrel::FormatSummary(findings).c_str());
 
     if (options.render) {
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return findings.Errors() > 0 ? 1 : 0;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "dubrel-check: %s\n", error.what());
+    std::fprintf(stderr, "dubrel-check: %s\n", dubrel::TerminalText(error.what()).c_str());
     return kUsageFault;
   }
 }

@@ -419,6 +419,28 @@ TEST(CheckTest, JsonIsUtf8InEveryLocale) {
       << result.out;
 }
 
+// A menu's text must not drive the terminal: clipboard (OSC 52), title (OSC 0), clearing
+// (CSI 2J), bell, backspace and the 8-bit CSI show as escapes; so does a byte of the
+// folder's name that begins no character. (A carriage return ends the menu's line.)
+TEST(CheckTest, TextOutputShowsControlCharactersAsEscapes) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  const std::string folder = "menu\xff";
+  run.WriteFile(folder + "/dubrel.ini",
+                Edited({{22, "EXE=\x1b]52;c;aGk=\x07\x1b]0;t\x1b\\\x1b[2J\b\xc2\x9b" "1m\x7f.sh"}}));
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    CheckRun result = RunCheck(run.Folder(), {folder}, locale);
+    std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    const std::string shown_folder = locale == "C"s ? "menu\xef\xbf\xbd" : "menu\\xff";
+    EXPECT_EQ(lines[0], shown_folder +
+                            "/dubrel.ini:22: error: the target \"\\x1b]52;c;aGk=\\x07\\x1b]0;t"
+                            "\\x1b\\\\x1b[2J\\x08\\x9b" "1m\\x7f.sh\" does not exist: a click on "
+                            "SETUP1 fails") << locale;
+    EXPECT_EQ(lines[1], shown_folder + "/dubrel.ini: 1 error, 0 warnings") << locale;
+  }
+}
+
 TEST(CheckTest, FindingsNameTheMenuAsSeenFromHere) {
   LauncherRun run;
   WriteCleanFiles(run);

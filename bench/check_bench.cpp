@@ -56,7 +56,7 @@ void BM_CheckAndRenderExampleMenu(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
     dubrel::TMenuCheck check(*backend, ".", dubrel::ReplacementFamily);
-    dubrel::WritePngFile(png, dubrel::RenderMenu(check, *backend, std::nullopt));
+    dubrel::WritePngFile(png, png, dubrel::RenderMenu(check, *backend, std::nullopt));
   }
 }
 BENCHMARK(BM_CheckAndRenderExampleMenu)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ namespace {
 constexpr int kUsageFault = 2;
 
 const char kUsage[] =
-    "usage: dubrel-check [--json] [--render FILE.png [--hover N|browse|exit] [--scale S]] FOLDER\n"
-    "Checks FOLDER/dubrel.ini as the launcher loads it; pictures, icons and targets count from\n"
-    "the current directory, as the launcher's do.\n"
+    "usage: dubrel-check [--json] [--from DIR] [--render FILE.png [--hover N|browse|exit]\n"
+    "                    [--scale S]] FOLDER\n"
+    "Checks FOLDER/dubrel.ini as the launcher loads it. Pictures, icons and targets count from\n"
+    "FOLDER, as they do for a launcher started in its medium's folder (autorun, a double\n"
+    "click).\n"
+    "  --from DIR        count them from DIR instead: the launcher is started elsewhere\n"
     "  --json            the findings as a JSON array instead of lines\n"
     "  --render FILE.png the menu as it first appears, transparent outside its outline\n"
     "  --hover N         with setup entry N (or browse, exit) under the pointer\n"
@@ -30,8 +34,10 @@ const char kUsage[] =
 
 struct TOptions {
   std::string folder;
+  std::optional<std::string> from;
   bool json = false;
   std::optional<std::string> render;
+  std::string render_path;  // the same file, whatever the current directory
   std::optional<dubrel::THover> hover;
   double scale = 1;
 };
@@ -64,10 +70,12 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
       return 0;
     } else if (arg == "--json") {
       options.json = true;
-    } else if (arg == "--render" || arg == "--hover" || arg == "--scale") {
+    } else if (arg == "--render" || arg == "--hover" || arg == "--scale" || arg == "--from") {
       if (i + 1 >= argc) return UsageFault(arg + " needs a value");
       const std::string text = argv[++i];
-      if (arg == "--render") {
+      if (arg == "--from") {
+        options.from = text;
+      } else if (arg == "--render") {
         options.render = text;
       } else if (arg == "--hover") {
         options.hover = dubrel::ParseHover(text);
@@ -104,18 +112,46 @@ std::string MenuFileName(const std::string& folder) {
   return folder + (separated ? "" : "/") + "dubrel.ini";
 }
 
+namespace fs = std::filesystem;
+
+// Enters the folder that relative paths count from, as the launcher's current directory:
+// DIR of --from, else the menu's folder. The paths the options name are made absolute first.
+// Sets counted_from to that folder when it is not the current directory; returns the exit
+// status for a usage fault.
+std::optional<int> EnterStartFolder(TOptions& options, std::string& counted_from) {
+  std::error_code error;
+  if (options.render && !options.render->empty()) {
+    options.render_path = fs::absolute(*options.render, error).string();
+  }
+  const std::string menu_folder = options.folder.empty() ? "." : options.folder;
+  const std::string start = options.from.value_or(menu_folder);
+  if (!fs::is_directory(start, error)) {
+    if (options.from) return UsageFault("--from: " + start + " is no folder");
+    return std::nullopt;  // the check reports the menu file it cannot read
+  }
+  // The menu is read where it lies, seen from the start folder.
+  options.folder = options.from ? fs::absolute(menu_folder, error).string() : ".";
+  if (fs::equivalent(start, ".", error)) return std::nullopt;
+  fs::current_path(start, error);
+  if (error) return UsageFault("cannot enter " + start + ": " + error.message());
+  counted_from = start;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   TOptions options;
   if (std::optional<int> status = ParseOptions(argc, argv, options)) return *status;
+  const std::string file = MenuFileName(options.folder);
+  std::string counted_from;
+  if (std::optional<int> status = EnterStartFolder(options, counted_from)) return *status;
   try {
     dubrel::TCheckPlatform platform = dubrel::CreateCheckPlatform(options.scale);
     dubrel::TNullBackend& backend = *platform.backend;
     dubrel::TMenuCheck check(backend, options.folder, platform.match_face);
 
-    const std::string file = MenuFileName(options.folder);
     const dubrel::TFindings& findings = check.Findings();
     std::vector<dubrel::TFinding> sorted = findings.Sorted();
     if (options.json) {
@@ -125,8 +161,9 @@ int main(int argc, char** argv) {
         std::fputs(dubrel::FormatFinding(file, finding).c_str(), stdout);
       }
     }
-    std::fprintf(options.json ? stderr : stdout, "%s: %s\n", dubrel::TerminalText(file).c_str(),
-                 dubrel::FormatSummary(findings).c_str());
+    std::string summary = file + ": " + dubrel::FormatSummary(findings);
+    if (!counted_from.empty()) summary += " (relative paths count from " + counted_from + ")";
+    std::fprintf(options.json ? stderr : stdout, "%s\n", dubrel::TerminalText(summary).c_str());
 
     if (options.render) {
       dubrel::TImageData image = dubrel::RenderMenu(check, backend, options.hover);
@@ -134,7 +171,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dubrel-check: the window is empty, so there is nothing to render\n");
         return kUsageFault;
       }
-      dubrel::WritePngFile(*options.render, image);
+      dubrel::WritePngFile(options.render_path, *options.render, image);
     }
     std::fflush(stdout);
     return findings.Errors() > 0 ? 1 : 0;

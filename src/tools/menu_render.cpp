@@ -78,10 +78,10 @@ TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend, const std::optio
   return check.Window().ShapedPixels();
 }
 
-void WritePngFile(const std::string& path, const TImageData& image) {
+void WritePngFile(const std::string& path, const std::string& name, const TImageData& image) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
                                                           &std::fclose);
-  if (!file) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  if (!file) throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   struct TWriter {
@@ -89,7 +89,7 @@ void WritePngFile(const std::string& path, const TImageData& image) {
     png_infop& info;
     ~TWriter() { png_destroy_write_struct(&png, &info); }
   } writer{png, info};
-  if (!info) throw std::runtime_error("cannot write " + path + ": out of memory");
+  if (!info) throw std::runtime_error("cannot write " + name + ": out of memory");
 
   // Straight alpha, as PNG stores it.
   std::vector<png_byte> rows(std::size_t(image.Width()) * std::size_t(image.Height()) * 4);
@@ -111,7 +111,7 @@ void WritePngFile(const std::string& path, const TImageData& image) {
   for (int y = 0; y < image.Height(); ++y) {
     row_pointers[std::size_t(y)] = rows.data() + std::size_t(y) * std::size_t(image.Width()) * 4;
   }
-  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("cannot write " + path);
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("cannot write " + name);
   png_init_io(png, file.get());
   png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -124,7 +124,7 @@ void WritePngFile(const std::string& path, const TImageData& image) {
   png_write_image(png, row_pointers.data());
   png_write_end(png, info);
   if (std::fflush(file.get()) != 0) {
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
   }
 }
 

@@ -24,7 +24,8 @@ std::optional<THover> ParseHover(const std::string& text);
 // throws std::runtime_error when the label does not exist or is covered everywhere.
 TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend, const std::optional<THover>& hover);
 
-// Writes straight-alpha RGBA; throws std::runtime_error with the reason on failure.
-void WritePngFile(const std::string& path, const TImageData& image);
+// Writes straight-alpha RGBA; throws std::runtime_error with the reason on failure, naming
+// the file as name.
+void WritePngFile(const std::string& path, const std::string& name, const TImageData& image);
 
 }  // namespace dubrel

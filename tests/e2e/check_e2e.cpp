@@ -429,7 +429,7 @@ TEST(CheckTest, TextOutputShowsControlCharactersAsEscapes) {
   run.WriteFile(folder + "/dubrel.ini",
                 Edited({{22, "EXE=\x1b]52;c;aGk=\x07\x1b]0;t\x1b\\\x1b[2J\b\xc2\x9b" "1m\x7f.sh"}}));
   for (const char* locale : {"C.UTF-8", "C"}) {
-    CheckRun result = RunCheck(run.Folder(), {folder}, locale);
+    CheckRun result = RunCheck(run.Folder(), {"--from", ".", folder}, locale);
     std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 2u) << result.out;
     const std::string shown_folder = locale == "C"s ? "menu\xef\xbf\xbd" : "menu\\xff";
@@ -441,15 +441,30 @@ TEST(CheckTest, TextOutputShowsControlCharactersAsEscapes) {
   }
 }
 
-TEST(CheckTest, FindingsNameTheMenuAsSeenFromHere) {
+// A medium's launcher starts in the medium's folder, so paths count from the menu's folder
+// unless --from names where the launcher starts; findings name the menu as seen from here.
+TEST(CheckTest, RelativePathsCountFromTheMenusFolderOrFrom) {
   LauncherRun run;
   WriteCleanFiles(run);
   run.WriteFile("menu/dubrel.ini", Edited({{22, "EXE=two.sh"}}));
-  // The target counts from the current directory, not from the menu's folder.
-  CheckRun result = RunCheck(run.Folder(), {"menu"});
-  EXPECT_EQ(Lines(result.out).front(),
+  run.WriteFile("menu/two.sh", "#!/bin/sh\n", true);
+  for (const char* folder : {"menu", "sub"}) {
+    run.CopyFile(run.Folder() / "back.bmp", folder + "/back.bmp"s);
+    run.CopyFile(run.Folder() / "icon.ico", folder + "/icon.ico"s);
+  }
+  EXPECT_EQ(RunCheck(run.Folder(), {"menu"}).out,
+            "menu/dubrel.ini: 0 errors, 0 warnings (relative paths count from menu)\n");
+  EXPECT_EQ(RunCheck(run.Folder(), {"--from", "sub", "menu"}).out,
+            "menu/dubrel.ini: 0 errors, 0 warnings (relative paths count from sub)\n");
+  CheckRun from_here = RunCheck(run.Folder(), {"--from", ".", "--render", "out.png", "menu"});
+  EXPECT_EQ(from_here.out,
             "menu/dubrel.ini:22: error: the target \"two.sh\" does not exist: a click on SETUP1 "
-            "fails");
+            "fails\n"
+            "menu/dubrel.ini: 1 error, 0 warnings\n");
+  EXPECT_EQ(RunCheck(run.Folder(), {"--render", "out2.png", "menu"}).status, 0);
+  // The rendering lands where it was asked for from here, not in the start folder.
+  EXPECT_TRUE(fs::exists(run.Folder() / "out.png"));
+  EXPECT_TRUE(fs::exists(run.Folder() / "out2.png"));
 }
 
 // A bare name that is nowhere here counts only as a program a click would start from PATH.
@@ -477,6 +492,7 @@ TEST(CheckTest, UsageFaultsExitWithTwo) {
       {{".", "."}, "dubrel-check: only one FOLDER"},
       {{"--verbose", "."}, "dubrel-check: unknown option --verbose"},
       {{"."s, "--render"}, "dubrel-check: --render needs a value"},
+      {{"--from", "no-such-folder", "."}, "dubrel-check: --from: no-such-folder is no folder"},
       {{"--hover", "1", "."}, "dubrel-check: --hover and --scale only shape what --render draws"},
       {{"--render", "x.png", "--hover", "first", "."},
        "dubrel-check: --hover takes a setup entry's number, browse or exit, not \"first\""},

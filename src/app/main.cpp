@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/form1.h"
+#include "base/exception.h"
 #include "platform/backend.h"
 #include "gui/application.h"
 
@@ -16,6 +17,11 @@ int main() {
     application.SetTitle("安装引导");
     dubrel::TForm1* form1 = nullptr;
     application.CreateForm(form1);
+    // A window with no area is never mapped: nothing would show and nothing could close it.
+    if (form1->ClientWidth() <= 0 || form1->ClientHeight() <= 0) {
+      application.ShowException(dubrel::Exception("the menu's window has no size"));
+      return 1;
+    }
     application.Run();
   } catch (const std::exception& error) {
     // Only a window system that cannot be reached gets here.

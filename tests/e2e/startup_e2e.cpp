@@ -49,5 +49,24 @@ TEST(Startup, AFailingIconKeepsTheStartUpTitleWhileTheSizeIsApplied) {
   EXPECT_TRUE(x.IsShaped(launcher));
 }
 
+// Such a window would never be mapped, leaving a process that nothing shows or closes: the
+// error box says why, and the launcher ends with it.
+TEST(Startup, AWindowWithNoAreaShowsTheErrorBoxAndExits) {
+  XSession x;
+  for (const char* size : {"", "WIDTH=400px\nHEIGHT=300\n", "WIDTH=300\nHEIGHT=0\n"}) {
+    SCOPED_TRACE(size);
+    LauncherRun run;
+    run.CopyFile(DUBREL_EXAMPLES_DIR "/background.bmp", "background.bmp");
+    run.CopyFile(DUBREL_EXAMPLES_DIR "/icon.ico", "icon.ico");
+    run.WriteIni("[MAIN]\nIMAGE=background.bmp\nICON=icon.ico\n" + std::string(size));
+    run.Start(x.DisplayName());
+    Window box = x.WaitForWindow("dubrel-error");
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(x.FindWindows("dubrel").empty());
+    x.Key("Return", box);
+    EXPECT_EQ(run.WaitForExit(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace dubrel::e2e

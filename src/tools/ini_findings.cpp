@@ -47,8 +47,9 @@ void CheckValue(const TKeyInfo& info, const TEntry& entry, const std::string& ke
                 TFindings& findings) {
   std::string_view value = entry.value;
   switch (info.kind) {
-    case TValueKind::Integer:
     case TValueKind::WindowSize:
+      return;  // a size that is not positive leaves the window no area: the menu check says so
+    case TValueKind::Integer:
     case TValueKind::TextStyle: {
       std::optional<std::int32_t> number = DecodeInteger(value);
       if (!number) {
@@ -58,11 +59,6 @@ void CheckValue(const TKeyInfo& info, const TEntry& entry, const std::string& ke
                                        : Assignment(entry) + " is not an integer: it becomes the default " +
                                              info.default_text);
         return;
-      }
-      if (info.kind == TValueKind::WindowSize && *number <= 0) {
-        findings.Warning(entry.line, key_id,
-                         Assignment(entry) + ": the window is 0 pixels " +
-                             (AsciiEqualNoCase(entry.name, "WIDTH") ? "wide" : "tall"));
       }
       if (info.kind == TValueKind::TextStyle) {
         int low = *number & 0xFF;

@@ -7,6 +7,7 @@
 #include "base/path_resolution.h"
 #include "base/text_bytes.h"
 #include "config/font_keys.h"
+#include "config/integer_text.h"
 #include "graphics/bitmap/icon_reader.h"
 #include "graphics/picture_file.h"
 #include "platform/system.h"
@@ -70,9 +71,10 @@ TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceM
   CheckMenuText(ini_.Contents(), findings_);
   if (file.Ok()) CheckMissingKeys();
   RunSetup();
+  if (icon_reached_) CheckWindowArea();  // the size is applied right after the picture
   CheckFiles();
   CheckTargets();
-  // In a window with no area every label is out of sight, which WIDTH or HEIGHT already says.
+  // In a window with no area every label is out of sight, which the area's error says.
   if (setup_completed_ && form_->ClientWidth() > 0 && form_->ClientHeight() > 0) {
     CheckLayout();
     if (match_face) CheckFaces(match_face);
@@ -101,13 +103,6 @@ int TMenuCheck::SetupCount() const {
 }
 
 void TMenuCheck::CheckMissingKeys() {
-  for (const char* key : {"WIDTH", "HEIGHT"}) {
-    if (!ini_.Contents().FindEntry("MAIN", key)) {
-      findings_.Warning(HeadingLine("MAIN"), std::string("MAIN/") + key,
-                        std::string("MAIN has no ") + key + ": the window is 0 pixels " +
-                            (key[0] == 'W' ? "wide" : "tall"));
-    }
-  }
   const std::pair<const char*, const char*> label_sections[] = {
       {"TITLE", "the title label stands empty"}, {"BROWSE", "Browse stands"}, {"EXIT", "Exit stands"}};
   for (const auto& [section, label] : label_sections) {
@@ -152,6 +147,25 @@ void TMenuCheck::RunSetup() {
     findings_.Error(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
                     "the picture fails when the window first shows (" +
                         LauncherMessage(backend_.ErrorBoxes()[i].text) + ")");
+  }
+}
+
+void TMenuCheck::CheckWindowArea() {
+  for (const char* key : {"WIDTH", "HEIGHT"}) {
+    const bool wide = key[0] == 'W';
+    if ((wide ? form_->ClientWidth() : form_->ClientHeight()) > 0) continue;
+    auto entry = ini_.Contents().FindEntry("MAIN", key);
+    std::string cause = std::string("MAIN has no ") + key;
+    if (entry && entry->value.empty()) {
+      cause = std::string(key) + " is empty";
+    } else if (entry) {
+      cause = std::string(key) + "=" + std::string(entry->value) +
+              (DecodeInteger(entry->value) ? "" : " is not an integer");
+    }
+    findings_.Error(entry ? entry->line : HeadingLine("MAIN"), std::string("MAIN/") + key,
+                    cause + ": the window is 0 pixels " + (wide ? "wide" : "tall") +
+                        ", so the launcher shows only the error box \"the menu's window has no "
+                        "size\"");
   }
 }
 

@@ -43,6 +43,7 @@ class TMenuCheck {
 
   void CheckMissingKeys();
   void RunSetup();
+  void CheckWindowArea();
   void CheckFiles();
   void CheckTargets();
   void CheckLayout();

@@ -287,9 +287,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "dubrel.ini: 0 errors, 2 warnings"},
                   0},
         FaultCase{"ZeroWidth", Edited({{3, "WIDTH=0"}}),
-                  {"dubrel.ini:3: warning: WIDTH=0: the window is 0 pixels wide",
-                   "dubrel.ini: 0 errors, 1 warning"},
-                  0},
+                  {"dubrel.ini:3: error: WIDTH=0: the window is 0 pixels wide, so the launcher "
+                   "shows only the error box \"the menu's window has no size\"",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
+        FaultCase{"WidthWithUnit", Edited({{3, "WIDTH=400px"}}),
+                  {"dubrel.ini:3: error: WIDTH=400px is not an integer: the window is 0 pixels "
+                   "wide, so the launcher shows only the error box \"the menu's window has no "
+                   "size\"",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
+        FaultCase{"NoHeight", Edited({{4, ";"}}),
+                  {"dubrel.ini:1: error: MAIN has no HEIGHT: the window is 0 pixels tall, so the "
+                   "launcher shows only the error box \"the menu's window has no size\"",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
         FaultCase{"LabelOutsideTheWindow", Edited({{23, "LEFT=300"}}),
                   {"dubrel.ini:23: warning: SETUP1 lies outside the 200 by 100 window (300,30 to "
                    "*): it cannot be seen or clicked",

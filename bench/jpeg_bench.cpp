@@ -16,7 +16,7 @@
 #include <jpeglib.h>
 
 #include "image_sink.h"
-#include "graphics/image.h"
+#include "base/image.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "support/scratch_folder.h"
 

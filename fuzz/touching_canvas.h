@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/image.h"
+#include "base/image.h"
 #include "support/null_canvas.h"
 
 namespace dubrel::testing {

@@ -3,7 +3,7 @@
 
 #include "base/exception.h"
 #include "base/path_resolution.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

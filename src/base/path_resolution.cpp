@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/case_folding.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -1,7 +1,7 @@
 // Byte-level text helpers of the configuration reader.
 #include "base/text_bytes.h"
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/text_bytes.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

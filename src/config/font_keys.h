@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "config/ini_file.h"
-#include "graphics/font.h"
+#include "base/font.h"
 
 namespace dubrel {
 

@@ -3,7 +3,7 @@
 
 #include "base/text_encoding.h"
 #include "config/integer_text.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

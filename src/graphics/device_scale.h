@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/types.h"
-#include "graphics/image.h"
-#include "graphics/outline.h"
+#include "base/image.h"
+#include "base/outline.h"
 
 namespace dubrel {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/image.h"
-#include "graphics/outline.h"
+#include "base/image.h"
+#include "base/outline.h"
 
 namespace dubrel {
 

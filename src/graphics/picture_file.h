@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/image.h"
-#include "platform/system.h"
+#include "base/image.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "graphics/font.h"
+#include "base/font.h"
 #include "gui/control.h"
 #include "gui/object.h"
-#include "graphics/outline.h"
+#include "base/outline.h"
 
 namespace dubrel {
 

@@ -9,8 +9,8 @@
 
 #include "platform/accessibility.h"
 #include "platform/canvas.h"
-#include "graphics/image.h"
-#include "graphics/outline.h"
+#include "base/image.h"
+#include "base/outline.h"
 #include "base/types.h"
 
 namespace dubrel {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/font.h"
-#include "graphics/image.h"
+#include "base/font.h"
+#include "base/image.h"
 #include "base/types.h"
 
 namespace dubrel {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system.h"
+#include "base/system.h"
 #include "tools/check_platform.h"
 #include "tools/menu_check.h"
 #include "tools/menu_render.h"

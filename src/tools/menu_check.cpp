@@ -10,7 +10,7 @@
 #include "config/integer_text.h"
 #include "graphics/bitmap/icon_reader.h"
 #include "graphics/picture_file.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "tools/ini_findings.h"
 #include "tools/menu_keys.h"
 

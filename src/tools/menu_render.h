@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "graphics/image.h"
+#include "base/image.h"
 #include "tools/menu_check.h"
 
 namespace dubrel {

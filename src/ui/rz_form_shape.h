@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gui/control.h"
-#include "graphics/outline.h"
+#include "base/outline.h"
 #include "graphics/pictures/picture.h"
 
 namespace dubrel {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "graphics/font.h"
+#include "base/font.h"
 #include "gui/control.h"
 
 namespace dubrel {

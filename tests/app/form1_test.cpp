@@ -12,7 +12,7 @@
 #include "support/bitmap_files.h"
 #include "support/fake_backend.h"
 #include "support/scratch_folder.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "base/case_folding.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/scratch_folder.h"
 
 namespace dubrel {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "config/ini_file.h"
 #include "config/scratch_ini.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/printing.h"
 
 namespace dubrel {

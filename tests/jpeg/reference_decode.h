@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel::test {
 

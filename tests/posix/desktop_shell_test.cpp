@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/scratch_folder.h"
 
 namespace dubrel {

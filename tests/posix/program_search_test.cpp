@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/scratch_folder.h"
 
 namespace dubrel {

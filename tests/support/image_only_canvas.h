@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel::testing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/canvas.h"
-#include "graphics/font.h"
+#include "base/font.h"
 #include "backends/cairo/pango_handles.h"
 
 typedef struct _cairo cairo_t;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

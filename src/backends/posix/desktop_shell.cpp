@@ -14,7 +14,7 @@
 
 #include "backends/posix/posix_programs.h"
 #include "base/path_resolution.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

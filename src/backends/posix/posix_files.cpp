@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

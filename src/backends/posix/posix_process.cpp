@@ -2,7 +2,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

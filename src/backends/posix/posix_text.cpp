@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

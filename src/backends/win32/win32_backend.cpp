@@ -11,7 +11,7 @@
 #include "backends/win32/win32_window.h"
 #include "base/exception.h"
 #include "base/text_encoding.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

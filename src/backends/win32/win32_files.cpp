@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "backends/win32/win32_wide.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -6,7 +6,7 @@
 
 #include "backends/win32/win32_api.h"
 #include "base/types.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

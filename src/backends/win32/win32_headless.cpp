@@ -5,7 +5,7 @@
 #include "backends/win32/win32_gdi.h"
 #include "backends/win32/win32_text_layout.h"
 #include "backends/win32/win32_wide.h"
-#include "graphics/font.h"
+#include "base/font.h"
 
 namespace dubrel {
 

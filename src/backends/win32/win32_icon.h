@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "backends/win32/win32_api.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "backends/win32/win32_wide.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "backends/win32/win32_gdi.h"
-#include "graphics/outline.h"
+#include "base/outline.h"
 
 namespace dubrel {
 

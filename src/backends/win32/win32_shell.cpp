@@ -5,7 +5,7 @@
 #include "backends/win32/win32_api.h"
 #include "backends/win32/win32_wide.h"
 #include "base/text_encoding.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "backends/win32/win32_wide.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "backends/win32/win32_api.h"
-#include "graphics/font.h"
+#include "base/font.h"
 #include "platform/canvas.h"
 
 namespace dubrel {

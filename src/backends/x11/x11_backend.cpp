@@ -19,7 +19,7 @@
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

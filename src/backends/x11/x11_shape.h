@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "graphics/outline.h"
+#include "base/outline.h"
 
 namespace dubrel {
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "graphics/graphic.h"
-#include "graphics/image.h"
-#include "platform/system.h"
+#include "base/image.h"
+#include "base/system.h"
 
 namespace dubrel {
 

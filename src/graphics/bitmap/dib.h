@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "graphics/bitmap/dib_header.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

@@ -8,7 +8,7 @@
 
 #include "graphics/bitmap/icon_choice.h"
 #include "graphics/graphic.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

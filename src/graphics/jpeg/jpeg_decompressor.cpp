@@ -6,7 +6,7 @@
 #include <jerror.h>
 
 #include "base/exception.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/graphic.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel::gdi {
 

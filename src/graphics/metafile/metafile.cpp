@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/exception.h"
-#include "graphics/font.h"
+#include "base/font.h"
 #include "graphics/metafile/playback_budget.h"
 #include "graphics/metafile/record_reader.h"
 #include "base/screen.h"

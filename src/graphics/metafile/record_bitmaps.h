@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "graphics/image.h"
+#include "base/image.h"
 #include "base/types.h"
 
 namespace dubrel {

@@ -10,7 +10,7 @@
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/metafile/metafile.h"
 #include "graphics/picture_file.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -1,5 +1,5 @@
 // Outline storage: the mask, and its runs.
-#include "graphics/outline.h"
+#include "base/outline.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Image buffer construction and pixel helpers.
-#include "graphics/image.h"
+#include "base/image.h"
 
 namespace dubrel {
 

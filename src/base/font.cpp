@@ -1,5 +1,5 @@
 // Font properties and the point-size arithmetic.
-#include "graphics/font.h"
+#include "base/font.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include "image_sink.h"
 #include "support/bitmap_files.h"
 #include "support/scratch_folder.h"
-#include "graphics/picture_file.h"
+#include "graphics/pictures/picture_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "graphics/bitmap/icon_reader.h"
 #include "base/exception.h"
 #include "gui/custom_form.h"
-#include "graphics/picture_file.h"
+#include "graphics/pictures/picture_file.h"
 #include "base/screen.h"
 #include "base/text_bytes.h"
 

@@ -9,7 +9,7 @@
 #include "config/font_keys.h"
 #include "config/integer_text.h"
 #include "graphics/bitmap/icon_reader.h"
-#include "graphics/picture_file.h"
+#include "graphics/pictures/picture_file.h"
 #include "base/system.h"
 #include "tools/ini_findings.h"
 #include "tools/menu_keys.h"

@@ -9,7 +9,7 @@
 #include "base/exception.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/metafile/metafile.h"
-#include "graphics/picture_file.h"
+#include "graphics/pictures/picture_file.h"
 #include "base/system.h"
 
 namespace dubrel {

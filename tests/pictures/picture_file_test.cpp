@@ -1,6 +1,6 @@
 // Reading picture files whole: what is not a regular file, or is larger than any acceptable
 // picture, is refused at once with the reason, never read.
-#include "graphics/picture_file.h"
+#include "graphics/pictures/picture_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Whole-file reads for pictures and icons.
-#include "graphics/picture_file.h"
+#include "graphics/pictures/picture_file.h"
 
 #include <filesystem>
 #include <system_error>

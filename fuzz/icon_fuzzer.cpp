@@ -5,7 +5,7 @@
 #include <vector>
 #include <span>
 
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "touching_canvas.h"
 

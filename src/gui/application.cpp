@@ -1,8 +1,8 @@
 // The application object and its message loop.
 #include "gui/application.h"
 
-#include "graphics/bitmap/builtin_icons.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/builtin_icons.h"
+#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "gui/custom_form.h"
 #include "graphics/pictures/picture_file.h"

@@ -8,7 +8,7 @@
 #include "base/text_bytes.h"
 #include "config/font_keys.h"
 #include "config/integer_text.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_reader.h"
 #include "graphics/pictures/picture_file.h"
 #include "base/system.h"
 #include "tools/ini_findings.h"

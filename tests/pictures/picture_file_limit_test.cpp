@@ -6,7 +6,7 @@
 
 #include "base/exception.h"
 #include "graphics/bitmap/bitmap_reader.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_reader.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/metafile/metafile.h"
 #include "graphics/pictures/picture.h"

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "graphics/bitmap/bitmap_reader.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/metafile/metafile.h"

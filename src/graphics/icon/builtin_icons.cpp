@@ -1,5 +1,5 @@
 // The built-in icons, painted from a few shapes so that the program carries no image files.
-#include "graphics/bitmap/builtin_icons.h"
+#include "graphics/icon/builtin_icons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Bitmap-encoded icon images: the colour bitmap, then its AND mask or its own alpha.
-#include "graphics/bitmap/icon_image.h"
+#include "graphics/icon/icon_image.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/bitmap/bitmap_reader.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "support/image_only_canvas.h"
 #include "support/printing.h"

@@ -1,10 +1,10 @@
 // The icon graphic: its directory, the image choice and decoding on first use.
 #include <algorithm>
 
-#include "graphics/bitmap/builtin_icons.h"
+#include "graphics/icon/builtin_icons.h"
 #include "graphics/bitmap/dib_header.h"
-#include "graphics/bitmap/icon_image.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_image.h"
+#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "base/screen.h"
 

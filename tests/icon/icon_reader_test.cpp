@@ -11,8 +11,8 @@
 #include "support/image_only_canvas.h"
 #include "support/null_canvas.h"
 #include "support/peak_memory.h"
-#include "graphics/bitmap/builtin_icons.h"
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/builtin_icons.h"
+#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "base/screen.h"
 

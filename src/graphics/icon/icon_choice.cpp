@@ -1,5 +1,5 @@
 // The icon image choice.
-#include "graphics/bitmap/icon_choice.h"
+#include "graphics/icon/icon_choice.h"
 
 #include <cstdint>
 #include <cstdlib>

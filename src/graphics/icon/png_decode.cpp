@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "graphics/bitmap/icon_image.h"
+#include "graphics/icon/icon_image.h"
 #include "base/exception.h"
 
 namespace dubrel {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "graphics/bitmap/icon_choice.h"
+#include "graphics/icon/icon_choice.h"
 #include "graphics/graphic.h"
 #include "base/image.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/bitmap/icon_reader.h"
+#include "graphics/icon/icon_reader.h"
 
 namespace dubrel {
 

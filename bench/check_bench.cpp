@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "app/form1.h"
 #include "backends/cairo/font_aliases.h"
@@ -16,11 +19,7 @@
 namespace {
 
 // Pictures and targets count from the current directory, as the launcher's do.
-void EnterExamples() {
-  static bool entered = false;
-  if (!entered) std::filesystem::current_path(DUBREL_EXAMPLES_DIR);
-  entered = true;
-}
+void EnterExamples() { std::filesystem::current_path(DUBREL_EXAMPLES_DIR); }
 
 void BM_Floor_LauncherSetUpAndPaint(benchmark::State& state) {
   EnterExamples();
@@ -60,6 +59,52 @@ void BM_CheckAndRenderExampleMenu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CheckAndRenderExampleMenu)->Unit(benchmark::kMillisecond);
+
+// The example's picture with N entries at one spot, each drawn over all before it.
+const std::filesystem::path& CrowdedMenu(int entries) {
+  static std::map<int, dubrel::testing::TScratchFolder> folders;
+  auto [at, made] = folders.try_emplace(entries, "dubrel-check-crowded");
+  const std::filesystem::path& folder = at->second.Path();
+  if (made) {
+    for (const char* name : {"background.bmp", "icon.ico"}) {
+      std::filesystem::copy_file(std::filesystem::path(DUBREL_EXAMPLES_DIR) / name, folder / name);
+    }
+    std::ofstream(folder / "one.sh") << "#!/bin/sh\n";
+    std::filesystem::permissions(folder / "one.sh", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    std::ofstream ini(folder / "dubrel.ini");
+    ini << "[MAIN]\nIMAGE=background.bmp\nWIDTH=620\nHEIGHT=440\nICON=icon.ico\nTITLE=T\n"
+           "[TITLE]\nTEXT=T\n[BROWSE]\nLEFT=500\nTOP=400\n[EXIT]\nLEFT=560\nTOP=400\n";
+    for (int n = 1; n <= entries; ++n) {
+      ini << "[SETUP" << n << "]\nCAPTION=Entry " << n << "\nEXE=one.sh\nLEFT=100\nTOP=100\n";
+    }
+  }
+  return folder;
+}
+
+void BM_Floor_LauncherSetUpCrowded(benchmark::State& state) {
+  std::filesystem::current_path(CrowdedMenu(int(state.range(0))));
+  for (auto _ : state) {
+    std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
+    backend->SetExecutablePath("./dubrel");
+    dubrel::TApplication application(*backend);
+    application.Initialize();
+    dubrel::TForm1* form = nullptr;
+    application.CreateForm(form);
+    benchmark::DoNotOptimize(form);
+  }
+}
+BENCHMARK(BM_Floor_LauncherSetUpCrowded)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CheckCrowdedMenu(benchmark::State& state) {
+  std::filesystem::current_path(CrowdedMenu(int(state.range(0))));
+  for (auto _ : state) {
+    std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
+    dubrel::TMenuCheck check(*backend, ".", dubrel::ReplacementFamily);
+    benchmark::DoNotOptimize(check.Findings().All().data());
+  }
+}
+BENCHMARK(BM_CheckCrowdedMenu)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

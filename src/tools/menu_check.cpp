@@ -12,6 +12,7 @@
 #include "graphics/pictures/picture_file.h"
 #include "base/system.h"
 #include "tools/ini_findings.h"
+#include "tools/label_overlaps.h"
 #include "tools/menu_keys.h"
 
 namespace dubrel {
@@ -39,6 +40,11 @@ std::string FolderPath(const std::string& folder) {
   if (folder.empty()) return "./";
   return IsPathSeparator(folder.back()) ? folder : folder + "/";
 }
+
+// Beyond these, overlaps are counted, not listed: a menu with thousands of entries at one
+// spot must not bury everything else.
+constexpr std::size_t kReportedOverlaps = 10;
+constexpr std::size_t kListedOverlaps = 3;
 
 struct TLabelRef {
   TRzLabel* label;
@@ -268,18 +274,30 @@ void TMenuCheck::CheckLayout() {
     }
     visible.push_back(&ref);
   }
-  for (std::size_t later = 1; later < visible.size(); ++later) {
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      const TLabelRef& top = *visible[later];
-      const TLabelRef& below = *visible[earlier];
-      TRect overlap = top.label->BoundsRect().Intersection(below.label->BoundsRect());
-      if (overlap.Intersection(window).IsEmpty()) continue;
-      int below_line = line_of_place(below);
-      findings_.Warning(line_of_place(top), top.section,
-                        top.name + " overlaps " + below.name +
-                            (below_line > 0 ? " (line " + std::to_string(below_line) + ")" : "") +
-                            ": " + top.name + " is drawn on top and takes the clicks");
+  std::vector<TRect> areas;
+  areas.reserve(visible.size());
+  for (const TLabelRef* ref : visible) areas.push_back(ref->label->BoundsRect().Intersection(window));
+  const TOverlaps overlaps = FindOverlaps(areas, kReportedOverlaps, kListedOverlaps);
+  for (const TOverlap& overlap : overlaps.reported) {
+    const TLabelRef& top = *visible[overlap.top];
+    std::string covered;
+    for (std::size_t i = 0; i < overlap.below.size(); ++i) {
+      const TLabelRef& below = *visible[overlap.below[i]];
+      const bool last = i + 1 == overlap.below.size() && overlap.more == 0;
+      if (i > 0) covered += last ? " and " : ", ";
+      covered += below.name;
+      if (int line = line_of_place(below)) covered += " (line " + std::to_string(line) + ")";
     }
+    if (overlap.more > 0) covered += " and " + std::to_string(overlap.more) + " more";
+    findings_.Warning(line_of_place(top), top.section,
+                      top.name + " overlaps " + covered + ": " + top.name +
+                          " is drawn on top and takes the clicks");
+  }
+  if (overlaps.unreported > 0) {
+    const TLabelRef& first = *visible[overlaps.first_unreported];
+    findings_.Warning(line_of_place(first), first.section,
+                      "and " + std::to_string(overlaps.unreported) +
+                          " more labels from " + first.name + " on overlap labels drawn before them");
   }
 }
 

@@ -334,6 +334,31 @@ INSTANTIATE_TEST_SUITE_P(
                   0}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// Entries at one spot: each is reported once, with the first few it covers, and beyond ten
+// such findings the rest are counted in one.
+TEST(CheckTest, OverlapsAreReportedOncePerLabelAndSummarised) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  std::string entries;
+  for (int n = 2; n <= 40; ++n) {
+    entries += "[SETUP" + std::to_string(n) + "]\nCAPTION=One\nEXE=one.sh\nLEFT=10\nTOP=30\n";
+  }
+  run.WriteIni(kCleanMenu + entries);
+  CheckRun result = RunCheck(run.Folder(), {"."});
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 12u) << result.out;
+  EXPECT_EQ(lines[0], "dubrel.ini:28: warning: SETUP2 overlaps SETUP1 (line 23): SETUP2 is drawn "
+                      "on top and takes the clicks");
+  EXPECT_EQ(lines[2], "dubrel.ini:38: warning: SETUP4 overlaps SETUP1 (line 23), SETUP2 (line 28) "
+                      "and SETUP3 (line 33): SETUP4 is drawn on top and takes the clicks");
+  EXPECT_EQ(lines[9], "dubrel.ini:73: warning: SETUP11 overlaps SETUP1 (line 23), SETUP2 (line "
+                      "28), SETUP3 (line 33) and 7 more: SETUP11 is drawn on top and takes the "
+                      "clicks");
+  EXPECT_EQ(lines[10], "dubrel.ini:78: warning: and 29 more labels from SETUP12 on overlap labels "
+                       "drawn before them");
+  EXPECT_EQ(lines[11], "dubrel.ini: 0 errors, 11 warnings");
+}
+
 const char kEveryFaultMenu[] =
     "[MAIN]\n"                  // 1  no TITLE
     "IMAGE=back.bmp\n"          // 2  stray key pixels

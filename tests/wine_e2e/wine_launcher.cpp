@@ -88,7 +88,16 @@ void WineLauncher::WriteFile(const std::string& name, const std::string& content
 }
 
 void WineLauncher::Start(const std::string& display, const std::string& locale) {
-  pid_ = Spawn({"dubrel.exe"}, WineEnvironment(display, locale), folder_, nullptr);
+  Start(display, locale, "", {});
+}
+
+void WineLauncher::Start(const std::string& display, const std::string& locale,
+                         const std::string& cwd, const std::vector<std::string>& environment) {
+  std::vector<std::string> variables = WineEnvironment(display, locale);
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  const fs::path start_in = folder_ / cwd;
+  fs::create_directories(start_in);
+  pid_ = Spawn({(folder_ / "dubrel.exe").string()}, variables, start_in, nullptr);
 }
 
 std::optional<int> WineLauncher::WaitForExit(int timeout_ms) {

@@ -24,6 +24,10 @@ class WineLauncher {
 
   // Starts dubrel.exe on the display under the code page of the locale (zh_CN.GBK: 936).
   void Start(const std::string& display, const std::string& locale = "zh_CN.GBK");
+  // The same from a current directory of its own, a folder of Folder(), with more variables
+  // in its environment (WINEPATH=<Windows folders> puts them before the prefix's PATH).
+  void Start(const std::string& display, const std::string& locale, const std::string& cwd,
+             const std::vector<std::string>& environment);
   std::optional<int> WaitForExit(int timeout_ms = 10000);
   bool Running();
 

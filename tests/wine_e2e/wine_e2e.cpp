@@ -57,14 +57,16 @@ Window WaitForLauncher(int width, int height) { return WaitForLauncher(X(), widt
 
 // The menu around a picture: Exit at (10, 90) and one entry at (10, 10) when it has a target.
 void WriteMenu(WineLauncher& run, const std::string& image, int width, int height,
-               const std::string& title, const std::string& target = "") {
+               const std::string& title, const std::string& target = "",
+               const std::string& caption = "Go") {
   std::string ini = "[MAIN]\r\nIMAGE=" + image + "\r\nWIDTH=" + std::to_string(width) +
                     "\r\nHEIGHT=" + std::to_string(height) + "\r\nICON=icon.ico\r\nTITLE=" + title +
                     "\r\n[TITLE]\r\nTEXT=T\r\nLEFT=4000\r\nTOP=4000\r\n"
                     "[BROWSE]\r\nLEFT=4000\r\nTOP=4100\r\n"
                     "[EXIT]\r\nLEFT=10\r\nTOP=90\r\nFONT-SIZE=12\r\n";
   if (!target.empty()) {
-    ini += "[SETUP1]\r\nCAPTION=Go\r\nEXE=" + target + "\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n";
+    ini += "[SETUP1]\r\nCAPTION=" + caption + "\r\nEXE=" + target +
+           "\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n";
   }
   run.WriteIni(ini);
   std::ifstream icon(DUBREL_EXAMPLES_DIR "/icon.ico", std::ios::binary);
@@ -137,6 +139,80 @@ TEST(WineWindow, AMissingTargetShowsTheShellsTextInTheOwnersBox) {
   EXPECT_TRUE(box->has_owner);
   EXPECT_FALSE(box->owner_enabled) << "the launcher took input while the box was up";
   EXPECT_TRUE(run.Running());
+}
+
+// The lines of ran.txt that the recorder's copies in a folder wrote, one for each start.
+std::vector<std::string> Starts(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "ran.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void CopyRecorder(const std::filesystem::path& to) {
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy_file(DUBREL_RECORDER, to);
+}
+
+// The folder as Windows programs under Wine name it.
+std::string WindowsPath(const std::filesystem::path& folder) {
+  std::string path = "Z:" + folder.string();
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// A program later starts show no more: Wine starts one in well under a second.
+constexpr int kStartMs = 10000, kNoFurtherStartMs = 3000;
+
+// The click on a bare name finds the program on PATH, as the Linux build's does; the follow-up
+// opening the same caption must not start it a second time.
+TEST(WineShell, TheFollowUpNeverSearchesPath) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, "Path", "pathrec", "pathrec");
+  const std::filesystem::path bin = run.Folder() / "bin";
+  CopyRecorder(bin / "pathrec.exe");
+  run.Start(X().DisplayName(), "zh_CN.GBK", "", {"WINEPATH=" + WindowsPath(bin)});
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  const Rect at = X().Geometry(window);
+  X().Click(at.x + 16, at.y + 16);
+  ASSERT_TRUE(PollUntil([&] { return !Starts(bin).empty(); }, kStartMs)) << "the click started nothing";
+  XSession::Settle(kNoFurtherStartMs);
+  EXPECT_EQ(Starts(bin).size(), 1u);
+}
+
+// Run from another folder, a target that lies only beside dubrel.exe is missing; one that
+// lies in both folders starts from the current directory.
+TEST(WineShell, RelativeTargetsCountFromTheCurrentDirectoryNotTheLaunchersFolder) {
+  WineLauncher run;
+  run.WriteIni("[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=160\r\nHEIGHT=120\r\nICON=icon.ico\r\nTITLE=Here\r\n"
+               "[TITLE]\r\nLEFT=4000\r\n[BROWSE]\r\nLEFT=4000\r\n[EXIT]\r\nLEFT=4000\r\n"
+               "[SETUP1]\r\nCAPTION=Go\r\nEXE=beside.exe\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n"
+               "[SETUP2]\r\nCAPTION=Go\r\nEXE=both.exe\r\nLEFT=80\r\nTOP=10\r\nFONT-SIZE=12\r\n");
+  const std::filesystem::path work = run.Folder() / "work";
+  // The pictures count from there too.
+  run.WriteFile("work/back.bmp", BmpFile(Body(160, 120)));
+  std::filesystem::copy_file(DUBREL_EXAMPLES_DIR "/icon.ico", work / "icon.ico");
+  CopyRecorder(run.Folder() / "beside.exe");
+  CopyRecorder(run.Folder() / "both.exe");
+  CopyRecorder(work / "both.exe");
+  run.Start(X().DisplayName(), "zh_CN.GBK", "work", {});
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  const Rect at = X().Geometry(window);
+
+  X().Click(at.x + 16, at.y + 16);
+  const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "Here", 20000);
+  ASSERT_TRUE(box) << "no box for beside.exe";
+  EXPECT_EQ(WithoutLineEnd(box->text),
+            "ShellExecute: " + WithoutLineEnd(WindowsErrorText(X().DisplayName(), kFileNotFound)));
+
+  X().Click(at.x + 86, at.y + 16);
+  ASSERT_TRUE(PollUntil([&] { return !Starts(work).empty(); }, kStartMs)) << "both.exe did not start";
+  EXPECT_EQ(Starts(work), std::vector<std::string>{WindowsPath(work / "both.exe") + "\t" + WindowsPath(work)});
+  XSession::Settle(kNoFurtherStartMs);
+  EXPECT_EQ(Starts(run.Folder()), std::vector<std::string>{});
 }
 
 class WineDrag : public ::testing::TestWithParam<int> {};

@@ -1,8 +1,10 @@
 // ShellExecuteW for a click's request, ShellExecuteExW without the shell's own error box for
-// a silent one; a refusal answers with FormatMessageW's text for the thread's last error.
+// a silent one; a refusal answers with FormatMessageW's text for the thread's last error. The
+// shell gets each target qualified as the launcher's rules find it (ShellTarget).
 #include "backends/win32/win32_shell.h"
 
 #include "backends/win32/win32_api.h"
+#include "backends/win32/win32_shell_target.h"
 #include "backends/win32/win32_wide.h"
 #include "base/text_encoding.h"
 #include "base/system.h"
@@ -24,7 +26,9 @@ class TWin32Shell : public IShell {
   std::optional<std::string> Open(const std::string& verb, const std::string& file,
                                   const std::string& parameters, bool silent) override {
     const std::wstring wide_verb = Widen(ToUtf8(verb));
-    const std::wstring wide_file = Widen(ToUtf8(file));
+    const TShellTarget target = ShellTarget(Widen(ToUtf8(file)), /*search_path=*/!silent);
+    if (target.missing) return SystemErrorText(int(target.missing));
+    const std::wstring& wide_file = target.file;
     const std::wstring wide_parameters = Widen(ToUtf8(parameters));
     if (!silent) {
       // Empty texts are passed as empty strings, never as null pointers.

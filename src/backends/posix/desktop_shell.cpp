@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "backends/posix/posix_descriptors.h"
 #include "backends/posix/posix_programs.h"
 #include "base/path_resolution.h"
 #include "base/system.h"
@@ -136,7 +137,7 @@ int StartDetached(const std::string& path, const std::string& argv0) {
     if (program > 0) _exit(0);
     ResetSignals();
     // Descriptors of the launcher (the X connection among them) stay out of the program.
-    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    CloseOnExecFrom(3);
     execv(path.c_str(), argv);
     ReportAndExit(report_write.Get(), errno);
   }

@@ -3,11 +3,24 @@
 
 #include <fontconfig/fontconfig.h>
 #include <harfbuzz/hb-ot.h>
+#include <pango/pango-utils.h>
 #include <pango/pangofc-font.h>
 
 namespace dubrel {
 
 namespace {
+
+// The font's fontconfig pattern, borrowed. Pango before 1.48 has no getter for it, but has
+// always had the property.
+FcPattern* FontPattern(PangoFont* font) {
+#if PANGO_VERSION_CHECK(1, 48, 0)
+  return pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+#else
+  FcPattern* pattern = nullptr;
+  g_object_get(font, "pattern", &pattern, nullptr);
+  return pattern;
+#endif
+}
 
 int WholePixelsUp(int pango_units) { return PANGO_PIXELS_CEIL(pango_units) * PANGO_SCALE; }
 
@@ -26,8 +39,7 @@ TFontCellMetrics FontCellMetrics(PangoFont* font) {
   // A synthesised slant comes as a matrix, whose vertical scale applies to the extents.
   double y_scale = 1;
   FcMatrix* matrix = nullptr;
-  if (FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_MATRIX, 0, &matrix) ==
-      FcResultMatch) {
+  if (FcPatternGetMatrix(FontPattern(font), FC_MATRIX, 0, &matrix) == FcResultMatch) {
     y_scale = matrix->yy;
   }
   TFontCellMetrics metrics;

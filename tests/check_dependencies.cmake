@@ -1,5 +1,9 @@
-# Fails unless the executable needs only shared libraries that every X11 desktop has, so that
-# a copy on a medium runs on other distributions, and unless it stays small once stripped.
+# Fails unless the executable needs only shared libraries that every X11 desktop has and no
+# C library newer than GLIBC_FLOOR (the oldest it is to run on, e.g. 2.31), so that a copy on
+# a medium runs on other distributions, and unless it stays small once stripped.
+if(NOT GLIBC_FLOOR MATCHES "^[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "GLIBC_FLOOR must be a C library version such as 2.31, not \"${GLIBC_FLOOR}\"")
+endif()
 execute_process(COMMAND ${READELF} --dynamic --wide ${EXECUTABLE}
   OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
 if(failed)
@@ -11,13 +15,15 @@ if(NOT entries)
 endif()
 
 # X11 and its Xext, Xcursor and Xrandr; cairo; Pango and the HarfBuzz that Pango needs;
-# fontconfig; GLib and GIO; the C library, its maths library and loader; zlib.
+# fontconfig; GLib and GIO; the C library, its maths and thread libraries (one with the C
+# library since 2.34, apart before) and loader; zlib.
 set(allowed
   "libX11\\.so\\.6" "libXext\\.so\\.6" "libXcursor\\.so\\.1" "libXrandr\\.so\\.2"
   "libcairo\\.so\\.2" "libpango-1\\.0\\.so\\.0" "libpangocairo-1\\.0\\.so\\.0"
   "libpangoft2-1\\.0\\.so\\.0" "libharfbuzz\\.so\\.0" "libfontconfig\\.so\\.1"
   "libglib-2\\.0\\.so\\.0" "libgobject-2\\.0\\.so\\.0" "libgio-2\\.0\\.so\\.0"
-  "libc\\.so\\.6" "libm\\.so\\.6" "ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+" "libz\\.so\\.1")
+  "libc\\.so\\.6" "libm\\.so\\.6" "libpthread\\.so\\.0"
+  "ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+" "libz\\.so\\.1")
 set(unexpected "")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" library "${entry}")
@@ -47,11 +53,20 @@ if(size GREATER 4000000)
   message(FATAL_ERROR "${EXECUTABLE} is ${size} bytes stripped, more than 4 MB")
 endif()
 
-# For the record: the newest C library the executable asks for, and its stripped size.
+# The newest C library the executable asks for, against the floor; and its stripped size.
 execute_process(COMMAND ${OBJDUMP} --dynamic-syms ${EXECUTABLE} OUTPUT_VARIABLE symbols)
 string(REGEX MATCHALL "GLIBC_[0-9]+\\.[0-9]+(\\.[0-9]+)?" versions "${symbols}")
 list(REMOVE_DUPLICATES versions)
 list(SORT versions COMPARE NATURAL)
 list(POP_BACK versions newest)
+string(REPLACE "GLIBC_" "" newest_number "${newest}")
+if(newest_number VERSION_GREATER GLIBC_FLOOR)
+  string(REGEX MATCHALL "[^\n]*GLIBC_${newest_number}[^\n]*" users "${symbols}")
+  list(TRANSFORM users REGEX ".* " "")
+  list(JOIN users ", " report)
+  message(FATAL_ERROR "${EXECUTABLE} asks for ${newest}, newer than the C library it is to "
+    "run on (GLIBC_${GLIBC_FLOOR}): ${report}")
+endif()
 list(LENGTH entries count)
-message(STATUS "${count} shared libraries, newest symbol version ${newest}, ${size} bytes stripped")
+message(STATUS "${count} shared libraries, newest symbol version ${newest} (floor "
+  "GLIBC_${GLIBC_FLOOR}), ${size} bytes stripped")

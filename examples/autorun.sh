@@ -24,21 +24,33 @@ medium=$(cd -- "$medium" && pwd -P) || fail "cannot enter the folder of $0"
 cd -- "$medium" || fail "cannot enter $medium"
 [ -f "$launcher" ] || fail "no $launcher in $medium"
 
-# An execute bit on a mount that lets programs run: the ordinary start.
-if [ -x "$launcher" ]; then
-  exec "./$launcher"
-fi
-
 # The loader the launcher was built for, from its program header: the one path in the
 # file's first block that names an ld.so.
 loader=$(dd if="$launcher" bs=4096 count=1 2>/dev/null | tr -c '[:print:]' '\n' |
   sed -n 's|.*\(/[^ ]*/ld[-.][^/ ]*\)$|\1|p' | sed -n 1p)
+
+# A system older than the one the launcher was built for lacks the library versions it
+# asks for, and the loader refuses it naming them; that alone tells a user little.
+refuse_if_too_old() {
+  [ -n "$loader" ] && [ -x "$loader" ] || return 0
+  refusal=$("$loader" --list "$1" 2>&1 | grep 'version .* not found') || return 0
+  printf '%s\n' "$refusal" >&2
+  fail "this system is older than the oldest this medium supports: its libraries lack the versions named above"
+}
+
+# An execute bit on a mount that lets programs run: the ordinary start.
+if [ -x "$launcher" ]; then
+  refuse_if_too_old "$medium/$launcher"
+  exec "./$launcher"
+fi
+
 if [ -z "$loader" ] || [ ! -x "$loader" ]; then
   fail "$launcher has no execute bit and its dynamic loader ${loader:-(none named)} is missing"
 fi
 
 # Without an execute bit the loader can still map the launcher, unless the mount is noexec.
 if "$loader" --verify "$medium/$launcher" >/dev/null 2>&1; then
+  refuse_if_too_old "$medium/$launcher"
   exec "$loader" "$medium/$launcher"
 fi
 
@@ -53,6 +65,7 @@ for base in "${XDG_RUNTIME_DIR:-}" "${TMPDIR:-/tmp}" "${XDG_CACHE_HOME:-${HOME:-
     trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
+    refuse_if_too_old "$private/$launcher"
     "$private/$launcher"
     exit
   fi

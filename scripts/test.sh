@@ -8,6 +8,20 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# The launcher for media, built in a Debian 11 root and tried in minimal Debian 11 and 13
+# roots, where the Debian archive is in reach: the first run makes the roots (minutes), later
+# runs reuse them. Where they cannot be made, its tests report themselves skipped.
+portable_status=0
+roots=$(scripts/run-roots.sh) && scripts/build-portable.sh || portable_status=$?
+case $portable_status in
+  0)
+    export DUBREL_PORTABLE_BUILD=$PWD/build-portable
+    while IFS== read -r release root; do export "DUBREL_${release}_ROOT=$root"; done <<<"$roots"
+    ;;
+  2) echo "test.sh: no Debian roots here (see above): the portable launcher's tests are skipped" ;;
+  *) exit "$portable_status" ;;
+esac
+
 # The Windows end-to-end tests join once there is a Windows build to test.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON -DDUBREL_BENCH=ON \
   -DDUBREL_WINDOWS_BUILD= >/dev/null

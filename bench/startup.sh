@@ -2,10 +2,11 @@
 # Start-up of the whole launcher beside the floor window, on a private Xvfb: the time from
 # starting the program to its window's mapping and to its first complete paint (the X
 # server's time of the drawing that completed it), its peak resident memory and the
-# processor time it used, for the example menu, for a 1920 by 1080 JPEG menu of ten entries,
-# for a 3840 by 2160 bitmap menu, for the example on a 192-dpi screen (Xft.dpi 192: the
-# launcher scales its window twice, and the floor draws the same at twice the size) and for
-# an 8192 by 8192 bitmap, where the floor is its decoding, its outline and one blit.
+# processor time it used, for the example menu, for 1920 by 1080 JPEG menus of ten entries
+# (smooth and grainy), for the example on a 192-dpi screen (Xft.dpi 192: the launcher scales
+# its window twice, and the floor draws the same at twice the size), for a 3840 by 2160
+# bitmap menu and for 8192 by 8192 bitmap and JPEG menus. The floor is the least work that
+# shows the same window (floor_window.cpp); both run pinned to the same cores.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
@@ -28,6 +29,7 @@ open_session 2560x1440
 
 example_menu example
 photo_menu photo
+photo_menu photo-noisy noisy
 
 measure() {  # name folder width height [floor's scale]
   local menu=$1 folder=$2 width=$3 height=$4 scale=${5:-1}
@@ -45,6 +47,7 @@ echo
 table_head
 measure example example 620 440
 measure photo photo 1920 1080
+measure photo-noisy photo-noisy 1920 1080
 echo 'Xft.dpi: 192' | xrdb -merge
 measure example-192dpi example 1240 880 2
 
@@ -55,5 +58,8 @@ panel_menu panel-4k 3840 2160
 measure panel-4k panel-4k 3840 2160
 panel_menu panel-8k 8192 8192
 measure panel-8k panel-8k 8192 8192
+cd "$work" && rm -r panel-8k  # the disk holds one 8K menu at a time
+panel_menu panel-8k-jpeg 8192 8192 jpg
+measure panel-8k-jpeg panel-8k-jpeg 8192 8192
 echo
 printf '%s\n' "${notes[@]}"

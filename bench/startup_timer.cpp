@@ -8,7 +8,9 @@
 // screen under the window is read (shared memory) and compared with REFERENCE.ppm, and the
 // paint counts as complete at the server's time of the last drawing before the first match,
 // counted from the server's time at the start: the reading and comparing, which take longer
-// the larger the window, are in no program's figure. Without REFERENCE.ppm the run
+// the larger the window, are in no program's figure. A match counts only once the program's
+// own drawing has covered the window's whole shape, so a picture left on the screen by an
+// earlier run never completes a paint. Without REFERENCE.ppm the run
 // calibrates instead: it waits until the window has drawn nothing for a second and saves what
 // it shows there. Then the peak resident size (VmHWM) is read and the program killed. Prints
 // "map_ms paint_ms hwm_kb cpu_ms": the mapping by our own clock, the paint by the server's
@@ -18,6 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
 #include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <spawn.h>
@@ -160,6 +163,19 @@ bool NextEvent(Display* display, XEvent& event, int timeout_ms) {
   return true;
 }
 
+// Whether the drawing reported so far covers every pixel of the window's bounding shape.
+bool CoversShape(Display* display, Window window, Region drawn) {
+  int count = 0, ordering = 0;
+  XRectangle* rectangles = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+  Region missing = XCreateRegion();
+  for (int i = 0; i < count; ++i) XUnionRectWithRegion(&rectangles[i], missing, missing);
+  if (rectangles) XFree(rectangles);
+  XSubtractRegion(missing, drawn, missing);
+  const bool covered = XEmptyRegion(missing);
+  XDestroyRegion(missing);
+  return covered;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,11 +220,16 @@ int main(int argc, char** argv) {
   Clock::time_point mapped{};
   Time last_drawn = 0;
   bool drawn_since_compare = false;
+  int shape_event = 0, shape_error = 0;
+  XShapeQueryExtension(display, &shape_event, &shape_error);
+  int shapes = 0, configures = 0;
+  Region drawn = XCreateRegion();
   bool done = false;
   auto handle = [&](XEvent& event) {
     if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
       damages[event.xcreatewindow.window] =
           XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
+      XShapeSelectInput(display, event.xcreatewindow.window, ShapeNotifyMask);
     } else if (event.type == MapNotify && !window && event.xmap.event == root) {
       XWindowAttributes attributes{};
       if (XGetWindowAttributes(display, event.xmap.window, &attributes) &&
@@ -223,6 +244,12 @@ int main(int argc, char** argv) {
       if (notify.drawable != window) return;
       last_drawn = notify.timestamp;
       drawn_since_compare = true;
+      XRectangle area = notify.area;
+      XUnionRectWithRegion(&area, drawn, drawn);
+    } else if (event.type == shape_event + ShapeNotify) {
+      if (reinterpret_cast<const XShapeEvent&>(event).window == window) ++shapes;
+    } else if (event.type == ConfigureNotify && event.xconfigure.window == window) {
+      ++configures;
     }
   };
   const Clock::time_point deadline = start + std::chrono::seconds(10);
@@ -239,7 +266,7 @@ int main(int argc, char** argv) {
     handle(event);
     if (calibrating || !drawn_since_compare || XPending(display)) continue;
     drawn_since_compare = false;
-    if (screen.Matches(window_x, window_y, reference)) {
+    if (CoversShape(display, window, drawn) && screen.Matches(window_x, window_y, reference)) {
       // Drawing reported before the read's reply is part of what it saw.
       while (XEventsQueued(display, QueuedAlready)) {
         XNextEvent(display, &event);
@@ -249,6 +276,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  XDestroyRegion(drawn);
   const long hwm = PeakResidentKb(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
@@ -261,6 +289,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double painted_ms = calibrating ? 0.0 : double(last_drawn - server_start);
-  std::printf("%.1f %.1f %ld %.1f\n", Ms(start, mapped), painted_ms, hwm, cpu_ms);
+  std::printf("%.1f %.1f %ld %.1f %d %d\n", Ms(start, mapped), painted_ms, hwm, cpu_ms, shapes,
+              configures);
   return 0;
 }

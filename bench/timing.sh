@@ -39,10 +39,16 @@ start_xvfb() {
   export DBUS_SESSION_BUS_ADDRESS=disabled:
 }
 
+# Every timed program runs pinned to the same cores (DUBREL_BENCH_CORES, default 0,1), so
+# that neither side gets more of the machine than the other.
+bench_cores=${DUBREL_BENCH_CORES:-0,1}
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
 # rounds MENU WIDTH HEIGHT RUNS FLOOR NAME=COMMAND...: runs in the current folder; the floor
 # is one of the names. Each program first runs once to calibrate (which also warms the
-# caches). Prints one table row a program and one ratio row for each but the floor, and
-# leaves each program's settled picture in $work/MENU-NAME.ppm.
+# caches). Prints one table row a program and one ratio row for each but the floor, with the
+# load average before and after, and leaves each program's settled picture in
+# $work/MENU-NAME.ppm.
 rounds() {
   local menu=$1 width=$2 height=$3 runs=$4 floor=$5
   shift 5
@@ -50,7 +56,7 @@ rounds() {
   local names=() entry name
   for entry in "$@"; do
     name=${entry%%=*}
-    command[$name]=${entry#*=}
+    command[$name]="taskset -c $bench_cores ${entry#*=}"
     names+=("$name")
   done
   for name in "${names[@]}"; do
@@ -58,31 +64,34 @@ rounds() {
     "$timer" "$width" "$height" "$work/$menu-$name.ppm" -- ${command[$name]} >/dev/null
     : >"$work/$menu-$name.txt"
   done
+  local load_before
+  load_before=$(load)
   for _ in $(seq "$runs"); do
     for name in $(printf '%s\n' "${names[@]}" | shuf); do
       # shellcheck disable=SC2086
       "$timer" "$width" "$height" "$work/$menu-$name.ppm" -- ${command[$name]} \
-        >>"$work/$menu-$name.txt" || echo "nan nan nan nan" >>"$work/$menu-$name.txt"
+        >>"$work/$menu-$name.txt" || echo "nan nan nan nan nan nan" >>"$work/$menu-$name.txt"
     done
   done
   local column figures
   for name in "${names[@]}"; do
     figures=()
-    for column in 1 2 3 4; do
+    for column in 1 2 3 4 5 6; do
       figures+=("$(cut -d' ' -f$column "$work/$menu-$name.txt" | grep -v nan | median)")
     done
-    printf '| %s | %s | %.1f | %.1f | %.1f | %.1f |\n' "$menu" "$name" "${figures[0]}" \
-      "${figures[1]}" "$(echo "${figures[2]} / 1024" | bc -l)" "${figures[3]}"
+    printf '| %s | %s | %.1f | %.1f | %.1f | %.1f | %s | %s | %s → %s |\n' "$menu" "$name" \
+      "${figures[0]}" "${figures[1]}" "$(echo "${figures[2]} / 1024" | bc -l)" "${figures[3]}" \
+      "${figures[4]}" "${figures[5]}" "$load_before" "$(load)"
   done
   for name in "${names[@]}"; do
     [[ $name == "$floor" ]] && continue
     figures=()
     for column in 1 2 3 4; do
       figures+=("$(paste -d' ' "$work/$menu-$name.txt" "$work/$menu-$floor.txt" |
-        awk -v c=$column '$c != "nan" && $(c + 4) != "nan" && $(c + 4) > 0 { print $c / $(c + 4) }' |
+        awk -v c=$column '$c != "nan" && $(c + 6) != "nan" && $(c + 6) > 0 { print $c / $(c + 6) }' |
         median)")
     done
-    printf '| %s | %s / %s | %.2f | %.2f | %.2f | %.2f |\n' "$menu" "$name" "$floor" \
+    printf '| %s | %s / %s | %.2f | %.2f | %.2f | %.2f | | | |\n' "$menu" "$name" "$floor" \
       "${figures[0]}" "${figures[1]}" "${figures[2]}" "${figures[3]}"
   done
 }
@@ -94,13 +103,16 @@ example_menu() {
   cp "$build/dubrel" "$work/$1/"
 }
 
-# photo_menu FOLDER: a photograph-like 1920 by 1080 panel on a magenta key, and ten entries
-# in the example's style.
+# photo_menu FOLDER [noisy]: a photograph-like 1920 by 1080 panel on a magenta key, and ten
+# entries in the example's style; noisy adds grain to every pixel, as a real photograph has,
+# which costs a JPEG decoder far more than smooth gradients.
 photo_menu() {
   mkdir "$work/$1"
-  python3 - "$work/$1/photo.ppm" <<'EOF'
-import math, sys
+  python3 - "$work/$1/photo.ppm" "${2:-}" <<'EOF'
+import math, random, sys
 W, H, R = 1920, 1080, 60
+noisy = sys.argv[2] == "noisy"
+random.seed(7)
 rows = []
 for y in range(H):
     row = bytearray()
@@ -110,7 +122,7 @@ for y in range(H):
             row += b"\xff\x00\xff"
             continue
         t = y / H
-        wave = 24 * math.sin(x / 37.0) * math.sin(y / 23.0)
+        wave = 24 * math.sin(x / 37.0) * math.sin(y / 23.0) + (random.randint(-24, 24) if noisy else 0)
         row += bytes((int(20 + 40 * t + wave) & 0xFF, int(60 + 70 * t + wave / 2) & 0xFF,
                       int(110 + 40 * t) & 0xFF))
     rows.append(bytes(row))
@@ -159,12 +171,18 @@ with open(path, "wb") as f:
 EOF
 }
 
-panel_menu() {  # FOLDER WIDTH HEIGHT
+panel_menu() {  # FOLDER WIDTH HEIGHT [jpg]
   mkdir "$work/$1"
   panel_bitmap "$work/$1/panel.bmp" "$2" "$3"
+  local picture=panel.bmp
+  if [[ ${4:-} == jpg ]]; then
+    cjpeg -quality 90 "$work/$1/panel.bmp" >"$work/$1/panel.jpg"
+    rm "$work/$1/panel.bmp"
+    picture=panel.jpg
+  fi
   cp "$source_dir/examples/icon.ico" "$build/dubrel" "$work/$1/"
   {
-    printf '[MAIN]\nIMAGE=panel.bmp\nWIDTH=%d\nHEIGHT=%d\nICON=icon.ico\nTITLE=Panel\n' "$2" "$3"
+    printf '[MAIN]\nIMAGE=%s\nWIDTH=%d\nHEIGHT=%d\nICON=icon.ico\nTITLE=Panel\n' "$picture" "$2" "$3"
     printf '[TITLE]\nTEXT=软件安装中心\nLEFT=%d\nTOP=%d\nSTYLE=3\nSHADOW-COLOR=000000\n' \
       $(($2 / 10)) $(($3 / 10))
     printf 'SHADOW-DEPTH=2\nFONT-NAME=楷体_GB2312\nFONT-SIZE=40\nFONT-COLOR=FFFFFF\n'
@@ -172,6 +190,6 @@ panel_menu() {  # FOLDER WIDTH HEIGHT
 }
 
 table_head() {
-  echo "| menu | program | mapped (ms) | painted (ms) | peak RSS (MB) | processor (ms) |"
-  echo "|---|---|---|---|---|---|"
+  echo "| menu | program | mapped (ms) | painted (ms) | peak RSS (MB) | processor (ms) | shapes | configures | load |"
+  echo "|---|---|---|---|---|---|---|---|---|"
 }

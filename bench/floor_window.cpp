@@ -17,6 +17,8 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include "floor_ini.h"
+
 #include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
@@ -25,7 +27,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,8 +34,6 @@
 #include <cstring>
 // libjpeg's header needs FILE declared first.
 #include <jpeglib.h>
-#include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,46 +41,7 @@
 
 namespace {
 
-using Ini = std::map<std::string, std::map<std::string, std::string>>;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-Ini ReadIni(const char* path) {
-  Ini ini;
-  std::ifstream in(path);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      section = Upper(line.substr(1, line.find(']') - 1));
-    } else if (auto eq = line.find('='); eq != std::string::npos) {
-      ini[section][Upper(Trim(line.substr(0, eq)))] = Trim(line.substr(eq + 1));
-    }
-  }
-  return ini;
-}
-
-std::string Value(const Ini& ini, const std::string& section, const std::string& key) {
-  auto s = ini.find(section);
-  if (s == ini.end()) return {};
-  auto k = s->second.find(key);
-  return k == s->second.end() ? std::string() : k->second;
-}
-
-int Integer(const Ini& ini, const std::string& section, const std::string& key, int fallback) {
-  const std::string text = Value(ini, section, key);
-  return text.empty() ? fallback : std::atoi(text.c_str());
-}
+using namespace floor_ini;
 
 // The picture as one RGB24 cairo surface, written in place by the decoders.
 struct Picture {
@@ -325,22 +285,13 @@ struct Label {
   PangoLayout* layout = nullptr;
 };
 
-std::uint32_t Colour(const Ini& ini, const std::string& section, const std::string& key) {
-  return std::uint32_t(std::strtoul(Value(ini, section, key).c_str(), nullptr, 16));
-}
 
 // The label sections in the order they are stacked, with the face carried from section to
 // section as the menu file defines it; the Kai face name maps to the free Kai font.
 std::vector<Label> ReadLabels(const Ini& ini, int scale) {
-  std::vector<std::pair<std::string, std::string>> sections = {
-      {"TITLE", Value(ini, "TITLE", "TEXT")}, {"BROWSE", "浏览"}, {"EXIT", "退出"}};
-  for (int n = 1; ini.count("SETUP" + std::to_string(n)); ++n) {
-    const std::string s = "SETUP" + std::to_string(n);
-    sections.push_back({s, Value(ini, s, "CAPTION")});
-  }
   std::string face = "DejaVu Sans";
   std::vector<Label> labels;
-  for (auto& [section, text] : sections) {
+  for (auto& [section, text] : LabelSections(ini)) {
     if (std::string name = Value(ini, section, "FONT-NAME"); !name.empty()) {
       face = name == "楷体_GB2312" ? "AR PL UKai CN" : name;
     }

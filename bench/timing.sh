@@ -44,6 +44,9 @@ start_xvfb() {
 bench_cores=${DUBREL_BENCH_CORES:-0,1}
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
+# before_each_start: a command run before every start, outside the timing (empty: none).
+before_each_start=
+
 # rounds MENU WIDTH HEIGHT RUNS FLOOR NAME=COMMAND...: runs in the current folder; the floor
 # is one of the names. Each program first runs once to calibrate (which also warms the
 # caches). Prints one table row a program and one ratio row for each but the floor, with the
@@ -68,6 +71,7 @@ rounds() {
   load_before=$(load)
   for _ in $(seq "$runs"); do
     for name in $(printf '%s\n' "${names[@]}" | shuf); do
+      [[ -z $before_each_start ]] || eval "$before_each_start"
       # shellcheck disable=SC2086
       "$timer" "$width" "$height" "$work/$menu-$name.ppm" -- ${command[$name]} \
         >>"$work/$menu-$name.txt" || echo "nan nan nan nan nan nan" >>"$work/$menu-$name.txt"

@@ -1,16 +1,77 @@
 // The floor dubrel.exe's start-up is measured against under Wine: the least a Windows program
-// can do to show the same picture as a shaped window with bare Win32 and GDI. It loads the
-// bitmap named as its argument, cuts a WS_POPUP window to the pixels that differ from the
-// bottom-left one, centres it on the primary monitor, shows it and paints the picture with
-// one BitBlt on every WM_PAINT until it is killed.
+// can do to show the same menu as a shaped window with bare Win32 and GDI. It reads dubrel.ini
+// from the current directory, loads its bitmap, cuts a WS_POPUP window to the pixels that
+// differ from the bottom-left one, makes its labels' fonts, centres the window on the primary
+// monitor, shows it and on every WM_PAINT draws the picture with one BitBlt and the labels
+// (their shadow, then their text) with DrawTextW, until it is killed.
 #include <windows.h>
 
+#include <string>
 #include <vector>
+
+#include "floor_ini.h"
 
 namespace {
 
+using namespace floor_ini;
+
 HBITMAP picture = nullptr;
 HDC picture_dc = nullptr;
+
+struct Label {
+  std::wstring text;
+  int left = 0, top = 0, style = 0, depth = 1;
+  COLORREF colour = 0, shadow = 0;
+  HFONT font = nullptr;
+};
+std::vector<Label> labels;
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(),
+                                              int(wide.size()))));
+  return wide;
+}
+
+COLORREF Rgb(std::uint32_t rrggbb) { return RGB(rrggbb >> 16 & 0xFF, rrggbb >> 8 & 0xFF, rrggbb & 0xFF); }
+
+// The label sections with the face carried from section to section, as the menu file defines it.
+void MakeLabels(const Ini& ini) {
+  std::string face = "MS Sans Serif";
+  for (auto& [section, text] : LabelSections(ini)) {
+    if (std::string name = Value(ini, section, "FONT-NAME"); !name.empty()) face = name;
+    Label label;
+    label.text = Wide(text);
+    label.left = Integer(ini, section, "LEFT", 0);
+    label.top = Integer(ini, section, "TOP", 0);
+    label.style = Integer(ini, section, "STYLE", 0) & 0xFF;
+    label.depth = Integer(ini, section, "SHADOW-DEPTH", 1);
+    label.colour = Rgb(Colour(ini, section, "FONT-COLOR"));
+    label.shadow = Rgb(Colour(ini, section, "SHADOW-COLOR"));
+    const int size = Integer(ini, section, "FONT-SIZE", 8);
+    const bool bold = Upper(Value(ini, section, "FONT-STYLE")).find('B') != std::string::npos;
+    label.font = CreateFontW(-MulDiv(size, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, Wide(face).c_str());
+    labels.push_back(label);
+  }
+}
+
+void DrawLabels(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  constexpr UINT format = DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX;
+  for (Label& label : labels) {
+    SelectObject(dc, label.font);
+    if (label.style == 3) {
+      SetTextColor(dc, label.shadow);
+      RECT at{label.left + label.depth, label.top + label.depth, 0, 0};
+      DrawTextW(dc, label.text.c_str(), int(label.text.size()), &at, format);
+    }
+    SetTextColor(dc, label.colour);
+    RECT at{label.left, label.top, 0, 0};
+    DrawTextW(dc, label.text.c_str(), int(label.text.size()), &at, format);
+  }
+}
 
 LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
@@ -19,6 +80,7 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     BITMAP info;
     GetObjectW(picture, sizeof info, &info);
     BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, picture_dc, 0, 0, SRCCOPY);
+    DrawLabels(dc);
     EndPaint(hwnd, &paint);
     return 0;
   }
@@ -56,9 +118,10 @@ HRGN Outline(const DIBSECTION& dib) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
-  picture = HBITMAP(LoadImageW(nullptr, command_line, IMAGE_BITMAP, 0, 0,
-                               LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  const Ini ini = ReadIni("dubrel.ini");
+  picture = HBITMAP(LoadImageW(nullptr, Wide(Value(ini, "MAIN", "IMAGE")).c_str(), IMAGE_BITMAP, 0,
+                               0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   if (!picture) return 1;
   DIBSECTION dib{};
   GetObjectW(picture, sizeof dib, &dib);
@@ -81,6 +144,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
   HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, L"FloorWindow", L"floor", WS_POPUP, left, top, width,
                               height, nullptr, nullptr, instance, nullptr);
   SetWindowRgn(hwnd, Outline(dib), FALSE);
+  MakeLabels(ini);
   ShowWindow(hwnd, SW_SHOW);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

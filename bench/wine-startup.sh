@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Start-up of dubrel.exe under Wine beside the bare Win32 floor window (win32_floor_window:
-# the same picture cut to the same outline, one BitBlt a paint), on a private Xvfb: the time
-# from starting each program to its window's mapping and to its first complete paint, for
-# the example menu. Both start through scripts/wine-run.sh in the Windows build's prefix,
-# whose server stays up between runs, so each figure holds the same Wine start-up.
+# the same picture cut to the same outline and the same labels, drawn with one BitBlt and
+# DrawTextW), on a private Xvfb: the time from starting each program to its window's mapping
+# and to its first complete paint, its peak memory and processor time, for the example menu.
+# The timer starts wine itself, which becomes the Windows program, and ends it after each run,
+# so no program outlives its run.
+#   warm: Wine's server and services stay up between runs, as on a desktop where some Windows
+#         program already runs;
+#   cold: the server is ended before every run (outside the timing), so each start pays for
+#         Wine's own start-up too.
 #
 #   bench/wine-startup.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR [RUNS]
 #
-# LINUX_BUILD_DIR has built bench/startup_timer (-DDUBREL_BENCH=ON); WINDOWS_BUILD_DIR was
-# configured with -DDUBREL_BENCH=ON and has built dubrel.exe and bench/win32_floor_window.exe.
-# Rounds, medians and ratios as in startup.sh (see timing.sh). The memory and processor
-# columns are those of the wrapper script the timer started, not of the Windows program:
-# only the two times count here.
+# LINUX_BUILD_DIR has built bench/startup_timer (-DDUBREL_BENCH=ON); WINDOWS_BUILD_DIR has built
+# dubrel.exe and bench/win32_floor_window.exe (DUBREL_BENCH=ON scripts/build-windows.sh DIR).
+# Rounds, medians and ratios as in startup.sh (see timing.sh).
 set -euo pipefail
 
 build=$(realpath "${1:?usage: $0 LINUX_BUILD_DIR WINDOWS_BUILD_DIR [RUNS]}")
@@ -23,18 +26,31 @@ source "$source_dir/bench/timing.sh"
 require_built "$timer" "$windows_build/dubrel.exe" "$windows_build/bench/win32_floor_window.exe"
 open_session 1024x768
 export DUBREL_WINEPREFIX=$windows_build/wineprefix DUBREL_WINE_LOCALE=zh_CN.GBK
-"$source_dir/scripts/wine-prefix.sh" start 120
+# A first program through the usual wrapper makes the prefix and compiles its locale.
+DUBREL_WINE_TIMEOUT=60 "$source_dir/scripts/wine-run.sh" cmd.exe /c exit >/dev/null 2>&1 || true
+"$source_dir/scripts/wine-prefix.sh" start
+session_cleanup+=('"$source_dir/scripts/wine-prefix.sh" stop')
+export WINEPREFIX=$DUBREL_WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
+# Through env, so this shell never tries the locale itself.
+wine="env LOCPATH=$DUBREL_WINEPREFIX.locales LC_ALL=$DUBREL_WINE_LOCALE wine"
 
 mkdir "$work/example"
 cp -r "$source_dir/examples/." "$work/example/"
 cp "$windows_build/dubrel.exe" "$windows_build/bench/win32_floor_window.exe" "$work/example/"
 cd "$work/example"
 echo "Under Wine; medians of $runs rounds; a ratio is the median of each round's ratio."
-echo
-table_head
-run=$source_dir/scripts/wine-run.sh
-# The floor calibrates first: the first Wine window on a fresh display starts Wine's desktop
-# with it, and the launcher's settled picture taken then would not come again.
-rounds example 620 440 "$runs" floor "floor=$run win32_floor_window.exe background.bmp" "launcher=$run dubrel.exe"
+for temperature in warm cold; do
+  echo
+  echo "$temperature:"
+  table_head
+  if [[ $temperature == cold ]]; then
+    before_each_start='wineserver -k 2>/dev/null || true; wineserver -w'
+  fi
+  # The floor calibrates first: the first Wine window on a fresh display starts Wine's desktop
+  # with it, and the launcher's settled picture taken then would not come again.
+  rounds "example-$temperature" 620 440 "$runs" floor "floor=$wine win32_floor_window.exe" \
+    "launcher=$wine dubrel.exe"
+done
 echo
 echo "dubrel.exe: $(stat -c %s "$windows_build/dubrel.exe") bytes"

@@ -3,6 +3,7 @@
 # BUILD_DIR (default build-win), installing the tools and making the static libraries first
 # when needed.
 # usage: build-windows.sh [BUILD_DIR]    leaves BUILD_DIR/dubrel.exe and BUILD_DIR/dubrel-check.exe
+#   DUBREL_BENCH=ON also builds the benchmarks' Windows floor (BUILD_DIR/bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
@@ -12,6 +13,6 @@ scripts/build-windows-libs.sh "$build"
 export DUBREL_WINEPREFIX=$PWD/$build/wineprefix
 scripts/wine-prefix.sh start 120
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON -DDUBREL_BENCH="${DUBREL_BENCH:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ls -l "$build/dubrel.exe" "$build/dubrel-check.exe"

@@ -3,12 +3,10 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "base/system.h"
 #include "base/text_bytes.h"
 
 namespace dubrel {
@@ -79,9 +77,6 @@ TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend, const std::optio
 }
 
 void WritePngFile(const std::string& path, const std::string& name, const TImageData& image) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
-                                                          &std::fclose);
-  if (!file) throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   struct TWriter {
@@ -111,8 +106,16 @@ void WritePngFile(const std::string& path, const std::string& name, const TImage
   for (int y = 0; y < image.Height(); ++y) {
     row_pointers[std::size_t(y)] = rows.data() + std::size_t(y) * std::size_t(image.Width()) * 4;
   }
+  // Encoded in memory, then handed over whole: the file is replaced, never written through.
+  std::vector<std::uint8_t> encoded;
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("cannot write " + name);
-  png_init_io(png, file.get());
+  png_set_write_fn(
+      png, &encoded,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto& out = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        out.insert(out.end(), data, data + length);
+      },
+      nullptr);
   png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -123,8 +126,8 @@ void WritePngFile(const std::string& path, const std::string& name, const TImage
   png_write_info(png, info);
   png_write_image(png, row_pointers.data());
   png_write_end(png, info);
-  if (std::fflush(file.get()) != 0) {
-    throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
+  if (std::optional<std::string> error = WriteFileByRename(path, encoded)) {
+    throw std::runtime_error("cannot write " + name + ": " + *error);
   }
 }
 

@@ -581,6 +581,36 @@ TEST(CheckRenderTest, ShowsTheWindowTransparentOutsideItsOutline) {
   EXPECT_EQ(scaled.At(200, 100), 0xFF204080u);
 }
 
+// Another user's link where the rendering goes must not make the checker write through it:
+// the file is replaced by a new one, and only a regular file is replaced.
+TEST(CheckRenderTest, ReplacesTheFileAndNeverWritesThroughIt) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(kCleanMenu);
+  run.WriteFile("victim.txt", "keep");
+  fs::create_symlink("victim.txt", run.Folder() / "link.png");
+  fs::create_directory(run.Folder() / "folder.png");
+  for (const char* target : {"link.png", "folder.png"}) {
+    CheckRun refused = RunCheck(run.Folder(), {"--render", target, "."});
+    EXPECT_EQ(refused.status, 2) << target;
+    EXPECT_EQ(Lines(refused.err).front(), "dubrel-check: cannot write "s + target +
+                                              ": it is not a regular file, so it is not replaced");
+  }
+  EXPECT_EQ(ReadText(run.Folder() / "victim.txt"), "keep");
+  EXPECT_TRUE(fs::is_symlink(run.Folder() / "link.png"));
+
+  run.WriteFile("old.png", "old");
+  fs::create_hard_link(run.Folder() / "old.png", run.Folder() / "alias.png");
+  EXPECT_EQ(Render(run, {}).width, 200);  // writes out.png
+  CheckRun replaced = RunCheck(run.Folder(), {"--render", "old.png", "."});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(ReadPng((run.Folder() / "old.png").string()).width, 200);
+  EXPECT_EQ(ReadText(run.Folder() / "alias.png"), "old");
+  for (const auto& entry : fs::directory_iterator(run.Folder())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".dubrel-", 0), 0u) << entry.path();
+  }
+}
+
 // Small glyphs are mostly edge: a pixel counts when it is yellow rather than white or blue.
 bool NearFlyColour(std::uint32_t argb) {
   return (argb >> 16 & 0xFF) > 180 && (argb >> 8 & 0xFF) > 140 && (argb & 0xFF) < 120;

@@ -1,4 +1,5 @@
-// Files and folders for the system seam, read so that no file on a medium can block.
+// Files and folders for the system seam: read so that no file on a medium can block, written
+// so that no link is followed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "base/system.h"
@@ -124,6 +126,36 @@ bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
 bool PathExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<std::string> WriteFileByRename(const std::string& path,
+                                       std::span<const std::uint8_t> bytes) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return "it is not a regular file, so it is not replaced";
+  }
+  const std::size_t slash = path.rfind('/');
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".dubrel-XXXXXX";
+  TFileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.Get() < 0) return SystemErrorText(errno);
+  auto fail = [&temporary](int code) {
+    ::unlink(temporary.c_str());
+    return std::optional<std::string>(SystemErrorText(code));
+  };
+  // mkostemp makes the file private; give it the modes a new file of the user gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(file.Get(), 0666 & ~mask) != 0) return fail(errno);
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t wrote = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return fail(errno);
+    written += std::size_t(wrote);
+  }
+  if (::close(file.Release()) != 0) return fail(errno);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+  return std::nullopt;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {

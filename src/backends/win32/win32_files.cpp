@@ -137,6 +137,48 @@ bool PathExists(const std::string& path) {
   return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::optional<std::string> WriteFileByRename(const std::string& path,
+                                       std::span<const std::uint8_t> bytes) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+    return "it is not a regular file, so it is not replaced";
+  }
+  const std::size_t slash = wide.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
+  std::wstring temporary;
+  TFileHandle file(INVALID_HANDLE_VALUE);
+  for (unsigned attempt = 0; file.Get() == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = folder + L".dubrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(attempt);
+    file.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
+      return SystemErrorText(int(GetLastError()));
+    }
+  }
+  auto fail = [&temporary](DWORD code) {
+    DeleteFileW(temporary.c_str());
+    return std::optional<std::string>(SystemErrorText(int(code)));
+  };
+  for (std::size_t written = 0; written < bytes.size();) {
+    DWORD wrote = 0;
+    const DWORD ask = DWORD(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+    if (!WriteFile(file.Get(), bytes.data() + written, ask, &wrote, nullptr)) {
+      const DWORD code = GetLastError();
+      file.Reset(INVALID_HANDLE_VALUE);
+      return fail(code);
+    }
+    written += wrote;
+  }
+  file.Reset(INVALID_HANDLE_VALUE);
+  if (!MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return fail(GetLastError());
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   std::wstring pattern = Widen(folder.empty() ? "." : folder);

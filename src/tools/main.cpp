@@ -114,6 +114,21 @@ std::string MenuFileName(const std::string& folder) {
 
 namespace fs = std::filesystem;
 
+// The program's narrow text is UTF-8 on Windows, where a path's narrow form would be read in
+// the ANSI code page; on POSIX both are the bytes as they are.
+fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string TextOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The folder itself, however it is written ("dir", "dir/", "./dir/.").
+fs::path SameFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(folder, error);
+  return canonical.has_filename() ? canonical : canonical.parent_path();
+}
+
 // Enters the folder that relative paths count from, as the launcher's current directory:
 // DIR of --from, else the menu's folder. The paths the options name are made absolute first.
 // Sets counted_from to that folder when it is not the current directory; returns the exit
@@ -121,18 +136,18 @@ namespace fs = std::filesystem;
 std::optional<int> EnterStartFolder(TOptions& options, std::string& counted_from) {
   std::error_code error;
   if (options.render && !options.render->empty()) {
-    options.render_path = fs::absolute(*options.render, error).string();
+    options.render_path = TextOf(fs::absolute(PathOf(*options.render), error));
   }
   const std::string menu_folder = options.folder.empty() ? "." : options.folder;
   const std::string start = options.from.value_or(menu_folder);
-  if (!fs::is_directory(start, error)) {
+  if (!fs::is_directory(PathOf(start), error)) {
     if (options.from) return UsageFault("--from: " + start + " is no folder");
     return std::nullopt;  // the check reports the menu file it cannot read
   }
   // The menu is read where it lies, seen from the start folder.
-  options.folder = options.from ? fs::absolute(menu_folder, error).string() : ".";
-  if (fs::equivalent(start, ".", error)) return std::nullopt;
-  fs::current_path(start, error);
+  options.folder = options.from ? TextOf(fs::absolute(PathOf(menu_folder), error)) : ".";
+  if (SameFolder(PathOf(start)) == SameFolder(fs::current_path(error))) return std::nullopt;
+  fs::current_path(PathOf(start), error);
   if (error) return UsageFault("cannot enter " + start + ": " + error.message());
   counted_from = start;
   return std::nullopt;

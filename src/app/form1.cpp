@@ -5,6 +5,7 @@
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/ini_file.h"
+#include "config/setup_target.h"
 #include "gui/application.h"
 
 namespace dubrel {
@@ -125,15 +126,18 @@ void TForm1::FormCreate() {
   for (int n = 1;; ++n) {
     std::string section = "SETUP" + std::to_string(n);
     if (!ini.SectionExists(section)) break;
-    CreateSetupLabel(sections, section);
+    if (std::optional<std::string> target = SetupTarget(ini, section, ThisSystem())) {
+      CreateSetupLabel(sections, section, *target);
+    }
   }
 }
 
-void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& section) {
+void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& section,
+                              const std::string& target) {
   TRzURLLabel& label = CreateControl<TRzURLLabel>();
   label.SetParent(this);
   label.SetCaption(sections.Ini().ReadString(section, "CAPTION", ""));
-  label.SetHint(sections.Ini().ReadString(section, "EXE", ""));
+  label.SetHint(target);
   sections.ApplyEntryKeys(label, section);
   label.SetFlyByEnabled(true);
   label.SetTransparent(true);
@@ -141,7 +145,8 @@ void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& secti
   // The set-up entries come first on the keyboard, in their sections' order, then Browse and
   // Exit.
   label.SetTabStop(true);
-  label.SetTabOrder(setup_labels_++);
+  label.SetTabOrder(int(setup_entries_.size()));
+  setup_entries_.push_back({section, &label});
 }
 
 void TForm1::KeyDown(const TKeyEvent& key) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gui/custom_form.h"
 #include "ui/rz_form_shape.h"
@@ -26,15 +27,23 @@ class TForm1 : public TCustomForm {
   void rzlblCloseClick(TObject& sender);
   void SetupLabelClick(TObject& sender);
 
+  // The labels made for the setup entries shown on this system, with their sections.
+  struct TSetupEntry {
+    std::string section;
+    TRzURLLabel* label;
+  };
+  const std::vector<TSetupEntry>& SetupEntries() const { return setup_entries_; }
+
  protected:
   void FormCreate() override;
   // Escape leaves as Exit does.
   void KeyDown(const TKeyEvent& key) override;
 
  private:
-  void CreateSetupLabel(TLabelSections& sections, const std::string& section);
+  void CreateSetupLabel(TLabelSections& sections, const std::string& section,
+                        const std::string& target);
 
-  int setup_labels_ = 0;
+  std::vector<TSetupEntry> setup_entries_;
 };
 
 }  // namespace dubrel

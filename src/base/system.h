@@ -94,6 +94,11 @@ std::optional<std::string> FindProgramOnPath(const std::string& name);
 // Whether the byte separates the components of a path here.
 bool IsPathSeparator(char c);
 
+// The systems a menu can name targets for.
+enum class TSystem { Linux, Windows };
+// The system the program runs on.
+TSystem ThisSystem();
+
 // The full path of the running program, in the program's narrow character set. Started
 // through the dynamic loader, it is the program's file, not the loader's; started by
 // autorun.sh from a private copy, it is the path of the launcher on the medium.

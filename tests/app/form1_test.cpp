@@ -183,6 +183,33 @@ TEST_F(Form1Test, AGapOrABareHeadingEndsTheEntries) {
   EXPECT_TRUE(SetupLabels().empty());
 }
 
+TEST_F(Form1Test, EachSystemTakesItsOwnTargetAndAnEmptyOneLeavesTheEntryOut) {
+  WriteIcon();
+  WriteIni(Main() + "[SETUP1]\nEXE=both.txt\n"
+                    "[SETUP2]\nEXE=setup.exe\nEXE-LINUX=setup/install.sh\n"
+                    "EXE-WINDOWS=setup\\install.exe\n"
+                    "[SETUP3]\nEXE=windows.exe\nEXE-LINUX=\n"
+                    "[SETUP4]\nEXE-WINDOWS=\nEXE=linux.sh\n"
+                    "[SETUP5]\nEXE=\nexe-linux=own.sh\nExe-Windows=own.exe\n"
+                    "[SETUP6]\nEXE=last.txt\n");
+  TForm1& window = Create();
+  const bool on_linux = ThisSystem() == TSystem::Linux;
+  std::vector<std::pair<std::string, std::string>> expected = {{"SETUP1", "both.txt"}};
+  expected.push_back({"SETUP2", on_linux ? "setup/install.sh" : "setup\\install.exe"});
+  expected.push_back(on_linux ? std::pair<std::string, std::string>{"SETUP4", "linux.sh"}
+                              : std::pair<std::string, std::string>{"SETUP3", "windows.exe"});
+  expected.push_back({"SETUP5", on_linux ? "own.sh" : "own.exe"});
+  expected.push_back({"SETUP6", "last.txt"});
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const TForm1::TSetupEntry& entry : window.SetupEntries()) {
+    shown.push_back({entry.section, entry.label->Hint()});
+    // The keyboard walks the entries shown, with no gap for the one left out.
+    EXPECT_EQ(entry.label->TabOrder(), int(shown.size()) - 1) << entry.section;
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(SetupLabels().size(), expected.size());
+}
+
 TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
   WriteIcon();
   WriteIni(Main() + "[SETUP1]\nCAPTION=Go\nEXE= ./run me \nLEFT=20\nTOP=20\n"

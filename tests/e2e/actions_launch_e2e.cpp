@@ -115,6 +115,28 @@ TEST_F(Actions, DocumentsFoldersAndBrowseReachTheDesktopHandler) {
   EXPECT_TRUE(run.Running());
 }
 
+// A menu for both systems: a click on Linux runs the entry's EXE-LINUX, and an entry with an
+// empty EXE-LINUX is not there to click.
+TEST_F(Actions, LinuxTakesItsOwnTargetAndLeavesOutAnEntryWithAnEmptyOne) {
+  const fs::path log = run.Folder() / "linux.log";
+  run.WriteFile("setup.exe", "MZ");
+  run.WriteFile("install.sh", "#!/bin/sh\necho linux >> '" + log.string() + "'\n", true);
+  run.WriteFile("windows.sh", "#!/bin/sh\necho windows-only >> '" + log.string() + "'\n", true);
+  run.WriteIni(Menu(run, {{"Install", "setup.exe\nEXE-LINUX=" + (run.Folder() / "install.sh").string()},
+                          {"Hidden", (run.Folder() / "windows.sh").string() + "\nEXE-LINUX="}}));
+  Window launcher = Start(run.HandlerEnvironment());
+  ASSERT_NE(launcher, 0u);
+
+  ClickEntry(x, launcher, 1);
+  ClickEntry(x, launcher, 0);
+  ASSERT_TRUE(PollUntil([&] { return !Slurp(log).empty(); }));
+  XSession::Settle(200);
+  EXPECT_EQ(Slurp(log), "linux\n");
+  // setup.exe never goes to the desktop as a document (the caption names no file).
+  EXPECT_TRUE(run.OpenedLines().empty());
+  EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
+}
+
 TEST_F(Actions, AMissingTargetBringsOneErrorBoxPerClickAndTheLauncherRunsOn) {
   // The caption names a file that exists: a failed click must not go on to open it.
   run.WriteFile("notes.txt", "notes\n");

@@ -217,6 +217,27 @@ TEST(WineShell, RelativeTargetsCountFromTheCurrentDirectoryNotTheLaunchersFolder
 
 class WineDrag : public ::testing::TestWithParam<int> {};
 
+// A menu for both systems: a click on Windows runs the entry's EXE-WINDOWS, not its EXE.
+TEST(WineWindow, WindowsTakesItsOwnTarget) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  run.WriteFile("mark.cmd", "@echo windows> marker.txt\r\n");
+  WriteMenu(run, "back.bmp", 160, 120, "Menu",
+            "missing.exe\r\nEXE-LINUX=mark.sh\r\nEXE-WINDOWS=mark.cmd");
+  run.Start(X().DisplayName());
+  const Window window = WaitForLauncher(160, 120);
+  ASSERT_NE(window, 0u);
+  const Rect at = X().Geometry(window);
+  X().Click(at.x + 16, at.y + 16);
+  const std::filesystem::path marker = run.Folder() / "marker.txt";
+  EXPECT_TRUE(PollUntil([&] {
+    std::error_code error;
+    return std::filesystem::file_size(marker, error) > 0 && !error;
+  }, 20000)) << "mark.cmd never ran";
+  EXPECT_FALSE(ReadAndCloseBox(X().DisplayName(), "Menu", 500)) << "the click failed";
+  EXPECT_TRUE(run.Running());
+}
+
 TEST_P(WineDrag, MovesTheWindowByThePointersTravel) {
   const int button = GetParam();
   // A server of its own: Wine hands the move to openbox, which may still wait for a click

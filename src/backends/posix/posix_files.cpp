@@ -170,6 +170,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
+TSystem ThisSystem() { return TSystem::Linux; }
+
 bool IsPathSeparator(char c) { return c == '/'; }
 
 }  // namespace dubrel

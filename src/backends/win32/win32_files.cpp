@@ -195,6 +195,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
+TSystem ThisSystem() { return TSystem::Windows; }
+
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace dubrel

@@ -1,0 +1,24 @@
+// Which target a setup entry opens on each system: one menu serves a medium for both.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "config/ini_file.h"
+#include "platform/system.h"
+
+namespace dubrel {
+
+// The key that names an entry's target on that system alone: "EXE-LINUX", "EXE-WINDOWS".
+const char* SystemTargetKey(TSystem system);
+
+// The key the entry's target on the system comes from: the system's own key when the section
+// has it, else "EXE".
+std::string SetupTargetKey(const TIniFile& ini, const std::string& section, TSystem system);
+
+// The entry's target on the system, or nothing when the system's own key is there and empty:
+// the entry is not shown on that system.
+std::optional<std::string> SetupTarget(const TIniFile& ini, const std::string& section,
+                                       TSystem system);
+
+}  // namespace dubrel

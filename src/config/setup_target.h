@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/ini_file.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace dubrel {
 

@@ -107,7 +107,8 @@ void CheckValue(const TKeyInfo& info, const TEntry& entry, const std::string& ke
       return;
     case TValueKind::Text:
     case TValueKind::Path:
-      return;  // the set-up shows whether a path loads
+    case TValueKind::SystemTarget:
+      return;  // the set-up shows whether a path loads, the targets' check what a click opens
   }
 }
 

@@ -2,18 +2,21 @@
 // targets, where the labels land, the faces drawn and the picture's key colour.
 #include "tools/menu_check.h"
 
+#include <cctype>
 #include <set>
 
 #include "base/path_resolution.h"
 #include "base/text_bytes.h"
 #include "config/font_keys.h"
 #include "config/integer_text.h"
+#include "config/setup_target.h"
 #include "graphics/icon/icon_reader.h"
 #include "graphics/pictures/picture_file.h"
 #include "base/system.h"
 #include "tools/ini_findings.h"
 #include "tools/label_overlaps.h"
 #include "tools/menu_keys.h"
+#include "tools/target_system.h"
 
 namespace dubrel {
 
@@ -46,6 +49,16 @@ std::string FolderPath(const std::string& folder) {
 constexpr std::size_t kReportedOverlaps = 10;
 constexpr std::size_t kListedOverlaps = 3;
 
+bool IsAnySeparatorIn(const std::string& path) {
+  return path.find_first_of("/\\") != std::string::npos;
+}
+
+// A path from a root of its own on one system or the other: "/usr/...", "\\...", "D:...".
+bool IsAbsoluteAnywhere(const std::string& path) {
+  return path.front() == '/' || path.front() == '\\' ||
+         (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
+}
+
 struct TLabelRef {
   TRzLabel* label;
   std::string section;
@@ -56,13 +69,7 @@ struct TLabelRef {
 
 std::vector<TRzLabel*> SetupEntryLabels(TForm1& form) {
   std::vector<TRzLabel*> labels;
-  for (TControl* control : form.Controls()) {
-    if (control == form.RzFormShape1 || control == form.rzlblTitle ||
-        control == form.rzlblBrowse || control == form.rzlblClose) {
-      continue;
-    }
-    if (auto* label = dynamic_cast<TRzLabel*>(control)) labels.push_back(label);
-  }
+  for (const TForm1::TSetupEntry& entry : form.SetupEntries()) labels.push_back(entry.label);
   return labels;
 }
 
@@ -207,25 +214,57 @@ void TMenuCheck::CheckTargets() {
   int count = SetupCount();
   for (int n = 1; n <= count; ++n) {
     std::string section = "SETUP" + std::to_string(n);
-    std::string target = ini_.ReadString(section, "EXE", "");
-    if (target.empty() || HasAddressScheme(target) || PathExists(target) ||
-        FindProgramOnPath(target)) {
-      continue;
+    std::string linux_key = SetupTargetKey(ini_, section, TSystem::Linux);
+    std::string windows_key = SetupTargetKey(ini_, section, TSystem::Windows);
+    if (linux_key == windows_key) {
+      CheckTarget(section, linux_key, std::nullopt);
+    } else {
+      CheckTarget(section, linux_key, TSystem::Linux);
+      CheckTarget(section, windows_key, TSystem::Windows);
     }
-    int line = LineOf(section, "EXE");
-    std::string match = ResolvePath(target);
-    if (match != target && PathExists(match)) {
-      findings_.Warning(line, section + "/EXE",
-                        "EXE " + Quoted(target) +
-                            " names a file only when letter case is ignored or \"\\\" read as \"/\"");
-      findings_.Note("the launcher falls back to " + Quoted(match) +
-                     "; tools that match case exactly will not find it");
-      continue;
-    }
-    findings_.Error(line, section + "/EXE",
-                    "the target " + Quoted(target) + " does not exist: a click on " + section +
-                        " fails");
   }
+}
+
+void TMenuCheck::CheckTarget(const std::string& section, const std::string& key,
+                             std::optional<TSystem> only_on) {
+  std::optional<std::string> target = SetupTarget(ini_, section, only_on.value_or(ThisSystem()));
+  if (!target) return;  // the entry is left out there
+  const int line = LineOf(section, key);
+  const std::string key_id = section + "/" + key;
+  const std::string on = only_on ? std::string(" on ") + SystemName(*only_on) : "";
+  // A file of the menu's written for one system, read on the other. A missing one has its
+  // error below, and one from PATH belongs to the system that has it.
+  if (key == "EXE" && !target->empty() && PathExists(ResolvePath(*target))) {
+    std::optional<TSystem> meant_for = ProgramSystem(*target);
+    if (meant_for && only_on != meant_for) {
+      TSystem other = *meant_for == TSystem::Linux ? TSystem::Windows : TSystem::Linux;
+      findings_.Warning(line, key_id,
+                        Quoted(*target) + " is a " + SystemName(*meant_for) + " program: on " +
+                            SystemName(other) + " a click on " + section + " does not run it");
+      findings_.Note("give " + section + " an " + SystemTargetKey(other) + ", or an empty " +
+                     SystemTargetKey(other) + " to leave the entry out on " + SystemName(other));
+    }
+  }
+  if (target->empty() || HasAddressScheme(*target) || PathExists(*target)) return;
+  if (only_on.value_or(ThisSystem()) == ThisSystem()) {
+    if (FindProgramOnPath(*target)) return;
+  } else if (!IsAnySeparatorIn(*target) || IsAbsoluteAnywhere(*target)) {
+    return;  // found on the other system's PATH or disks, which are not here to look at
+  }
+  std::string match = ResolvePath(*target);
+  if (match != *target && PathExists(match)) {
+    // Windows matches names regardless of case and takes "\" itself.
+    if (only_on == TSystem::Windows) return;
+    findings_.Warning(line, key_id,
+                      key + " " + Quoted(*target) +
+                          " names a file only when letter case is ignored or \"\\\" read as \"/\"");
+    findings_.Note("the launcher falls back to " + Quoted(match) +
+                   "; tools that match case exactly will not find it");
+    return;
+  }
+  findings_.Error(line, key_id,
+                  "the target " + Quoted(*target) + " does not exist: a click on " + section +
+                      " fails" + on);
 }
 
 void TMenuCheck::CheckLayout() {
@@ -233,10 +272,8 @@ void TMenuCheck::CheckLayout() {
   std::vector<TLabelRef> labels = {{form_->rzlblClose, "EXIT", "Exit"},
                                    {form_->rzlblBrowse, "BROWSE", "Browse"},
                                    {form_->rzlblTitle, "TITLE", "the title label"}};
-  int n = 0;
-  for (TRzLabel* label : SetupEntryLabels(*form_)) {
-    std::string section = "SETUP" + std::to_string(++n);
-    labels.push_back({label, section, section});
+  for (const TForm1::TSetupEntry& entry : form_->SetupEntries()) {
+    labels.push_back({entry.label, entry.section, entry.section});
   }
   const TRect window{0, 0, form_->ClientWidth(), form_->ClientHeight()};
   const TOutline* outline = Window().Shape();

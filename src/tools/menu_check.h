@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
 #include "config/ini_file.h"
+#include "base/system.h"
 #include "gui/application.h"
 #include "backends/null/null_backend.h"
 #include "tools/finding.h"
@@ -46,6 +48,9 @@ class TMenuCheck {
   void CheckWindowArea();
   void CheckFiles();
   void CheckTargets();
+  // The target an entry's key names, used on one system or (only_on empty) on both.
+  void CheckTarget(const std::string& section, const std::string& key,
+                   std::optional<TSystem> only_on);
   void CheckLayout();
   void CheckFaces(const TFaceMatcher& match_face);
   void CheckKeyColour();

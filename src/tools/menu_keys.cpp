@@ -48,7 +48,11 @@ const std::vector<TKeyInfo>& LinkKeys() {
 }
 const std::vector<TKeyInfo>& SetupKeys() {
   static const std::vector<TKeyInfo> keys =
-      LabelKeys({{"CAPTION", K::Text, ""}, {"EXE", K::Target, ""}}, true);
+      LabelKeys({{"CAPTION", K::Text, ""},
+                 {"EXE", K::Target, ""},
+                 {"EXE-LINUX", K::SystemTarget, "EXE"},
+                 {"EXE-WINDOWS", K::SystemTarget, "EXE"}},
+                true);
   return keys;
 }
 

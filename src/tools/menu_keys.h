@@ -13,6 +13,7 @@ enum class TValueKind {
   Text,
   Path,          // a file the set-up loads
   Target,        // what a click opens
+  SystemTarget,  // what a click opens on one system; empty leaves the entry out there
   WindowSize,    // an integer that should be positive
   Integer,
   TextStyle,     // an integer of which one byte counts

@@ -107,7 +107,7 @@ const char kCleanMenu[] =
     "TOP=70\n"                   // 19
     "[SETUP1]\n"                 // 20
     "CAPTION=One\n"              // 21
-    "EXE=one.sh\n"               // 22
+    "EXE=one.txt\n"              // 22
     "LEFT=10\n"                  // 23
     "TOP=30\n";                  // 24
 
@@ -130,7 +130,11 @@ void WriteCleanFiles(LauncherRun& run, bool stray_key_pixels = false) {
   run.WriteFile("icon.ico", shaped::IcoFile(Pixels(16, 16, 0x00C000),
                                             std::vector<std::uint8_t>(256, 1)));
   run.WriteFile("one.sh", "#!/bin/sh\n", true);
-  run.WriteFile("sub/two.sh", "#!/bin/sh\n", true);
+  run.WriteFile("one.txt", "read me\n");
+  run.WriteFile("setup.exe", "MZ");
+  run.WriteFile("sub/run", "#!/bin/sh\n");
+  run.WriteFile("sub/elf", "\x7f" "ELF");
+  run.WriteFile("sub/two.txt", "read me too\n");
 }
 
 // The clean menu with lines replaced (by their numbers) and lines added at the end.
@@ -210,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the title, the title label, Browse, Exit and 1 setup entry are never applied",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"TargetMissing", Edited({{22, "EXE=two.sh"}}),
-                  {"dubrel.ini:22: error: the target \"two.sh\" does not exist: a click on SETUP1 "
+        FaultCase{"TargetMissing", Edited({{22, "EXE=two.txt"}}),
+                  {"dubrel.ini:22: error: the target \"two.txt\" does not exist: a click on SETUP1 "
                    "fails",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
@@ -219,13 +223,57 @@ INSTANTIATE_TEST_SUITE_P(
                   {"dubrel.ini:22: error: EXE is empty: a click on the entry fails",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"TargetOnlyCaseBlindWithBackslash", Edited({{22, "EXE=SUB\\Two.SH"}}),
-                  {"dubrel.ini:22: warning: EXE \"SUB\\Two.SH\" names a file only when letter "
+        FaultCase{"TargetOnlyCaseBlindWithBackslash", Edited({{22, "EXE=SUB\\Two.TXT"}}),
+                  {"dubrel.ini:22: warning: EXE \"SUB\\Two.TXT\" names a file only when letter "
                    "case is ignored or \"\\\" read as \"/\"",
-                   "dubrel.ini:22: note: the launcher falls back to \"sub/two.sh\"; tools that "
+                   "dubrel.ini:22: note: the launcher falls back to \"sub/two.txt\"; tools that "
                    "match case exactly will not find it",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
+        FaultCase{"WindowsProgramOnly", Edited({{22, "EXE=setup.exe"}}),
+                  {"dubrel.ini:22: warning: \"setup.exe\" is a Windows program: on Linux a "
+                   "click on SETUP1 does not run it",
+                   "dubrel.ini:22: note: give SETUP1 an EXE-LINUX, or an empty EXE-LINUX to "
+                   "leave the entry out on Linux",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        FaultCase{"LinuxProgramOnly", Edited({{22, "EXE=one.sh"}}),
+                  {"dubrel.ini:22: warning: \"one.sh\" is a Linux program: on Windows a click "
+                   "on SETUP1 does not run it",
+                   "dubrel.ini:22: note: give SETUP1 an EXE-WINDOWS, or an empty EXE-WINDOWS "
+                   "to leave the entry out on Windows",
+                   "dubrel.ini: 0 errors, 1 warning"},
+                  0},
+        // Known by its first bytes, with no extension to tell; EXE still serves Linux alone.
+        FaultCase{"LinuxProgramForWindows",
+                  Edited({{22, "EXE=sub/run"}}, "EXE-LINUX=one.sh\n") +
+                      "[SETUP2]\nEXE=sub/elf\nTOP=60\n",
+                  {"dubrel.ini:22: warning: \"sub/run\" is a Linux program: on Windows a click "
+                   "on SETUP1 does not run it",
+                   "dubrel.ini:22: note: give SETUP1 an EXE-WINDOWS, or an empty EXE-WINDOWS "
+                   "to leave the entry out on Windows",
+                   "dubrel.ini:27: warning: \"sub/elf\" is a Linux program: on Windows a click "
+                   "on SETUP2 does not run it",
+                   "dubrel.ini:27: note: give SETUP2 an EXE-WINDOWS, or an empty EXE-WINDOWS "
+                   "to leave the entry out on Windows",
+                   "dubrel.ini: 0 errors, 2 warnings"},
+                  0},
+        // Each system's own target, one left out on Linux, and the other system's names that
+        // only its own PATH or disks hold.
+        FaultCase{"TargetPerSystem",
+                  Edited({{22, "EXE=setup.exe"}}, "EXE-LINUX=one.sh\n") +
+                      "[SETUP2]\nEXE=C:\\Tools\\setup.exe\nEXE-LINUX=\nTOP=60\n"
+                      "[SETUP3]\nEXE-WINDOWS=notepad.exe\nEXE=sub/two.txt\nTOP=90\n",
+                  {"dubrel.ini: 0 errors, 0 warnings"},
+                  0},
+        FaultCase{"SystemTargetsMissing",
+                  Edited({{22, "EXE-LINUX=gone.sh"}}, "EXE-WINDOWS=SUB\\gone.exe\n"),
+                  {"dubrel.ini:22: error: the target \"gone.sh\" does not exist: a click on "
+                   "SETUP1 fails on Linux",
+                   "dubrel.ini:25: error: the target \"SUB\\gone.exe\" does not exist: a "
+                   "click on SETUP1 fails on Windows",
+                   "dubrel.ini: 2 errors, 0 warnings"},
+                  1},
         FaultCase{"PictureOnlyCaseBlind", Edited({{2, "IMAGE=Back.BMP"}}),
                   {"dubrel.ini:2: warning: IMAGE \"Back.BMP\" names a file only when letter case "
                    "is ignored or \"\\\" read as \"/\"",
@@ -483,8 +531,8 @@ TEST(CheckTest, TextOutputShowsControlCharactersAsEscapes) {
 TEST(CheckTest, RelativePathsCountFromTheMenusFolderOrFrom) {
   LauncherRun run;
   WriteCleanFiles(run);
-  run.WriteFile("menu/dubrel.ini", Edited({{22, "EXE=two.sh"}}));
-  run.WriteFile("menu/two.sh", "#!/bin/sh\n", true);
+  run.WriteFile("menu/dubrel.ini", Edited({{22, "EXE=two.txt"}}));
+  run.WriteFile("menu/two.txt", "read me too\n");
   for (const char* folder : {"menu", "sub"}) {
     run.CopyFile(run.Folder() / "back.bmp", folder + "/back.bmp"s);
     run.CopyFile(run.Folder() / "icon.ico", folder + "/icon.ico"s);
@@ -495,7 +543,7 @@ TEST(CheckTest, RelativePathsCountFromTheMenusFolderOrFrom) {
             "menu/dubrel.ini: 0 errors, 0 warnings (relative paths count from sub)\n");
   CheckRun from_here = RunCheck(run.Folder(), {"--from", ".", "--render", "out.png", "menu"});
   EXPECT_EQ(from_here.out,
-            "menu/dubrel.ini:22: error: the target \"two.sh\" does not exist: a click on SETUP1 "
+            "menu/dubrel.ini:22: error: the target \"two.txt\" does not exist: a click on SETUP1 "
             "fails\n"
             "menu/dubrel.ini: 1 error, 0 warnings\n");
   EXPECT_EQ(RunCheck(run.Folder(), {"--render", "out2.png", "menu"}).status, 0);

@@ -389,7 +389,7 @@ TEST(CheckTest, OverlapsAreReportedOncePerLabelAndSummarised) {
   WriteCleanFiles(run);
   std::string entries;
   for (int n = 2; n <= 40; ++n) {
-    entries += "[SETUP" + std::to_string(n) + "]\nCAPTION=One\nEXE=one.sh\nLEFT=10\nTOP=30\n";
+    entries += "[SETUP" + std::to_string(n) + "]\nCAPTION=One\nEXE=one.txt\nLEFT=10\nTOP=30\n";
   }
   run.WriteIni(kCleanMenu + entries);
   CheckRun result = RunCheck(run.Folder(), {"."});

@@ -6,7 +6,7 @@ packages=(
   cmake g++ clang make pkg-config python3 debootstrap
   libx11-dev libxext-dev libxcursor-dev libxrandr-dev libxtst-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev bc
+  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev bc libisofs-dev xorriso
   xvfb openbox xdotool x11-utils x11-xserver-utils shared-mime-info libjpeg-turbo-progs
   dbus-daemon at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei

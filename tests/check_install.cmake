@@ -1,4 +1,4 @@
-# Installs the build into a scratch prefix and fails unless the launcher and the checker, the
+# Installs the build into a scratch prefix and fails unless the launcher and the tools, the
 # README with its picture and the example menu with its files land where the README says.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -9,6 +9,7 @@ endif()
 set(expected
   ${BINDIR}/dubrel${EXE_SUFFIX}
   ${BINDIR}/dubrel-check${EXE_SUFFIX}
+  ${BINDIR}/dubrel-pack${EXE_SUFFIX}
   ${DOCDIR}/README.md
   ${DOCDIR}/docs/example-menu.png
   ${DOCDIR}/examples/dubrel.ini

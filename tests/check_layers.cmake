@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.25)  # IN_LIST
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
   "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.inc")
-set(forbidden "^[ \t]*#[ \t]*include[ \t]*<(X11/|xcb/|cairo|pango|fontconfig/|glib|gio/|ft2build|unistd\\.h|fcntl\\.h|sys/|iconv\\.h|langinfo\\.h|dirent\\.h|spawn\\.h|poll\\.h|dlfcn\\.h|pthread\\.h|windows\\.h|winuser\\.h|wingdi\\.h|shellapi\\.h|shlobj\\.h|oleacc\\.h|objbase\\.h)")
+set(forbidden "^[ \t]*#[ \t]*include[ \t]*<(X11/|xcb/|cairo|pango|fontconfig/|glib|gio/|ft2build|unistd\\.h|fcntl\\.h|sys/|iconv\\.h|langinfo\\.h|dirent\\.h|spawn\\.h|poll\\.h|dlfcn\\.h|pthread\\.h|libisofs/|windows\\.h|winuser\\.h|wingdi\\.h|shellapi\\.h|shlobj\\.h|oleacc\\.h|objbase\\.h)")
 
 # The core, bottom first: a file includes from its own folder and from the layers below.
 set(core_layers
@@ -19,7 +19,8 @@ set(core_layers
   "app")
 # The tools and the backends stand on the whole core and reach each other only as listed.
 set(top_reaches
-  "tools: backends/null"
+  "tools: backends/null backends/isofs"
+  "backends/isofs:"
   "backends/atspi:"
   "backends/cairo:"
   "backends/posix:"

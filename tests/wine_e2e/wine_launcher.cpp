@@ -187,8 +187,9 @@ std::vector<AccessibleReading> ReadAccessible(const std::string& display) {
   return readings;
 }
 
-std::string WindowsErrorText(const std::string& display, int code) {
-  return RunWindowsProgram(display, {DUBREL_BOX_PROBE, "--error-text", std::to_string(code)}).output;
+std::string WindowsErrorText(const std::string& display, int code, const std::string& locale) {
+  return RunWindowsProgram(display, {DUBREL_BOX_PROBE, "--error-text", std::to_string(code)}, locale)
+      .output;
 }
 
 }  // namespace dubrel::e2e

@@ -69,7 +69,9 @@ ProbeResult RunMsaaProbe(const std::string& display, const std::vector<std::stri
 // One line of msaa_probe's output.
 std::optional<AccessibleReading> ParseAccessible(const std::string& line);
 
-// The system's text for a Windows error code, as the launcher gets it from FormatMessageW.
-std::string WindowsErrorText(const std::string& display, int code);
+// The system's text for a Windows error code, as the launcher gets it from FormatMessageW
+// under the locale's language.
+std::string WindowsErrorText(const std::string& display, int code,
+                             const std::string& locale = "zh_CN.GBK");
 
 }  // namespace dubrel::e2e

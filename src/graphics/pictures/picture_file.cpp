@@ -7,16 +7,23 @@
 #include "base/exception.h"
 #include "base/path_resolution.h"
 #include "base/system.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
 namespace {
 
+// Through UTF-8 paths: a plain string is read in the ANSI code page on Windows, where the
+// program's narrow text is UTF-8; on POSIX both are the bytes as they are. Windows refuses
+// invalid UTF-8 there, which a menu's bytes may be.
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return {};
+  const std::string text = LocaleIsUtf8() ? ToUtf8(path) : path;
   std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(
+      std::filesystem::path(std::u8string(text.begin(), text.end())), ignored);
+  const std::u8string named = absolute.lexically_normal().u8string();
+  return std::string(named.begin(), named.end());
 }
 
 // The system text without the trailing blanks, line breaks and full stops.

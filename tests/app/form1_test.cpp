@@ -71,6 +71,8 @@ class Form1Test : public ::testing::Test {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
       text.pop_back();
     }
+    // Windows' Chinese text ends in an ideographic full stop, before its line break.
+    if (text.ends_with("\xE3\x80\x82")) text.resize(text.size() - 3);
     return text;
   }
   static TPoint Inside(const TControl& control) {

@@ -37,7 +37,8 @@ TEST(PictureFileError, NamesTheAbsolutePathOfANonAsciiNameWithTheReasonUnstopped
   ASSERT_TRUE(message.starts_with(expected_start)) << message;
   const std::string reason = message.substr(expected_start.size());
   EXPECT_FALSE(reason.empty());
-  for (const char* end : {".", " ", "\n"}) EXPECT_FALSE(reason.ends_with(end)) << reason;
+  // Windows' Chinese texts end in an ideographic full stop.
+  for (const char* end : {".", " ", "\n", "\xE3\x80\x82"}) EXPECT_FALSE(reason.ends_with(end)) << reason;
 }
 
 // Bytes no character set reads still give the error, not another one.

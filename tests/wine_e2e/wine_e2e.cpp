@@ -35,6 +35,7 @@ XSession& X() { return *WineDisplay::session; }
 
 constexpr const char* kInstance = "dubrel.exe";
 constexpr int kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+constexpr int kPathNotFound = 3;  // ERROR_PATH_NOT_FOUND
 
 // The launcher's window of the given size once it is mapped (Wine maps 1 by 1 helpers too);
 // any size but those when width is 0.
@@ -87,6 +88,13 @@ std::string WithoutLineEnd(std::string text) {
   return text;
 }
 
+// The folder as Windows programs under Wine name it.
+std::string WindowsPath(const std::filesystem::path& folder) {
+  std::string path = "Z:" + folder.string();
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
 TEST(WineWindow, XShapeIsThePicturesOutline) {
   const Pixels picture = HolesPicture(64, 48);
   WineLauncher run;
@@ -103,20 +111,26 @@ TEST(WineWindow, XShapeIsThePicturesOutline) {
   EXPECT_EQ(Mismatch(Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48), reference, 64), "");
 }
 
+// The path is the program's own text under either code page, and the system's text loses
+// its full stop, the ideographic one of the Chinese texts too, before the box adds its own.
 TEST(WineWindow, AMissingPictureShowsTheBoxUnderTheStartUpTitle) {
-  WineLauncher run;
-  WriteMenu(run, "absent.bmp", 120, 100, "Menu");
-  run.Start(X().DisplayName());
-  const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "安装引导", 20000);
-  ASSERT_TRUE(box) << "no box captioned 安装引导";
-  const std::string reason = WithoutLineEnd(WindowsErrorText(X().DisplayName(), kFileNotFound));
-  EXPECT_TRUE(box->text.starts_with("Cannot open file \"Z:\\")) << box->text;
-  EXPECT_TRUE(box->text.ends_with("\\absent.bmp\". " + reason + ".") ||
-              box->text.ends_with("\\absent.bmp\". " + reason))
-      << box->text << " / " << reason;
-  // The designed window stays after the box.
-  EXPECT_NE(WaitForLauncher(0, 0), 0u);
-  EXPECT_TRUE(run.Running());
+  for (const char* locale : {"zh_CN.GBK", "en_US.CP1252"}) {
+    SCOPED_TRACE(locale);
+    WineLauncher run;
+    WriteMenu(run, "图片\\没有.bmp", 120, 100, "Menu");
+    run.Start(X().DisplayName(), locale);
+    const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "安装引导", 20000);
+    ASSERT_TRUE(box) << "no box captioned 安装引导";
+    std::string reason = WithoutLineEnd(WindowsErrorText(X().DisplayName(), kPathNotFound, locale));
+    for (const std::string stop : {".", "\xE3\x80\x82"}) {
+      if (reason.ends_with(stop)) reason.resize(reason.size() - stop.size());
+    }
+    EXPECT_EQ(box->text, "Cannot open file \"" + WindowsPath(run.Folder()) + "\\图片\\没有.bmp\". " +
+                             reason + ".");
+    // The designed window stays after the box.
+    EXPECT_NE(WaitForLauncher(0, 0), 0u);
+    EXPECT_TRUE(run.Running());
+  }
 }
 
 TEST(WineWindow, AMissingTargetShowsTheShellsTextInTheOwnersBox) {
@@ -152,13 +166,6 @@ std::vector<std::string> Starts(const std::filesystem::path& folder) {
 void CopyRecorder(const std::filesystem::path& to) {
   std::filesystem::create_directories(to.parent_path());
   std::filesystem::copy_file(DUBREL_RECORDER, to);
-}
-
-// The folder as Windows programs under Wine name it.
-std::string WindowsPath(const std::filesystem::path& folder) {
-  std::string path = "Z:" + folder.string();
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
 }
 
 // A program later starts show no more: Wine starts one in well under a second.

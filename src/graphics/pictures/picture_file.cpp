@@ -2,6 +2,7 @@
 #include "graphics/pictures/picture_file.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "base/exception.h"
@@ -26,13 +27,20 @@ std::string AbsolutePath(const std::string& path) {
   return std::string(named.begin(), named.end());
 }
 
-// The system text without the trailing blanks, line breaks and full stops.
+// The system text without the trailing blanks, line breaks and full stops, the ideographic
+// one that ends Windows' Chinese and Japanese texts among them.
 std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == '.')) {
-    text.pop_back();
+  constexpr std::string_view kIdeographicFullStop = "\xE3\x80\x82";
+  for (;;) {
+    if (text.ends_with(kIdeographicFullStop)) {
+      text.resize(text.size() - kIdeographicFullStop.size());
+    } else if (!text.empty() && (text.back() == ' ' || text.back() == '\r' ||
+                                 text.back() == '\n' || text.back() == '.')) {
+      text.pop_back();
+    } else {
+      return text;
+    }
   }
-  return text;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ cd "$(dirname "$0")"
 desktop=(libx11-6 libxext6 libxcursor1 libxrandr2 libcairo2 libpango-1.0-0 libpangocairo-1.0-0
   libpangoft2-1.0-0 libharfbuzz0b libfontconfig1 zlib1g
   fonts-dejavu-core fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei)
-echo "DEBIAN11=$(./debian-root.sh bullseye-run bullseye "${desktop[@]}" libglib2.0-0)"
+debian11=$(./debian-root.sh bullseye-run bullseye "${desktop[@]}" libglib2.0-0)
 # GLib's library took a new name with the 64-bit time transition.
-echo "DEBIAN13=$(./debian-root.sh trixie-run trixie "${desktop[@]}" libglib2.0-0t64)"
+debian13=$(./debian-root.sh trixie-run trixie "${desktop[@]}" libglib2.0-0t64)
+echo "DEBIAN11=$debian11"
+echo "DEBIAN13=$debian13"

@@ -1,11 +1,15 @@
 // The accessibility bus connection, the object tree served from the frames, and its events.
 #include "backends/atspi/atspi_bridge.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <exception>
 #include <vector>
 
+#include "backends/atspi/atspi_geometry.h"
 #include "backends/atspi/atspi_interfaces.h"
 
 namespace dubrel {
@@ -284,15 +288,23 @@ void TAtspiBridge::EmitFocus(TNode node) {
 std::optional<TAtspiBridge::TNode> TAtspiBridge::ParseNode(const char* node) {
   if (!node) return std::nullopt;
   if (std::strcmp(node, "root") == 0) return TNode{};
-  int frame = 0, item = -1, used = 0;
-  if (std::sscanf(node, "f%d%n", &frame, &used) == 1 && node[used] == '\0' && frame > 0) {
-    return TNode{frame, -1};
-  }
-  if (std::sscanf(node, "f%di%d%n", &frame, &item, &used) == 2 && node[used] == '\0' &&
-      frame > 0 && item >= 0) {
-    return TNode{frame, item};
-  }
-  return std::nullopt;
+  // Plain decimal numbers that fit: "f+1", "f01" and "f99999999999" name nothing.
+  const auto number = [](std::string_view& rest, int& value) {
+    const auto [end, fault] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    const bool plain = fault == std::errc() && value >= 0 && (rest[0] != '0' || end == rest.data() + 1);
+    rest.remove_prefix(std::size_t(end - rest.data()));
+    return plain;
+  };
+  std::string_view rest(node);
+  int frame = 0, item = -1;
+  if (!rest.starts_with('f')) return std::nullopt;
+  rest.remove_prefix(1);
+  if (rest.empty() || !number(rest, frame) || frame == 0) return std::nullopt;
+  if (rest.empty()) return TNode{frame, -1};
+  if (rest[0] != 'i') return std::nullopt;
+  rest.remove_prefix(1);
+  if (rest.empty() || !number(rest, item) || !rest.empty()) return std::nullopt;
+  return TNode{frame, item};
 }
 
 std::optional<TAtspiBridge::TNode> TAtspiBridge::ParsePath(const char* path) {
@@ -482,7 +494,7 @@ void TAtspiBridge::MethodCall(GDBusConnection*, const gchar*, const gchar* path,
   try {
     const std::optional<TNode> node = ParsePath(path);
     if (node && bridge->Exists(*node)) {
-      reply = bridge->Call(*node, interface, method, parameters, &error);
+      reply = bridge->Call(*node, interface, method, parameters);
     }
   } catch (const std::exception& fault) {
     g_set_error(&error, G_DBUS_ERROR, G_DBUS_ERROR_FAILED, "%s", fault.what());
@@ -552,28 +564,28 @@ GVariant* TAtspiBridge::Property(TNode node, const char* interface, const char* 
 }
 
 GVariant* TAtspiBridge::Call(TNode node, const char* interface, const char* method,
-                             GVariant* parameters, GError** error) {
+                             GVariant* parameters) {
   if (std::strcmp(interface, kAccessibleInterface) == 0) {
-    return AccessibleCall(node, method, parameters, error);
+    return AccessibleCall(node, method, parameters);
   }
   if (std::strcmp(interface, kApplicationInterface) == 0 && node.frame == 0) {
     if (std::strcmp(method, "GetLocale") == 0) return g_variant_new("(s)", "");
     if (std::strcmp(method, "GetApplicationBusAddress") == 0) return g_variant_new("(s)", "");
   }
   if (std::strcmp(interface, kComponentInterface) == 0 && node.frame != 0) {
-    return ComponentCall(node, method, parameters, error);
+    return ComponentCall(node, method, parameters);
   }
   if (std::strcmp(interface, kActionInterface) == 0 && Clickable(node)) {
-    return ActionCall(node, method, parameters, error);
+    return ActionCall(node, method, parameters);
   }
   if (std::strcmp(interface, kTextInterface) == 0 && HasText(node)) {
-    return TextCall(node, method, parameters, error);
+    return TextCall(node, method, parameters);
   }
   return nullptr;
 }
 
 GVariant* TAtspiBridge::AccessibleCall(TNode node, const std::string& method,
-                                       GVariant* parameters, GError** error) {
+                                       GVariant* parameters) {
   if (method == "GetChildAtIndex") {
     gint32 index = 0;
     g_variant_get(parameters, "(i)", &index);
@@ -614,7 +626,6 @@ GVariant* TAtspiBridge::AccessibleCall(TNode node, const std::string& method,
     for (const char* name : InterfacesOf(node)) g_variant_builder_add(&builder, "s", name);
     return g_variant_new("(as)", &builder);
   }
-  (void)error;
   return nullptr;
 }
 
@@ -628,8 +639,7 @@ TPoint TAtspiBridge::Origin(TNode node, guint32 coord_type) {
   return TPoint{frame.left, frame.top};
 }
 
-GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVariant* parameters,
-                                      GError** error) {
+GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVariant* parameters) {
   const TRect extents = ExtentsOf(node);
   if (method == "GetExtents" || method == "GetPosition") {
     guint32 coord_type = 0;
@@ -646,16 +656,22 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
     gint32 x = 0, y = 0;
     guint32 coord_type = 0;
     g_variant_get(parameters, "(iiu)", &x, &y, &coord_type);
-    const TPoint from = Origin(node, coord_type);
-    const TPoint at{x + from.x, y + from.y};
-    if (method == "Contains") return g_variant_new("(b)", gboolean(extents.Contains(at)));
-    if (node.item < 0) {
+    const std::optional<TPoint> at = Moved(x, y, Origin(node, coord_type));
+    if (method == "Contains") return g_variant_new("(b)", gboolean(at && extents.Contains(*at)));
+    if (at && node.item < 0) {
       const std::vector<TAccessibleItem> items = FrameOf(node.frame)->Items();
       for (std::size_t i = items.size(); i-- > 0;) {
-        if (items[i].bounds.Contains(at)) return g_variant_new("(@(so))", Reference({node.frame, int(i)}));
+        if (items[i].bounds.Contains(*at)) {
+          return g_variant_new("(@(so))", Reference({node.frame, int(i)}));
+        }
       }
     }
     return g_variant_new("((so))", "", kNullPath);
+  }
+  // The launcher places and sizes its own window, and nothing in it scrolls.
+  if (method == "SetExtents" || method == "SetPosition" || method == "SetSize" ||
+      method == "ScrollTo" || method == "ScrollToPoint") {
+    return g_variant_new("(b)", FALSE);
   }
   if (method == "GetLayer") return g_variant_new("(u)", node.item < 0 ? kLayerWindow : kLayerWidget);
   if (method == "GetMDIZOrder") return g_variant_new("(n)", gint16(0));
@@ -666,31 +682,28 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
     if (focusable) requests_.push_back({node.frame, std::size_t(node.item), false});
     return g_variant_new("(b)", gboolean(focusable));
   }
-  (void)error;
   return nullptr;
 }
 
-GVariant* TAtspiBridge::ActionCall(TNode node, const std::string& method, GVariant* parameters,
-                                   GError** error) {
+GVariant* TAtspiBridge::ActionCall(TNode node, const std::string& method, GVariant* parameters) {
   if (method == "GetActions") {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));
     g_variant_builder_add(&builder, "(sss)", "click", "", "");
     return g_variant_new("(a(sss))", &builder);
   }
+  // An action that is not there has no name and does nothing, as toolkits answer.
   gint32 index = 0;
   g_variant_get(parameters, "(i)", &index);
-  if (index != 0) {
-    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "There is one action, not %d",
-                index + 1);
-    return nullptr;
+  const bool click = index == 0;
+  if (method == "GetName" || method == "GetLocalizedName") {
+    return g_variant_new("(s)", click ? "click" : "");
   }
-  if (method == "GetName" || method == "GetLocalizedName") return g_variant_new("(s)", "click");
   if (method == "GetDescription" || method == "GetKeyBinding") return g_variant_new("(s)", "");
   if (method == "DoAction") {
     // Carried out once the reply is on its way, from the message loop: a click may open a
     // program or the error box, and the tool must not wait for either.
-    const bool takes = FrameOf(node.frame)->TakesInput();
+    const bool takes = click && FrameOf(node.frame)->TakesInput();
     if (takes) requests_.push_back({node.frame, std::size_t(node.item), true});
     return g_variant_new("(b)", gboolean(takes));
   }

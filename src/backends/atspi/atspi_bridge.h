@@ -63,18 +63,13 @@ class TAtspiBridge {
   bool Exists(TNode node);
 
   GVariant* Property(TNode node, const char* interface, const char* name);
-  GVariant* Call(TNode node, const char* interface, const char* method, GVariant* parameters,
-                 GError** error);
-  GVariant* AccessibleCall(TNode node, const std::string& method, GVariant* parameters,
-                           GError** error);
-  GVariant* ComponentCall(TNode node, const std::string& method, GVariant* parameters,
-                          GError** error);
-  GVariant* ActionCall(TNode node, const std::string& method, GVariant* parameters,
-                       GError** error);
+  GVariant* Call(TNode node, const char* interface, const char* method, GVariant* parameters);
+  GVariant* AccessibleCall(TNode node, const std::string& method, GVariant* parameters);
+  GVariant* ComponentCall(TNode node, const std::string& method, GVariant* parameters);
+  GVariant* ActionCall(TNode node, const std::string& method, GVariant* parameters);
   // Every item's text: what is read out, as a label's text is read.
   GVariant* TextProperty(TNode node, const std::string& name);
-  GVariant* TextCall(TNode node, const std::string& method, GVariant* parameters,
-                     GError** error);
+  GVariant* TextCall(TNode node, const std::string& method, GVariant* parameters);
   static bool HasText(TNode node) { return node.frame != 0 && node.item >= 0; }
 
   // The whole tree in one answer, for a tool that comes after us, and its changes.

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "backends/atspi/atspi_bridge.h"
+#include "backends/atspi/atspi_geometry.h"
 #include "backends/atspi/atspi_text_units.h"
 
 namespace dubrel {
@@ -39,8 +40,7 @@ GVariant* TAtspiBridge::TextProperty(TNode node, const std::string& name) {
   return nullptr;
 }
 
-GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant* parameters,
-                                 GError** error) {
+GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant* parameters) {
   const TTextUnits text(NameOf(node));
   if (method == "GetText") {
     gint32 start = 0, end = 0;
@@ -59,10 +59,7 @@ GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant
     g_variant_get(parameters, "(iu)", &offset, &kind);
     const std::optional<TTextUnit> unit =
         method == "GetStringAtOffset" ? UnitOfGranularity(kind) : UnitOfBoundary(kind);
-    if (!unit) {
-      g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No text unit %u", kind);
-      return nullptr;
-    }
+    if (!unit) return g_variant_new("(sii)", "", 0, 0);  // a unit we do not know has no text
     const int step = method == "GetTextBeforeOffset" ? -1 : method == "GetTextAfterOffset" ? 1 : 0;
     const TTextSpan span = text.Around(offset, *unit, step);
     return g_variant_new("(sii)", text.Slice(span.start, span.end).c_str(), span.start, span.end);
@@ -86,6 +83,22 @@ GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant
                          extents.Height());
   }
   if (method == "GetOffsetAtPoint") return g_variant_new("(i)", -1);  // for the same reason
+  if (method == "GetBoundedRanges") {
+    gint32 x = 0, y = 0, width = 0, height = 0;
+    guint32 coord_type = 0, x_clip = 0, y_clip = 0;
+    g_variant_get(parameters, "(iiiiuuu)", &x, &y, &width, &height, &coord_type, &x_clip, &y_clip);
+    GVariantBuilder ranges;
+    g_variant_builder_init(&ranges, G_VARIANT_TYPE("a(iisv)"));
+    const std::optional<TPoint> corner = Moved(x, y, Origin(node, coord_type));
+    if (corner && Bounds(corner->x, corner->y, width, height).Intersects(ExtentsOf(node))) {
+      g_variant_builder_add(&ranges, "(iisv)", 0, text.Count(), text.Slice(0, -1).c_str(),
+                            g_variant_new_string(""));
+    }
+    return g_variant_new("(a(iisv))", &ranges);
+  }
+  if (method == "ScrollSubstringTo" || method == "ScrollSubstringToPoint") {
+    return g_variant_new("(b)", FALSE);  // nothing scrolls
+  }
   if (method == "GetNSelections") return g_variant_new("(i)", 0);
   if (method == "GetSelection") return g_variant_new("(ii)", 0, 0);
   if (method == "SetCaretOffset" || method == "AddSelection" || method == "RemoveSelection" ||

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "graphics/bitmap/bitmap_reader.h"
+#include "graphics/pictures/picture_file.h"
 #include "image_sink.h"
 #include "support/bitmap_files.h"
 #include "support/scratch_folder.h"
-#include "graphics/pictures/picture_file.h"
 
 namespace {
 
@@ -83,7 +83,9 @@ TRawFile ReadRaw(const std::string& path) {
   return file;
 }
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
 
 // The fair floor of loading: read the file, then decode it with a plain loop into a fresh
 // buffer that nothing clears first. No checks, no key colour, nothing kept.
@@ -100,7 +102,8 @@ void FairFloor(benchmark::State& state, const std::string& path) {
       for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = src + std::size_t(y) * stride;
         std::uint32_t* row = pixels.get() + std::size_t(height - 1 - y) * width;
-        for (int x = 0; x < width; ++x, s += 3) row[x] = 0xFF000000u | s[2] << 16 | s[1] << 8 | s[0];
+        for (int x = 0; x < width; ++x, s += 3)
+          row[x] = 0xFF000000u | s[2] << 16 | s[1] << 8 | s[0];
       }
     } else {
       std::uint32_t palette[256];
@@ -153,7 +156,9 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       if (name.rfind("LoadAndDraw/", 0) != 0) continue;
       const std::string picture = name.substr(name.find('/') + 1);
       const auto floor = times_.find("FairFloor/" + picture);
-      if (floor != times_.end()) std::printf("%s: load and draw / fair floor = %.3f\n", picture.c_str(), time / floor->second);
+      if (floor != times_.end())
+        std::printf("%s: load and draw / fair floor = %.3f\n", picture.c_str(),
+                    time / floor->second);
     }
   }
 
@@ -175,15 +180,14 @@ void Register() {
       {"rle8_3840x2160", RunLengthFile, 3840, 2160},
   };
   for (const Picture& picture : pictures) {
-    const std::string path =
-        WriteTemp(std::string("dubrel_bench_") + picture.name + ".bmp",
-                  picture.make(picture.width, picture.height));
+    const std::string path = WriteTemp(std::string("dubrel_bench_") + picture.name + ".bmp",
+                                       picture.make(picture.width, picture.height));
     benchmark::RegisterBenchmark((std::string("FairFloor/") + picture.name).c_str(), FairFloor,
                                  path)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("LoadAndDraw/") + picture.name).c_str(),
-                                 LoadAndDraw, path)
+    benchmark::RegisterBenchmark((std::string("LoadAndDraw/") + picture.name).c_str(), LoadAndDraw,
+                                 path)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -49,7 +49,8 @@ inline std::string Value(const Ini& ini, const std::string& section, const std::
   return k == s->second.end() ? std::string() : k->second;
 }
 
-inline int Integer(const Ini& ini, const std::string& section, const std::string& key, int fallback) {
+inline int Integer(const Ini& ini, const std::string& section, const std::string& key,
+                   int fallback) {
   const std::string text = Value(ini, section, key);
   return text.empty() ? fallback : std::atoi(text.c_str());
 }

@@ -92,7 +92,7 @@ struct File {
     }
   }
   std::size_t Size() const {
-    struct stat st{};
+    struct stat st {};
     fstat(fd, &st);
     return std::size_t(st.st_size);
   }
@@ -270,7 +270,8 @@ void Shape(Window window, const Picture& p, int scale) {
         SetBits(line, band.x, band.x + band.width);
       }
     }
-    Pixmap mask = XCreateBitmapFromData(display, window, bits.data(), unsigned(width), unsigned(height));
+    Pixmap mask =
+        XCreateBitmapFromData(display, window, bits.data(), unsigned(width), unsigned(height));
     XShapeCombineMask(display, window, ShapeBounding, 0, 0, mask, ShapeSet);
     XFreePixmap(display, mask);
   }
@@ -284,7 +285,6 @@ struct Label {
   PangoFontDescription* font = nullptr;
   PangoLayout* layout = nullptr;
 };
-
 
 // The label sections in the order they are stacked, with the face carried from section to
 // section as the menu file defines it; the Kai face name maps to the free Kai font.
@@ -306,16 +306,19 @@ std::vector<Label> ReadLabels(const Ini& ini, int scale) {
     label.font = pango_font_description_new();
     pango_font_description_set_family(label.font, face.c_str());
     const int size = Integer(ini, section, "FONT-SIZE", 0);
-    pango_font_description_set_absolute_size(label.font, std::lround(size * 96.0 / 72.0) * scale * PANGO_SCALE);
+    pango_font_description_set_absolute_size(label.font,
+                                             std::lround(size * 96.0 / 72.0) * scale * PANGO_SCALE);
     const std::string style = Upper(Value(ini, section, "FONT-STYLE"));
-    if (style.find('B') != std::string::npos) pango_font_description_set_weight(label.font, PANGO_WEIGHT_BOLD);
+    if (style.find('B') != std::string::npos)
+      pango_font_description_set_weight(label.font, PANGO_WEIGHT_BOLD);
     labels.push_back(label);
   }
   return labels;
 }
 
 void SetSource(cairo_t* c, std::uint32_t rrggbb) {
-  cairo_set_source_rgb(c, (rrggbb >> 16 & 0xFF) / 255.0, (rrggbb >> 8 & 0xFF) / 255.0, (rrggbb & 0xFF) / 255.0);
+  cairo_set_source_rgb(c, (rrggbb >> 16 & 0xFF) / 255.0, (rrggbb >> 8 & 0xFF) / 255.0,
+                       (rrggbb & 0xFF) / 255.0);
 }
 
 // Each label's text laid out, its fonts loaded and shaped, as the window's surface draws.
@@ -383,9 +386,12 @@ class ShmBands {
   void Wait(Band& band) {
     XEvent event;
     while (band.busy) {
-      XIfEvent(display, &event, [](Display*, XEvent* e, XPointer completion) {
-        return Bool(e->type == *reinterpret_cast<int*>(completion));
-      }, reinterpret_cast<XPointer>(&completion_));
+      XIfEvent(
+          display, &event,
+          [](Display*, XEvent* e, XPointer completion) {
+            return Bool(e->type == *reinterpret_cast<int*>(completion));
+          },
+          reinterpret_cast<XPointer>(&completion_));
       const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
       for (Band& b : bands_) {
         if (b.shm.shmseg == done.shmseg) b.busy = false;
@@ -442,17 +448,16 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask;
-  Window window = XCreateWindow(display, RootWindow(display, screen),
-                                (DisplayWidth(display, screen) - width) / 2,
-                                (DisplayHeight(display, screen) - height) / 2, unsigned(width),
-                                unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixmap | CWEventMask, &attributes);
+  Window window = XCreateWindow(
+      display, RootWindow(display, screen), (DisplayWidth(display, screen) - width) / 2,
+      (DisplayHeight(display, screen) - height) / 2, unsigned(width), unsigned(height), 0,
+      CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
   XClassHint hint{const_cast<char*>("dubrel-floor"), const_cast<char*>("DubrelFloor")};
   XSetClassHint(display, window, &hint);
   Shape(window, picture, scale);
 
-  cairo_surface_t* surface = cairo_xlib_surface_create(
-      display, window, DefaultVisual(display, screen), width, height);
+  cairo_surface_t* surface =
+      cairo_xlib_surface_create(display, window, DefaultVisual(display, screen), width, height);
   // The text is laid out before the window maps, so that its first paint is its only one.
   fonts.join();
   std::vector<Label> labels = ReadLabels(ini, scale);

@@ -58,7 +58,8 @@ static void ReadLabels(void) {
       if (!g_key_file_has_group(ini, section)) break;
     }
     char* name = Value(section, "FONT-NAME");
-    if (*name) g_strlcpy(face, strcmp(name, "楷体_GB2312") == 0 ? "AR PL UKai CN" : name, sizeof face);
+    if (*name)
+      g_strlcpy(face, strcmp(name, "楷体_GB2312") == 0 ? "AR PL UKai CN" : name, sizeof face);
     g_free(name);
     Label* label = g_new0(Label, 1);
     label->text = fixed_text ? g_strdup(fixed_text) : Value(section, n == 0 ? "TEXT" : "CAPTION");
@@ -73,7 +74,8 @@ static void ReadLabels(void) {
     pango_font_description_set_absolute_size(
         label->font, (int)(Integer(section, "FONT-SIZE", 0) * 96.0 / 72.0 + 0.5) * PANGO_SCALE);
     char* style = Value(section, "FONT-STYLE");
-    if (strchr(style, 'B') || strchr(style, 'b')) pango_font_description_set_weight(label->font, PANGO_WEIGHT_BOLD);
+    if (strchr(style, 'B') || strchr(style, 'b'))
+      pango_font_description_set_weight(label->font, PANGO_WEIGHT_BOLD);
     g_free(style);
     g_ptr_array_add(labels, label);
   }
@@ -87,7 +89,8 @@ static guint32 PixelAt(const guchar* row, int x, int channels) {
 /* The pixels that differ from the bottom-left one, as one-pixel-high runs. */
 static cairo_region_t* Outline(void) {
   const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
-  const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+  const int stride = gdk_pixbuf_get_rowstride(picture),
+            channels = gdk_pixbuf_get_n_channels(picture);
   const guchar* pixels = gdk_pixbuf_read_pixels(picture);
   const guint32 key = PixelAt(pixels + (gsize)(height - 1) * stride, 0, channels);
   cairo_region_t* region = cairo_region_create();
@@ -148,7 +151,8 @@ int main(int argc, char** argv) {
   char* contents = NULL;
   if (!g_file_get_contents("dubrel.ini", &contents, &length, NULL)) return 1;
   /* Menu files comment with ';', which GKeyFile knows as '#'. */
-  for (char* line = contents; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
+  for (char* line = contents; line && *line;
+       line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
     if (*line == ';') *line = '#';
   }
   if (!g_key_file_load_from_data(ini, contents, length, G_KEY_FILE_NONE, NULL)) return 1;
@@ -161,7 +165,8 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "GTK peer");
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-  gtk_window_set_default_size(GTK_WINDOW(window), Integer("MAIN", "WIDTH", gdk_pixbuf_get_width(picture)),
+  gtk_window_set_default_size(GTK_WINDOW(window),
+                              Integer("MAIN", "WIDTH", gdk_pixbuf_get_width(picture)),
                               Integer("MAIN", "HEIGHT", gdk_pixbuf_get_height(picture)));
   gtk_widget_set_app_paintable(window, TRUE);
   g_signal_connect(window, "draw", G_CALLBACK(Draw), NULL);

@@ -15,9 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
-#include "image_sink.h"
 #include "base/image.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "image_sink.h"
 #include "support/scratch_folder.h"
 
 extern char** environ;

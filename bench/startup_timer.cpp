@@ -20,8 +20,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/shape.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/shape.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ipc.h>
@@ -65,9 +65,11 @@ class ScreenReader {
  public:
   ScreenReader(Display* display, int width, int height) : display_(display) {
     const int screen = DefaultScreen(display);
-    image_ = XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
-                             ZPixmap, nullptr, &shm_, unsigned(width), unsigned(height));
-    shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
+    image_ = XShmCreateImage(display, DefaultVisual(display, screen),
+                             unsigned(DefaultDepth(display, screen)), ZPixmap, nullptr, &shm_,
+                             unsigned(width), unsigned(height));
+    shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * std::size_t(height),
+                        IPC_CREAT | 0600);
     shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
     shm_.readOnly = False;
     XShmAttach(display, &shm_);
@@ -89,8 +91,8 @@ class ScreenReader {
     for (int row = 0; row < image_->height; ++row) {
       for (int col = 0; col < image_->width; ++col) {
         const std::uint32_t p = Pixel(row, col);
-        rgb.insert(rgb.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                               static_cast<unsigned char>(p)});
+        rgb.insert(rgb.end(), {static_cast<unsigned char>(p >> 16),
+                               static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)});
       }
     }
     return rgb;
@@ -112,7 +114,9 @@ class ScreenReader {
   }
 
  private:
-  void Fetch(int x, int y) { XShmGetImage(display_, DefaultRootWindow(display_), image_, x, y, AllPlanes); }
+  void Fetch(int x, int y) {
+    XShmGetImage(display_, DefaultRootWindow(display_), image_, x, y, AllPlanes);
+  }
   std::uint32_t Pixel(int row, int col) const {
     return reinterpret_cast<const std::uint32_t*>(image_->data + row * image_->bytes_per_line)[col];
   }
@@ -133,7 +137,8 @@ std::vector<unsigned char> ReadPpm(const std::string& path, int width, int heigh
   return in ? rgb : std::vector<unsigned char>{};
 }
 
-void WritePpm(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {
+void WritePpm(const std::string& path, int width, int height,
+              const std::vector<unsigned char>& rgb) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << width << " " << height << "\n255\n";
   out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
@@ -180,7 +185,8 @@ bool CoversShape(Display* display, Window window, Region drawn) {
 
 int main(int argc, char** argv) {
   if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
-    std::fprintf(stderr, "usage: %s WIDTH HEIGHT REFERENCE.ppm -- PROGRAM [ARGUMENTS...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s WIDTH HEIGHT REFERENCE.ppm -- PROGRAM [ARGUMENTS...]\n",
+                 argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
@@ -285,7 +291,8 @@ int main(int argc, char** argv) {
   const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   if (!done) {
-    std::fprintf(stderr, window ? "the window never matched the reference\n" : "no window mapped\n");
+    std::fprintf(stderr,
+                 window ? "the window never matched the reference\n" : "no window mapped\n");
     return 1;
   }
   const double painted_ms = calibrating ? 0.0 : double(last_drawn - server_start);

@@ -28,12 +28,14 @@ std::vector<Label> labels;
 
 std::wstring Wide(const std::string& utf8) {
   std::wstring wide(utf8.size(), L'\0');
-  wide.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(),
-                                              int(wide.size()))));
+  wide.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()),
+                                              wide.data(), int(wide.size()))));
   return wide;
 }
 
-COLORREF Rgb(std::uint32_t rrggbb) { return RGB(rrggbb >> 16 & 0xFF, rrggbb >> 8 & 0xFF, rrggbb & 0xFF); }
+COLORREF Rgb(std::uint32_t rrggbb) {
+  return RGB(rrggbb >> 16 & 0xFF, rrggbb >> 8 & 0xFF, rrggbb & 0xFF);
+}
 
 // The label sections with the face carried from section to section, as the menu file defines it.
 void MakeLabels(const Ini& ini) {
@@ -50,8 +52,8 @@ void MakeLabels(const Ini& ini) {
     label.shadow = Rgb(Colour(ini, section, "SHADOW-COLOR"));
     const int size = Integer(ini, section, "FONT-SIZE", 8);
     const bool bold = Upper(Value(ini, section, "FONT-STYLE")).find('B') != std::string::npos;
-    label.font = CreateFontW(-MulDiv(size, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    label.font = CreateFontW(-MulDiv(size, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
+                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH, Wide(face).c_str());
     labels.push_back(label);
   }
@@ -95,7 +97,8 @@ HRGN Outline(const DIBSECTION& dib) {
   const int stride = dib.dsBm.bmWidthBytes, bytes = dib.dsBm.bmBitsPixel / 8;
   // Bottom-up rows: the first row in memory is the picture's last.
   auto pixel = [&](int x, int y) {
-    const unsigned char* p = bits + std::size_t(height - 1 - y) * std::size_t(stride) + std::size_t(x * bytes);
+    const unsigned char* p =
+        bits + std::size_t(height - 1 - y) * std::size_t(stride) + std::size_t(x * bytes);
     return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16;
   };
   const unsigned key = pixel(0, height - 1);
@@ -110,9 +113,13 @@ HRGN Outline(const DIBSECTION& dib) {
   }
   std::vector<unsigned char> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
   auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
-  *header = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(rects.size()), DWORD(rects.size() * sizeof(RECT)),
+  *header = {sizeof(RGNDATAHEADER),
+             RDH_RECTANGLES,
+             DWORD(rects.size()),
+             DWORD(rects.size() * sizeof(RECT)),
              {0, 0, width, height}};
-  if (!rects.empty()) memcpy(data.data() + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
+  if (!rects.empty())
+    memcpy(data.data() + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
   return ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
 }
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -250,7 +250,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (auto& [picture, times] : times_) {
-      if (!times.count("OutlineStep") || !times.count("PixelScanFloor") || !times.count("MaskFloor"))
+      if (!times.count("OutlineStep") || !times.count("PixelScanFloor") ||
+          !times.count("MaskFloor"))
         continue;
       double send = times["MaskFloor"];
       if (times.count("RunsFloor")) send = std::min(send, times["RunsFloor"]);
@@ -297,8 +298,9 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(Name("MaskFloor", picture, size).c_str(), MaskFloor, picture,
                                    size)
           ->Unit(benchmark::kMillisecond);
-      if (OutlineOfImage(picture.make(size.width, size.height))->Runs(kRunsInOneRequest + 1).size() <=
-          kRunsInOneRequest) {
+      if (OutlineOfImage(picture.make(size.width, size.height))
+              ->Runs(kRunsInOneRequest + 1)
+              .size() <= kRunsInOneRequest) {
         benchmark::RegisterBenchmark(Name("RunsFloor", picture, size).c_str(), RunsFloor, picture,
                                      size)
             ->Unit(benchmark::kMillisecond);

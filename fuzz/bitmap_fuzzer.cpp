@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "base/exception.h"
 #include "graphics/bitmap/bitmap_reader.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/bitmap/dib_header.h"
-#include "base/exception.h"
 #include "touching_canvas.h"
 
 namespace {

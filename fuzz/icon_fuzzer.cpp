@@ -2,17 +2,18 @@
 // one drawn.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <span>
+#include <vector>
 
-#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
+#include "graphics/icon/icon_reader.h"
 #include "touching_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   dubrel::testing::TouchingCanvas canvas;
   try {
-    std::unique_ptr<dubrel::TIcon> icon = dubrel::ReadIconFile(std::vector<std::uint8_t>(data, data + size));
+    std::unique_ptr<dubrel::TIcon> icon =
+        dubrel::ReadIconFile(std::vector<std::uint8_t>(data, data + size));
     for (const dubrel::TImageData* image : icon->AllImages()) canvas.DrawImage(*image, 0, 0);
     icon->Draw(canvas, 0, 0);
     canvas.sum += icon->Width() + icon->Height();

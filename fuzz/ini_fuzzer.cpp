@@ -18,7 +18,8 @@ namespace {
 
 std::string g_path;
 
-void ReadLabelSection(const dubrel::TIniFile& ini, const std::string& section, dubrel::TFont& font) {
+void ReadLabelSection(const dubrel::TIniFile& ini, const std::string& section,
+                      dubrel::TFont& font) {
   dubrel::ReadFont(ini, section, font);
   ini.ReadString(section, "TEXT", "");
   ini.ReadString(section, "CAPTION", "");
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes as they stand, as a locale that is not UTF-8 sees them.
   dubrel::TIniContents::Parse(dubrel::DecodeMenuBytes(bytes, false)).HasSection("MAIN");
 
-  std::ofstream(g_path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(size));
+  std::ofstream(g_path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), std::streamsize(size));
   dubrel::TIniFile ini(g_path);
   dubrel::TFont font;
   ini.ReadString("MAIN", "IMAGE", "");

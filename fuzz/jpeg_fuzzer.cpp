@@ -2,12 +2,12 @@
 #include "support/null_canvas.h"
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "base/exception.h"
-#include "graphics/jpeg/jpeg_image.h"
 #include "base/screen.h"
+#include "graphics/jpeg/jpeg_image.h"
 
 namespace {
 

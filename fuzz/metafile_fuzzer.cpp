@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "backends/cairo/cairo_canvas.h"
 #include "base/exception.h"
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<dubrel::TGraphic> metafile =
         dubrel::ReadMetafile(std::vector<std::uint8_t>(data, data + size));
     Check(metafile->Width() >= 0 && metafile->Height() >= 0);
-    std::unique_ptr<dubrel::TImageCanvas> raster = dubrel::CreateImageCanvas(
-        std::clamp(metafile->Width(), 1, kMaxRasterSide),
-        std::clamp(metafile->Height(), 1, kMaxRasterSide));
+    std::unique_ptr<dubrel::TImageCanvas> raster =
+        dubrel::CreateImageCanvas(std::clamp(metafile->Width(), 1, kMaxRasterSide),
+                                  std::clamp(metafile->Height(), 1, kMaxRasterSide));
     CheckingCanvas canvas(*raster);
     metafile->Draw(canvas, 0, 0);
     Check(canvas.depth == 0);

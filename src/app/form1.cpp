@@ -158,15 +158,13 @@ void TForm1::KeyDown(const TKeyEvent& key) {
 }
 
 void TForm1::rzlblBrowseClick(TObject&) {
-  ShellOpen(Application().Backend().Shell(), "open", ExecutableFolder(Application().ExeName()),
-            "");
+  ShellOpen(Application().Backend().Shell(), "open", ExecutableFolder(Application().ExeName()), "");
 }
 
 void TForm1::rzlblCloseClick(TObject&) { Close(); }
 
 void TForm1::SetupLabelClick(TObject& sender) {
-  ShellOpen(Application().Backend().Shell(), "open", static_cast<TControl&>(sender).Hint(),
-            "");
+  ShellOpen(Application().Backend().Shell(), "open", static_cast<TControl&>(sender).Hint(), "");
 }
 
 }  // namespace dubrel

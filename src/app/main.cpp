@@ -5,8 +5,8 @@
 
 #include "app/form1.h"
 #include "base/exception.h"
-#include "platform/backend.h"
 #include "gui/application.h"
+#include "platform/backend.h"
 
 int main() {
   std::setlocale(LC_ALL, "");

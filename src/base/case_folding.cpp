@@ -26,8 +26,9 @@ constexpr TFoldingRun kFoldingRuns[] = {
 
 char32_t SimpleCaseFold(char32_t code) {
   if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + 32 : code;
-  const auto after = std::upper_bound(std::begin(kFoldingRuns), std::end(kFoldingRuns), code,
-                                      [](char32_t c, const TFoldingRun& run) { return c < run.first; });
+  const auto after =
+      std::upper_bound(std::begin(kFoldingRuns), std::end(kFoldingRuns), code,
+                       [](char32_t c, const TFoldingRun& run) { return c < run.first; });
   if (after == std::begin(kFoldingRuns)) return code;
   const TFoldingRun& run = *std::prev(after);
   if (code > run.last || (code - run.first) % run.step != 0) return code;

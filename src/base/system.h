@@ -78,7 +78,8 @@ bool PathExists(const std::string& path);
 // Writes the bytes to a new file in the path's folder and renames it over the path, so a
 // link standing there is replaced, never followed, and nobody sees half a file. Refuses to
 // replace anything but a regular file. The system's text for a failure, or nothing.
-std::optional<std::string> WriteFileByRename(const std::string& path, std::span<const std::uint8_t> bytes);
+std::optional<std::string> WriteFileByRename(const std::string& path,
+                                             std::span<const std::uint8_t> bytes);
 
 // The names in a folder, without "." and ".."; none when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/text_bytes.h"
 #include "base/system.h"
+#include "base/text_bytes.h"
 
 namespace dubrel {
 

@@ -11,11 +11,11 @@ namespace {
 // users recognise them, and the raised and recessed text styles rely on a white highlight.
 TRgb SystemColorRgb(unsigned index) {
   switch (index) {
-    case 8: return {0, 0, 0};            // window text
-    case 13: return {0, 120, 215};       // highlight
-    case 15: return {240, 240, 240};     // button face
-    case 16: return {160, 160, 160};     // button shadow
-    case 20: return {255, 255, 255};     // button highlight
+    case 8: return {0, 0, 0};         // window text
+    case 13: return {0, 120, 215};    // highlight
+    case 15: return {240, 240, 240};  // button face
+    case 16: return {160, 160, 160};  // button shadow
+    case 20: return {255, 255, 255};  // button highlight
     default: return {0, 0, 0};
   }
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/ini_file.h"
 #include "base/types.h"
+#include "config/ini_file.h"
 
 namespace dubrel {
 

@@ -1,8 +1,8 @@
 // Reading the working font from a configuration section.
 #include "config/font_keys.h"
 
-#include "config/color_text.h"
 #include "base/text_bytes.h"
+#include "config/color_text.h"
 
 namespace dubrel {
 
@@ -10,9 +10,12 @@ TFontStyles DecodeFontStyle(std::string_view text) {
   TFontStyles style = 0;
   for (char c : text) {
     switch (c) {
-      case 'B': case 'b': style |= fsBold; break;
-      case 'I': case 'i': style |= fsItalic; break;
-      case 'U': case 'u': style |= fsUnderline; break;
+      case 'B':
+      case 'b': style |= fsBold; break;
+      case 'I':
+      case 'i': style |= fsItalic; break;
+      case 'U':
+      case 'u': style |= fsUnderline; break;
       default: break;
     }
   }

@@ -1,9 +1,9 @@
 // The configuration reader over a file, loaded on its first read.
 #include "config/ini_file.h"
 
+#include "base/system.h"
 #include "base/text_encoding.h"
 #include "config/integer_text.h"
-#include "base/system.h"
 
 namespace dubrel {
 

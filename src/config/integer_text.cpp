@@ -30,8 +30,7 @@ std::optional<std::uint32_t> DecodeHexMagnitude(std::string_view digits) {
   return value;
 }
 
-std::optional<std::uint32_t> DecodeDecimalMagnitude(std::string_view digits,
-                                                    std::uint32_t limit) {
+std::optional<std::uint32_t> DecodeDecimalMagnitude(std::string_view digits, std::uint32_t limit) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "config/ini_file.h"
 #include "base/system.h"
+#include "config/ini_file.h"
 
 namespace dubrel {
 

@@ -31,7 +31,9 @@ int TDeviceScale::ToDesign(int device) const {
   return int(std::ceil((device + 0.5) / factor_)) - 1;
 }
 
-TPoint TDeviceScale::ToDesign(TPoint device) const { return {ToDesign(device.x), ToDesign(device.y)}; }
+TPoint TDeviceScale::ToDesign(TPoint device) const {
+  return {ToDesign(device.x), ToDesign(device.y)};
+}
 
 TRect TDeviceScale::ToDesignCovering(const TRect& device) const {
   if (device.IsEmpty()) return {};
@@ -119,7 +121,9 @@ struct TWeightedColour {
   }
 };
 
-std::uint8_t Channel(double value) { return std::uint8_t(std::clamp(std::lround(value), 0L, 255L)); }
+std::uint8_t Channel(double value) {
+  return std::uint8_t(std::clamp(std::lround(value), 0L, 255L));
+}
 
 }  // namespace
 

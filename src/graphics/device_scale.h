@@ -5,9 +5,9 @@
 #include <climits>
 #include <memory>
 
-#include "base/types.h"
 #include "base/image.h"
 #include "base/outline.h"
+#include "base/types.h"
 
 namespace dubrel {
 

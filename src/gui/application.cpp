@@ -1,13 +1,13 @@
 // The application object and its message loop.
 #include "gui/application.h"
 
-#include "graphics/icon/builtin_icons.h"
-#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
-#include "gui/custom_form.h"
-#include "graphics/pictures/picture_file.h"
 #include "base/screen.h"
 #include "base/text_bytes.h"
+#include "graphics/icon/builtin_icons.h"
+#include "graphics/icon/icon_reader.h"
+#include "graphics/pictures/picture_file.h"
+#include "gui/custom_form.h"
 
 namespace dubrel {
 

@@ -40,7 +40,8 @@ void TControl::ApplyBounds(const TRect& bounds) {
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
   align_ = align;
-  if (align_ == TAlign::Client && parent_) SetBounds(0, 0, parent_->ClientWidth(), parent_->ClientHeight());
+  if (align_ == TAlign::Client && parent_)
+    SetBounds(0, 0, parent_->ClientWidth(), parent_->ClientHeight());
 }
 
 int TControl::TabOrder() const { return parent_ ? parent_->TabOrderOf(*this) : -1; }

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "base/types.h"
+#include "gui/object.h"
 #include "platform/accessibility.h"
 #include "platform/backend.h"
 #include "platform/canvas.h"
-#include "gui/object.h"
-#include "base/types.h"
 
 namespace dubrel {
 

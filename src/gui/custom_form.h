@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "base/font.h"
+#include "base/outline.h"
 #include "gui/control.h"
 #include "gui/object.h"
-#include "base/outline.h"
+#include "platform/backend.h"
 
 namespace dubrel {
 

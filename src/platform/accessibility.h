@@ -16,8 +16,8 @@ enum class TAccessibleRole { Frame, Label, PushButton, Alert };
 
 enum TAccessibleState : unsigned {
   asEnabled = 1,
-  asVisible = 2,   // meant to be seen: its window is shown
-  asShowing = 4,   // and actually on screen
+  asVisible = 2,  // meant to be seen: its window is shown
+  asShowing = 4,  // and actually on screen
   asFocusable = 8,
   asFocused = 16,  // the keyboard's entry
 };
@@ -27,8 +27,8 @@ struct TAccessibleItem {
   std::string name;         // what is read out: the text as drawn, mnemonic marks removed
   std::string description;  // what it leads to, when that is not the name
   unsigned states = 0;
-  TRect bounds;             // the window's client coordinates, on the core's 96-dpi grid
-  bool clickable = false;   // offers the one action, "click"
+  TRect bounds;            // the window's client coordinates, on the core's 96-dpi grid
+  bool clickable = false;  // offers the one action, "click"
 };
 
 // Implemented by the core for one window. A backend pulls from it when a tool asks, so that

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/accessibility.h"
-#include "platform/canvas.h"
 #include "base/image.h"
 #include "base/outline.h"
 #include "base/types.h"
+#include "platform/accessibility.h"
+#include "platform/canvas.h"
 
 namespace dubrel {
 

@@ -93,8 +93,8 @@ struct TTextExtent {
 
 // A label's line of text after its "&" prefixes were taken out.
 struct TLabelText {
-  std::string text;         // UTF-8 or the locale's bytes, as read
-  int underline_at = -1;    // byte offset of the character to underline, -1 for none
+  std::string text;       // UTF-8 or the locale's bytes, as read
+  int underline_at = -1;  // byte offset of the character to underline, -1 for none
   friend bool operator==(const TLabelText&, const TLabelText&) = default;
 };
 

@@ -10,8 +10,8 @@ enum class TSeverity { Warning, Error };
 
 struct TFinding {
   TSeverity severity = TSeverity::Warning;
-  int line = 0;       // 0 when the fault belongs to no line, such as a missing file
-  std::string key;    // "SECTION/KEY", "SECTION" or empty
+  int line = 0;     // 0 when the fault belongs to no line, such as a missing file
+  std::string key;  // "SECTION/KEY", "SECTION" or empty
   std::string message;
   std::vector<std::string> notes;  // further lines, such as the match that would be used
 };

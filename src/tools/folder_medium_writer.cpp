@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const fs::path& path, const std::error_code& error) {
+[[noreturn]] void Fail(const std::string& what, const fs::path& path,
+                       const std::error_code& error) {
   throw std::runtime_error("cannot " + what + " " + NarrowPath(path) + ": " + error.message());
 }
 

@@ -53,18 +53,20 @@ void CheckValue(const TKeyInfo& info, const TEntry& entry, const std::string& ke
     case TValueKind::TextStyle: {
       std::optional<std::int32_t> number = DecodeInteger(value);
       if (!number) {
-        findings.Warning(entry.line, key_id,
-                         value.empty() ? std::string(entry.name) + " is empty: it becomes the default " +
-                                             info.default_text
-                                       : Assignment(entry) + " is not an integer: it becomes the default " +
-                                             info.default_text);
+        findings.Warning(
+            entry.line, key_id,
+            value.empty()
+                ? std::string(entry.name) + " is empty: it becomes the default " + info.default_text
+                : Assignment(entry) + " is not an integer: it becomes the default " +
+                      info.default_text);
         return;
       }
       if (info.kind == TValueKind::TextStyle) {
         int low = *number & 0xFF;
         if (low > 3) {
-          findings.Warning(entry.line, key_id,
-                           Assignment(entry) + " is no text style (0 to 3): it draws as plain text");
+          findings.Warning(
+              entry.line, key_id,
+              Assignment(entry) + " is no text style (0 to 3): it draws as plain text");
         } else if (low != *number) {
           findings.Warning(entry.line, key_id,
                            Assignment(entry) + ": only its low 8 bits count, so it acts as " +
@@ -86,7 +88,8 @@ void CheckValue(const TKeyInfo& info, const TEntry& entry, const std::string& ke
         char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
         if (upper != 'B' && upper != 'I' && upper != 'U') {
           findings.Warning(entry.line, key_id,
-                           Assignment(entry) + ": only the letters B, I and U count, so it becomes " +
+                           Assignment(entry) +
+                               ": only the letters B, I and U count, so it becomes " +
                                StyleLettersText(DecodeFontStyle(value)));
           return;
         }
@@ -176,7 +179,8 @@ void CheckMenuText(const TIniContents& contents, TFindings& findings) {
                            (nearest ? ": did you mean [" + *nearest + "]?" : ": it is ignored"));
       continue;
     }
-    if (int number = SetupNumber(*canonical[i])) setup_heading_lines.try_emplace(number, headings[i].line);
+    if (int number = SetupNumber(*canonical[i]))
+      setup_heading_lines.try_emplace(number, headings[i].line);
   }
 
   for (const auto& stray : contents.StrayLines()) {

@@ -19,7 +19,8 @@ std::optional<std::int64_t> SourceDateEpoch() {
   char* end = nullptr;
   const long long seconds = std::strtoll(text, &end, 10);
   if (*end != '\0' || seconds < 0) {
-    throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is no count of seconds: \"") + text + "\"");
+    throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is no count of seconds: \"") + text +
+                             "\"");
   }
   return seconds;
 }

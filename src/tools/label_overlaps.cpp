@@ -55,15 +55,17 @@ class TBucketGrid {
     std::int64_t entries = 0;
     for (const TRect& area : areas) {
       if (area.IsEmpty()) continue;
-      entries += std::int64_t(CellOf(area.right - 1, bounds_.left) - CellOf(area.left, bounds_.left) + 1) *
-                 (CellOf(area.bottom - 1, bounds_.top) - CellOf(area.top, bounds_.top) + 1);
+      entries +=
+          std::int64_t(CellOf(area.right - 1, bounds_.left) - CellOf(area.left, bounds_.left) + 1) *
+          (CellOf(area.bottom - 1, bounds_.top) - CellOf(area.top, bounds_.top) + 1);
     }
     return entries;
   }
 
   template <typename Visit>
   void ForEachBucket(const TRect& area, Visit visit) {
-    for (int row = CellOf(area.top, bounds_.top); row <= CellOf(area.bottom - 1, bounds_.top); ++row) {
+    for (int row = CellOf(area.top, bounds_.top); row <= CellOf(area.bottom - 1, bounds_.top);
+         ++row) {
       for (int column = CellOf(area.left, bounds_.left);
            column <= CellOf(area.right - 1, bounds_.left); ++column) {
         visit(buckets_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)]);

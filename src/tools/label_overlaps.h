@@ -10,15 +10,15 @@
 namespace dubrel {
 
 struct TOverlap {
-  std::size_t top = 0;              // index of the label drawn over the others
-  std::vector<std::size_t> below;   // the first `listed` it covers, in stacking order
-  std::size_t more = 0;             // how many more it covers
+  std::size_t top = 0;             // index of the label drawn over the others
+  std::vector<std::size_t> below;  // the first `listed` it covers, in stacking order
+  std::size_t more = 0;            // how many more it covers
 };
 
 struct TOverlaps {
-  std::vector<TOverlap> reported;   // the first `reported` labels that cover another
-  std::size_t unreported = 0;       // how many more labels cover another
-  std::size_t first_unreported = 0; // the first of them, when there are any
+  std::vector<TOverlap> reported;    // the first `reported` labels that cover another
+  std::size_t unreported = 0;        // how many more labels cover another
+  std::size_t first_unreported = 0;  // the first of them, when there are any
 };
 
 // Areas in stacking order, later ones on top; empty ones overlap nothing.

@@ -80,8 +80,8 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
       } else if (arg == "--hover") {
         options.hover = dubrel::ParseHover(text);
         if (!options.hover) {
-          return UsageFault("--hover takes a setup entry's number, browse or exit, not \"" +
-                            text + "\"");
+          return UsageFault("--hover takes a setup entry's number, browse or exit, not \"" + text +
+                            "\"");
         }
       } else {
         std::optional<double> scale = ParseScale(text);
@@ -116,7 +116,9 @@ namespace fs = std::filesystem;
 
 // The program's narrow text is UTF-8 on Windows, where a path's narrow form would be read in
 // the ANSI code page; on POSIX both are the bytes as they are.
-fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path PathOf(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 std::string TextOf(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());

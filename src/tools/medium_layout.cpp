@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/system.h"
 #include "base/text_bytes.h"
 #include "base/text_encoding.h"
 #include "config/ini_file.h"
-#include "base/system.h"
 #include "tools/autorun_inf.h"
 #include "tools/autorun_sh.h"
 #include "tools/fs_path.h"
@@ -119,8 +119,9 @@ TMediumLayout LayOutMedium(const TPackSources& sources, const TIniFile& menu,
       notes.push_back("left out " + path + ": not a regular file");
       continue;
     }
-    if (at_root && std::any_of(std::begin(launchers), std::end(launchers),
-                               [&](const std::string& name) { return AsciiEqualNoCase(path, name); })) {
+    if (at_root &&
+        std::any_of(std::begin(launchers), std::end(launchers),
+                    [&](const std::string& name) { return AsciiEqualNoCase(path, name); })) {
       notes.push_back("the folder's own " + path + " gives way to the launcher packed");
       continue;
     }
@@ -128,7 +129,8 @@ TMediumLayout LayOutMedium(const TPackSources& sources, const TIniFile& menu,
     has_autorun_inf = has_autorun_inf || (at_root && AsciiEqualNoCase(path, "autorun.inf"));
     layout.files.push_back(FromDisk(path, NarrowPath(entry.path())));
   }
-  if (error) throw std::runtime_error("cannot read " + sources.menu_folder + ": " + error.message());
+  if (error)
+    throw std::runtime_error("cannot read " + sources.menu_folder + ": " + error.message());
 
   if (!PathExists(sources.linux_launcher)) {
     throw std::runtime_error("the Linux launcher " + sources.linux_launcher + " does not exist");

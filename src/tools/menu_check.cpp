@@ -6,13 +6,13 @@
 #include <set>
 
 #include "base/path_resolution.h"
+#include "base/system.h"
 #include "base/text_bytes.h"
 #include "config/font_keys.h"
 #include "config/integer_text.h"
 #include "config/setup_target.h"
 #include "graphics/icon/icon_reader.h"
 #include "graphics/pictures/picture_file.h"
-#include "base/system.h"
 #include "tools/ini_findings.h"
 #include "tools/label_overlaps.h"
 #include "tools/menu_keys.h"
@@ -78,8 +78,9 @@ TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceM
   backend_.SetExecutablePath(FolderPath(folder) + "dubrel");
   TFileBytes file = ReadFileBytes(ini_.FileName(), 1, TOversize::Cut);
   if (!file.Ok()) {
-    findings_.Error(0, "", "cannot read " + ini_.FileName() + ": " + file.error +
-                               "; every key reads as missing");
+    findings_.Error(
+        0, "",
+        "cannot read " + ini_.FileName() + ": " + file.error + "; every key reads as missing");
   }
   CheckMenuText(ini_.Contents(), findings_);
   if (file.Ok()) CheckMissingKeys();
@@ -117,11 +118,14 @@ int TMenuCheck::SetupCount() const {
 
 void TMenuCheck::CheckMissingKeys() {
   const std::pair<const char*, const char*> label_sections[] = {
-      {"TITLE", "the title label stands empty"}, {"BROWSE", "Browse stands"}, {"EXIT", "Exit stands"}};
+      {"TITLE", "the title label stands empty"},
+      {"BROWSE", "Browse stands"},
+      {"EXIT", "Exit stands"}};
   for (const auto& [section, label] : label_sections) {
     if (!ini_.SectionExists(section)) {
-      findings_.Warning(0, section, std::string("there is no [") + section + "] with a key: " +
-                                        label + " at 0,0 in black");
+      findings_.Warning(
+          0, section,
+          std::string("there is no [") + section + "] with a key: " + label + " at 0,0 in black");
     }
   }
   if (!ini_.Contents().FindEntry("MAIN", "TITLE")) {
@@ -150,9 +154,9 @@ void TMenuCheck::RunSetup() {
         findings_.Note("MAIN names no IMAGE, and the set-up cannot go on without a picture");
       }
     } else {
-      findings_.Error(LineOf("MAIN", "ICON"), "MAIN/ICON",
-                      "the icon does not load (" + message +
-                          "): the set-up stops here, so the title, " + lost);
+      findings_.Error(
+          LineOf("MAIN", "ICON"), "MAIN/ICON",
+          "the icon does not load (" + message + "): the set-up stops here, so the title, " + lost);
     }
   }
   form_->Show();
@@ -189,9 +193,10 @@ void TMenuCheck::CheckFiles() {
     if (!path.empty() && !PathExists(path)) {
       std::string match = ResolvePath(path);
       if (match != path && PathExists(match)) {
-        findings_.Warning(line, std::string("MAIN/") + key,
-                          std::string(key) + " " + Quoted(path) +
-                              " names a file only when letter case is ignored or \"\\\" read as \"/\"");
+        findings_.Warning(
+            line, std::string("MAIN/") + key,
+            std::string(key) + " " + Quoted(path) +
+                " names a file only when letter case is ignored or \"\\\" read as \"/\"");
         findings_.Note("the launcher falls back to " + Quoted(match) +
                        "; tools that match case exactly will not find it");
       }
@@ -262,9 +267,9 @@ void TMenuCheck::CheckTarget(const std::string& section, const std::string& key,
                    "; tools that match case exactly will not find it");
     return;
   }
-  findings_.Error(line, key_id,
-                  "the target " + Quoted(*target) + " does not exist: a click on " + section +
-                      " fails" + on);
+  findings_.Error(
+      line, key_id,
+      "the target " + Quoted(*target) + " does not exist: a click on " + section + " fails" + on);
 }
 
 void TMenuCheck::CheckLayout() {
@@ -289,8 +294,8 @@ void TMenuCheck::CheckLayout() {
     if (seen.IsEmpty()) {
       findings_.Warning(line_of_place(ref), ref.section,
                         ref.name + " lies outside the " + std::to_string(window.Width()) + " by " +
-                            std::to_string(window.Height()) +
-                            " window" + where + ": it cannot be seen or clicked");
+                            std::to_string(window.Height()) + " window" + where +
+                            ": it cannot be seen or clicked");
       continue;
     }
     if (outline) {
@@ -313,7 +318,8 @@ void TMenuCheck::CheckLayout() {
   }
   std::vector<TRect> areas;
   areas.reserve(visible.size());
-  for (const TLabelRef* ref : visible) areas.push_back(ref->label->BoundsRect().Intersection(window));
+  for (const TLabelRef* ref : visible)
+    areas.push_back(ref->label->BoundsRect().Intersection(window));
   const TOverlaps overlaps = FindOverlaps(areas, kReportedOverlaps, kListedOverlaps);
   for (const TOverlap& overlap : overlaps.reported) {
     const TLabelRef& top = *visible[overlap.top];
@@ -333,8 +339,8 @@ void TMenuCheck::CheckLayout() {
   if (overlaps.unreported > 0) {
     const TLabelRef& first = *visible[overlaps.first_unreported];
     findings_.Warning(line_of_place(first), first.section,
-                      "and " + std::to_string(overlaps.unreported) +
-                          " more labels from " + first.name + " on overlap labels drawn before them");
+                      "and " + std::to_string(overlaps.unreported) + " more labels from " +
+                          first.name + " on overlap labels drawn before them");
   }
 }
 
@@ -350,9 +356,9 @@ void TMenuCheck::CheckFaces(const TFaceMatcher& match_face) {
     if (AsciiEqualNoCase(face, "Default") || !checked.insert(AsciiLower(face)).second) continue;
     std::string family = match_face(face);
     if (family.empty() || AsciiEqualNoCase(family, face)) continue;
-    findings_.Warning(entry.line, *section + "/FONT-NAME",
-                      "the face " + Quoted(face) + " is not installed: it is drawn as " +
-                          Quoted(family));
+    findings_.Warning(
+        entry.line, *section + "/FONT-NAME",
+        "the face " + Quoted(face) + " is not installed: it is drawn as " + Quoted(family));
   }
 }
 
@@ -364,7 +370,9 @@ void TMenuCheck::CheckKeyColour() {
   constexpr int kStraySpotPixels = 4;
   const int width = outline->Width(), height = outline->Height();
   std::vector<bool> seen(std::size_t(width) * std::size_t(height));
-  auto index = [width](int x, int y) { return std::size_t(y) * std::size_t(width) + std::size_t(x); };
+  auto index = [width](int x, int y) {
+    return std::size_t(y) * std::size_t(width) + std::size_t(x);
+  };
   int spots = 0;
   TPoint first;
   std::vector<TPoint> pending;
@@ -398,10 +406,10 @@ void TMenuCheck::CheckKeyColour() {
   if (spots == 0) return;
   findings_.Warning(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
                     "the key colour (the bottom-left pixel's) also stands inside the picture in " +
-                        std::to_string(spots) + " spot" + (spots == 1 ? "" : "s") +
-                        " of at most " + std::to_string(kStraySpotPixels) +
-                        " pixels, the first at " + std::to_string(first.x) + "," +
-                        std::to_string(first.y) + ": each is a hole in the window");
+                        std::to_string(spots) + " spot" + (spots == 1 ? "" : "s") + " of at most " +
+                        std::to_string(kStraySpotPixels) + " pixels, the first at " +
+                        std::to_string(first.x) + "," + std::to_string(first.y) +
+                        ": each is a hole in the window");
 }
 
 }  // namespace dubrel

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "config/ini_file.h"
-#include "base/system.h"
-#include "gui/application.h"
 #include "backends/null/null_backend.h"
+#include "base/system.h"
+#include "config/ini_file.h"
+#include "gui/application.h"
 #include "tools/finding.h"
 
 namespace dubrel {

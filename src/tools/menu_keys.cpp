@@ -47,12 +47,11 @@ const std::vector<TKeyInfo>& LinkKeys() {
   return keys;
 }
 const std::vector<TKeyInfo>& SetupKeys() {
-  static const std::vector<TKeyInfo> keys =
-      LabelKeys({{"CAPTION", K::Text, ""},
-                 {"EXE", K::Target, ""},
-                 {"EXE-LINUX", K::SystemTarget, "EXE"},
-                 {"EXE-WINDOWS", K::SystemTarget, "EXE"}},
-                true);
+  static const std::vector<TKeyInfo> keys = LabelKeys({{"CAPTION", K::Text, ""},
+                                                       {"EXE", K::Target, ""},
+                                                       {"EXE-LINUX", K::SystemTarget, "EXE"},
+                                                       {"EXE-WINDOWS", K::SystemTarget, "EXE"}},
+                                                      true);
   return keys;
 }
 
@@ -117,7 +116,8 @@ const TKeyInfo* FindKey(std::string_view canonical_section, std::string_view key
 std::vector<std::string> SectionsReading(std::string_view key) {
   std::vector<std::string> sections;
   for (const char* section : {"MAIN", "TITLE", "BROWSE", "EXIT", "SETUP1"}) {
-    if (FindKey(section, key)) sections.push_back(section == std::string_view("SETUP1") ? "SETUPn" : section);
+    if (FindKey(section, key))
+      sections.push_back(section == std::string_view("SETUP1") ? "SETUPn" : section);
   }
   return sections;
 }

@@ -15,12 +15,9 @@ namespace {
 
 TRzLabel* HoveredLabel(TForm1& form, const THover& hover) {
   switch (hover.kind) {
-    case THover::Kind::Browse:
-      return form.rzlblBrowse;
-    case THover::Kind::Exit:
-      return form.rzlblClose;
-    case THover::Kind::SetupEntry:
-      break;
+    case THover::Kind::Browse: return form.rzlblBrowse;
+    case THover::Kind::Exit: return form.rzlblClose;
+    case THover::Kind::SetupEntry: break;
   }
   std::vector<TRzLabel*> entries = SetupEntryLabels(form);
   if (hover.number >= 1 && std::size_t(hover.number) <= entries.size()) {
@@ -59,7 +56,8 @@ std::optional<THover> ParseHover(const std::string& text) {
   return THover{THover::Kind::SetupEntry, std::stoi(text)};
 }
 
-TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend, const std::optional<THover>& hover) {
+TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend,
+                      const std::optional<THover>& hover) {
   PaintPending(backend);
   if (hover) {
     TForm1& form = check.Form();
@@ -68,7 +66,9 @@ TImageData RenderMenu(TMenuCheck& check, TNullBackend& backend, const std::optio
       throw std::runtime_error("the menu has no setup entry " + std::to_string(hover->number));
     }
     std::optional<TPoint> at = PointOn(form, *label);
-    if (!at) throw std::runtime_error("that entry cannot be pointed at: it is covered or outside the outline");
+    if (!at)
+      throw std::runtime_error(
+          "that entry cannot be pointed at: it is covered or outside the outline");
     check.Window().Events().MouseMove(0, *at);
     form.CheckMouseControl();
     PaintPending(backend);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "config/ini_file.h"
 #include "base/system.h"
+#include "config/ini_file.h"
 #include "tools/check_platform.h"
+#include "tools/folder_medium_writer.h"
 #include "tools/fs_path.h"
 #include "tools/iso_medium_writer.h"
-#include "tools/folder_medium_writer.h"
 #include "tools/menu_check.h"
 #include "tools/pack_summary.h"
 #include "tools/volume_id.h"
@@ -70,9 +70,9 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
     } else if (arg == "--iso" || arg == "--folder" || arg == "--volume" || arg == "--windows" ||
                arg == "--linux") {
       if (i + 1 >= argc) return UsageFault(arg + " needs a value");
-      std::optional<std::string>& value = arg == "--iso"      ? options.iso
-                                          : arg == "--folder" ? options.folder
-                                          : arg == "--volume" ? options.volume
+      std::optional<std::string>& value = arg == "--iso"       ? options.iso
+                                          : arg == "--folder"  ? options.folder
+                                          : arg == "--volume"  ? options.volume
                                           : arg == "--windows" ? options.windows
                                                                : options.linux_launcher;
       value = argv[++i];
@@ -80,7 +80,8 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
       return UsageFault("unknown option " + arg);
     }
   }
-  if (folders.size() != 1) return UsageFault(folders.empty() ? "no MENU-FOLDER given" : "only one MENU-FOLDER");
+  if (folders.size() != 1)
+    return UsageFault(folders.empty() ? "no MENU-FOLDER given" : "only one MENU-FOLDER");
   if (options.iso.has_value() == options.folder.has_value()) {
     return UsageFault("give one of --iso and --folder");
   }
@@ -126,7 +127,8 @@ int Pack(TOptions options) {
       options.linux_launcher ? Absolute(*options.linux_launcher)
                              : Beside({"../build-portable/dubrel", "dubrel"});
   if (!linux_launcher) {
-    std::fprintf(stderr, "dubrel-pack: no Linux launcher beside this program: name one with --linux\n");
+    std::fprintf(stderr,
+                 "dubrel-pack: no Linux launcher beside this program: name one with --linux\n");
     return kFailure;
   }
   sources.linux_launcher = *linux_launcher;

@@ -12,7 +12,8 @@ std::string Share(std::uint64_t total, std::uint64_t capacity, const char* name)
   char text[64];
   const double percent = 100.0 * double(total) / double(capacity);
   // Two decimals below 1%, so that a small medium does not read as empty.
-  std::snprintf(text, sizeof text, percent < 1 ? "%.2f%% of a %s" : "%.1f%% of a %s", percent, name);
+  std::snprintf(text, sizeof text, percent < 1 ? "%.2f%% of a %s" : "%.1f%% of a %s", percent,
+                name);
   return text;
 }
 
@@ -26,8 +27,8 @@ std::string FormatPackSummary(const TMediumLayout& layout, std::uint64_t total_b
     summary += line + file.path + "\n";
   }
   std::snprintf(line, sizeof line, "%12llu  ", static_cast<unsigned long long>(total_bytes));
-  summary += line + std::string("in all (") + std::to_string(layout.files.size()) + " files): " +
-             Share(total_bytes, kCdBytes, "CD (700 MB)") + ", " +
+  summary += line + std::string("in all (") + std::to_string(layout.files.size()) +
+             " files): " + Share(total_bytes, kCdBytes, "CD (700 MB)") + ", " +
              Share(total_bytes, kDvdBytes, "DVD (4.7 GB)") + ", " +
              Share(total_bytes, kDvdDualLayerBytes, "DVD DL (8.5 GB)") + "\n";
   return summary;

@@ -33,7 +33,10 @@ std::optional<TSystem> SystemOfContent(const std::string& path) {
   TFileBytes head = ReadFileBytes(path, 4, TOversize::Cut);
   std::string_view bytes(reinterpret_cast<const char*>(head.bytes.data()), head.bytes.size());
   if (bytes.starts_with("MZ")) return TSystem::Windows;
-  if (bytes.starts_with("\x7f" "ELF") || bytes.starts_with("#!")) return TSystem::Linux;
+  if (bytes.starts_with("\x7f"
+                        "ELF") ||
+      bytes.starts_with("#!"))
+    return TSystem::Linux;
   return std::nullopt;
 }
 

@@ -1,10 +1,10 @@
 // Surface painting, the outline step and the window drag.
 #include "ui/rz_form_shape.h"
 
+#include "base/screen.h"
+#include "graphics/outline_builder.h"
 #include "gui/application.h"
 #include "gui/custom_form.h"
-#include "graphics/outline_builder.h"
-#include "base/screen.h"
 
 namespace dubrel {
 

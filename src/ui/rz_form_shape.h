@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "gui/control.h"
 #include "base/outline.h"
 #include "graphics/pictures/picture.h"
+#include "gui/control.h"
 
 namespace dubrel {
 

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/text_encoding.h"
 #include "gui/application.h"
 #include "gui/custom_form.h"
-#include "base/text_encoding.h"
 #include "ui/label_text.h"
 
 namespace dubrel {
@@ -138,11 +138,8 @@ void TRzLabel::Paint(TCanvas& canvas) {
       DrawPass(canvas, text, 1, highlight_color_);
       DrawPass(canvas, text, -1, shadow_color_);
       break;
-    case tsShadow:
-      DrawPass(canvas, text, shadow_depth_, shadow_color_);
-      break;
-    default:
-      break;
+    case tsShadow: DrawPass(canvas, text, shadow_depth_, shadow_color_); break;
+    default: break;
   }
   // Fly-by and visiting change the font colour itself, so only this pass shows them.
   DrawPass(canvas, text, 0, font_.Color());

@@ -1,12 +1,12 @@
 // Shell requests, the action errors they raise, and the executable's folder.
 #include "actions/shell_open.h"
 
+#include <gtest/gtest.h>
 #include <cerrno>
 #include <system_error>
-#include <gtest/gtest.h>
 
-#include "base/exception.h"
 #include "backends/null/null_shell.h"
+#include "base/exception.h"
 
 namespace dubrel {
 namespace {
@@ -38,8 +38,8 @@ TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
   for (const TShellRequest& request : requests) {
     EXPECT_TRUE(ShellOpen(shell_, request.verb, request.file, request.parameters));
   }
-  EXPECT_EQ(shell_.Requests(), std::vector<TShellRequest>(std::begin(requests),
-                                                                  std::end(requests)));
+  EXPECT_EQ(shell_.Requests(),
+            std::vector<TShellRequest>(std::begin(requests), std::end(requests)));
 }
 
 TEST_F(ShellOpenTest, SuccessRaisesNothing) { EXPECT_EQ(FailureOf("readme.txt"), ""); }

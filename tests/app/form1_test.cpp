@@ -8,11 +8,11 @@
 #include <fstream>
 #include <tuple>
 
+#include "base/system.h"
 #include "gui/application.h"
 #include "support/bitmap_files.h"
 #include "support/fake_backend.h"
 #include "support/scratch_folder.h"
-#include "base/system.h"
 
 namespace dubrel {
 namespace {
@@ -34,8 +34,8 @@ class Form1Test : public ::testing::Test {
   // The main section with a picture that loads and an icon (the built-in one is not a
   // file, so a test that needs the icon step to pass names a real icon file).
   std::string Main(const std::string& more = "") const {
-    return "[MAIN]\nIMAGE=" + Path("back.bmp") + "\nWIDTH=620\nHEIGHT=440\nICON=" + Path("icon.ico") +
-           "\n" + more;
+    return "[MAIN]\nIMAGE=" + Path("back.bmp") +
+           "\nWIDTH=620\nHEIGHT=440\nICON=" + Path("icon.ico") + "\n" + more;
   }
   void WriteIcon() {
     // One 1 by 1 32-bit image: the header counts the colour and the mask rows.
@@ -75,9 +75,7 @@ class Form1Test : public ::testing::Test {
     if (text.ends_with("\xE3\x80\x82")) text.resize(text.size() - 3);
     return text;
   }
-  static TPoint Inside(const TControl& control) {
-    return {control.Left() + 1, control.Top() + 1};
-  }
+  static TPoint Inside(const TControl& control) { return {control.Left() + 1, control.Top() + 1}; }
 
   testing::TScratchFolder folder_{"dubrel-form1"};
   FakeBackend backend;
@@ -187,13 +185,14 @@ TEST_F(Form1Test, AGapOrABareHeadingEndsTheEntries) {
 
 TEST_F(Form1Test, EachSystemTakesItsOwnTargetAndAnEmptyOneLeavesTheEntryOut) {
   WriteIcon();
-  WriteIni(Main() + "[SETUP1]\nEXE=both.txt\n"
-                    "[SETUP2]\nEXE=setup.exe\nEXE-LINUX=setup/install.sh\n"
-                    "EXE-WINDOWS=setup\\install.exe\n"
-                    "[SETUP3]\nEXE=windows.exe\nEXE-LINUX=\n"
-                    "[SETUP4]\nEXE-WINDOWS=\nEXE=linux.sh\n"
-                    "[SETUP5]\nEXE=\nexe-linux=own.sh\nExe-Windows=own.exe\n"
-                    "[SETUP6]\nEXE=last.txt\n");
+  WriteIni(Main() +
+           "[SETUP1]\nEXE=both.txt\n"
+           "[SETUP2]\nEXE=setup.exe\nEXE-LINUX=setup/install.sh\n"
+           "EXE-WINDOWS=setup\\install.exe\n"
+           "[SETUP3]\nEXE=windows.exe\nEXE-LINUX=\n"
+           "[SETUP4]\nEXE-WINDOWS=\nEXE=linux.sh\n"
+           "[SETUP5]\nEXE=\nexe-linux=own.sh\nExe-Windows=own.exe\n"
+           "[SETUP6]\nEXE=last.txt\n");
   TForm1& window = Create();
   const bool on_linux = ThisSystem() == TSystem::Linux;
   std::vector<std::pair<std::string, std::string>> expected = {{"SETUP1", "both.txt"}};
@@ -214,8 +213,9 @@ TEST_F(Form1Test, EachSystemTakesItsOwnTargetAndAnEmptyOneLeavesTheEntryOut) {
 
 TEST_F(Form1Test, HandlersOpenTargetsAndTheExecutableFolder) {
   WriteIcon();
-  WriteIni(Main() + "[SETUP1]\nCAPTION=Go\nEXE= ./run me \nLEFT=20\nTOP=20\n"
-                    "[BROWSE]\nLEFT=300\nTOP=300\n");
+  WriteIni(Main() +
+           "[SETUP1]\nCAPTION=Go\nEXE= ./run me \nLEFT=20\nTOP=20\n"
+           "[BROWSE]\nLEFT=300\nTOP=300\n");
   TForm1& window = Create();
   ASSERT_TRUE(backend.ErrorBoxes().empty());
   ClickAt(Inside(*SetupLabels()[0]));
@@ -249,9 +249,10 @@ class WindowsMenuTest : public Form1Test {
 };
 
 TEST_F(WindowsMenuTest, PicturesTargetsAndCaptionsResolveInAnyLetterCase) {
-  WriteIni("[MAIN]\nIMAGE=PICS\\BACK.BMP\nWIDTH=620\nHEIGHT=440\nICON=Icon.ICO\nTITLE=Menu\n"
-           "[SETUP1]\nCAPTION=README.TXT\nEXE=.\\SETUP\\Install.sh\nLEFT=20\nTOP=20\n"
-           "[SETUP2]\nCAPTION=Nothing here\nEXE=http://Example.COM/A\\B\nLEFT=20\nTOP=60\n");
+  WriteIni(
+      "[MAIN]\nIMAGE=PICS\\BACK.BMP\nWIDTH=620\nHEIGHT=440\nICON=Icon.ICO\nTITLE=Menu\n"
+      "[SETUP1]\nCAPTION=README.TXT\nEXE=.\\SETUP\\Install.sh\nLEFT=20\nTOP=20\n"
+      "[SETUP2]\nCAPTION=Nothing here\nEXE=http://Example.COM/A\\B\nLEFT=20\nTOP=60\n");
   Create();
   ASSERT_TRUE(backend.ErrorBoxes().empty()) << backend.ErrorBoxes()[0].text;
   EXPECT_EQ(form->RzFormShape1->Picture().Width(), 2);
@@ -306,10 +307,11 @@ class Form1KeyboardTest : public Form1Test {
  protected:
   TForm1& CreateMenu() {
     WriteIcon();
-    WriteIni(Main() + "[BROWSE]\nLEFT=300\nTOP=300\nFLY-COLOR=00FF00\n[EXIT]\nLEFT=400\nTOP=300\n"
-                      "[SETUP1]\nCAPTION=One\nEXE=one.sh\nTOP=20\nFONT-COLOR=0000FF\nFLY-COLOR=FF0000\n"
-                      "[SETUP2]\nCAPTION=&Two\nEXE=two.sh\nTOP=60\n"
-                      "[SETUP3]\nCAPTION=安装(&I)\nEXE=three.sh\nTOP=100\n");
+    WriteIni(Main() +
+             "[BROWSE]\nLEFT=300\nTOP=300\nFLY-COLOR=00FF00\n[EXIT]\nLEFT=400\nTOP=300\n"
+             "[SETUP1]\nCAPTION=One\nEXE=one.sh\nTOP=20\nFONT-COLOR=0000FF\nFLY-COLOR=FF0000\n"
+             "[SETUP2]\nCAPTION=&Two\nEXE=two.sh\nTOP=60\n"
+             "[SETUP3]\nCAPTION=安装(&I)\nEXE=three.sh\nTOP=100\n");
     return Create();
   }
   void Press(TKey key, TShiftState shift = 0, char32_t character = 0) {
@@ -335,8 +337,14 @@ TEST_F(Form1KeyboardTest, KeysWalkSetupEntriesThenBrowseThenExitAndWrap) {
   };
   // From nothing focused: forward starts at the first, backward at the last.
   const std::vector<std::vector<Step>> walks = {
-      {{TKey::Tab, 0, 0}, {TKey::Tab, 0, 1}, {TKey::Down, 0, 2}, {TKey::Tab, 0, 3},
-       {TKey::Tab, 0, 4}, {TKey::Tab, 0, 0}, {TKey::Up, 0, 4}, {TKey::Tab, ssShift, 3}},
+      {{TKey::Tab, 0, 0},
+       {TKey::Tab, 0, 1},
+       {TKey::Down, 0, 2},
+       {TKey::Tab, 0, 3},
+       {TKey::Tab, 0, 4},
+       {TKey::Tab, 0, 0},
+       {TKey::Up, 0, 4},
+       {TKey::Tab, ssShift, 3}},
       {{TKey::Tab, ssShift, 4}},
       {{TKey::Up, 0, 4}, {TKey::Home, 0, 0}, {TKey::End, 0, 4}, {TKey::Down, 0, 0}},
       {{TKey::End, 0, 4}, {TKey::Tab, ssCtrl, 4}, {TKey::Left, 0, 4}},
@@ -420,8 +428,8 @@ TEST_F(Form1KeyboardTest, EnterSpaceAndMnemonicsActivateAsAClickDoes) {
   EXPECT_EQ(backend.RecordingShell().Requests(), expected);
 
   const std::size_t before = backend.RecordingShell().Requests().size();
-  Press(TKey::Other, 0, U't');       // a letter alone does nothing
-  Press(TKey::Other, ssAlt, U'x');   // nor a letter no entry has
+  Press(TKey::Other, 0, U't');      // a letter alone does nothing
+  Press(TKey::Other, ssAlt, U'x');  // nor a letter no entry has
   EXPECT_EQ(backend.RecordingShell().Requests().size(), before);
   Press(TKey::Other, ssAlt, U't');
   Press(TKey::Other, ssAlt, U'i');

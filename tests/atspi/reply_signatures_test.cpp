@@ -1,7 +1,7 @@
 // Every method and property of every interface an object offers, called with ordinary and
 // extreme arguments, answers with the types at-spi2-core's own descriptions declare.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <climits>
 #include <cstring>
@@ -20,10 +20,11 @@ constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 
 TGioPtr<GDBusNodeInfo> Described(const std::string& interface) {
   const std::string prefix = "org.a11y.atspi.";
-  const std::string file = std::string(DUBREL_FIXTURES_DIR) + "/atspi/" +
-                           interface.substr(prefix.size()) + ".xml";
+  const std::string file =
+      std::string(DUBREL_FIXTURES_DIR) + "/atspi/" + interface.substr(prefix.size()) + ".xml";
   gchar* xml = nullptr;
-  if (interface.rfind(prefix, 0) != 0 || !g_file_get_contents(file.c_str(), &xml, nullptr, nullptr)) {
+  if (interface.rfind(prefix, 0) != 0 ||
+      !g_file_get_contents(file.c_str(), &xml, nullptr, nullptr)) {
     return nullptr;
   }
   TGioPtr<GDBusNodeInfo> info(g_dbus_node_info_new_for_xml(xml, nullptr));
@@ -121,8 +122,9 @@ class TTool {
     const gchar* text = nullptr;
     const gchar* object = nullptr;
     g_variant_get(reply.get(), std::strcmp(method, "GetChildren") == 0 ? "(a(so))" : "(as)", &iter);
-    while (std::strcmp(method, "GetChildren") == 0 ? g_variant_iter_next(iter, "(&s&o)", &text, &object)
-                                                  : g_variant_iter_next(iter, "&s", &object)) {
+    while (std::strcmp(method, "GetChildren") == 0
+               ? g_variant_iter_next(iter, "(&s&o)", &text, &object)
+               : g_variant_iter_next(iter, "&s", &object)) {
       strings.push_back(object);
     }
     g_variant_iter_free(iter);
@@ -150,7 +152,8 @@ class TTool {
         Fail(path, interface, declared ? "not in the introspection" : "described nowhere");
         continue;
       }
-      for (GDBusMethodInfo** m = declared->methods; m && *m; ++m) CheckMethod(path, interface, *m, ours);
+      for (GDBusMethodInfo** m = declared->methods; m && *m; ++m)
+        CheckMethod(path, interface, *m, ours);
       for (GDBusPropertyInfo** p = declared->properties; p && *p; ++p) {
         CheckProperty(path, interface, *p);
       }
@@ -188,8 +191,8 @@ class TTool {
       if (!reply) {
         Fail(path, call, last_error);
       } else if (g_variant_get_type_string(reply.get()) != out) {
-        Fail(path, call, std::string("answered ") + g_variant_get_type_string(reply.get()) +
-                             ", not " + out);
+        Fail(path, call,
+             std::string("answered ") + g_variant_get_type_string(reply.get()) + ", not " + out);
       }
       told = !failures.empty() && failures.back().find(call) != std::string::npos;
     }
@@ -197,9 +200,8 @@ class TTool {
 
   void CheckProperty(const std::string& path, const std::string& interface,
                      const GDBusPropertyInfo* declared) {
-    TGioPtr<GVariant> reply =
-        Call(path, "org.freedesktop.DBus.Properties", "Get",
-             g_variant_new("(ss)", interface.c_str(), declared->name));
+    TGioPtr<GVariant> reply = Call(path, "org.freedesktop.DBus.Properties", "Get",
+                                   g_variant_new("(ss)", interface.c_str(), declared->name));
     const std::string what = interface + "." + declared->name;
     if (!reply) return Fail(path, what, last_error);
     GVariant* boxed = nullptr;

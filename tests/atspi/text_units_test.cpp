@@ -37,22 +37,16 @@ TEST(TextUnits, UnitsAroundAnOffset) {
   };
   using enum TTextUnit;
   const Case cases[] = {
-      {7, Character, 0, {7, 8}},
-      {17, Character, 0, {17, 17}},   // nothing at the end
-      {17, Character, -1, {16, 17}},
-      {0, Character, -1, {0, 0}},
-      {5, WordStart, 0, {4, 12}},     // the word and what follows up to the next
-      {10, WordStart, 0, {4, 12}},    // between words: the one before
-      {17, WordStart, 0, {12, 17}},   // the end: the last word
-      {5, WordStart, -1, {0, 4}},
-      {5, WordStart, 1, {12, 17}},
-      {13, WordStart, 1, {17, 17}},
-      {5, WordEnd, 0, {3, 9}},
-      {3, WordEnd, 0, {3, 9}},
-      {0, WordEnd, -1, {0, 0}},
-      {8, Line, 0, {0, 17}},
-      {17, Line, 0, {0, 17}},
-      {18, WordStart, 0, {0, 0}},     // outside the text
+      {7, Character, 0, {7, 8}},     {17, Character, 0, {17, 17}},  // nothing at the end
+      {17, Character, -1, {16, 17}}, {0, Character, -1, {0, 0}},
+      {5, WordStart, 0, {4, 12}},    // the word and what follows up to the next
+      {10, WordStart, 0, {4, 12}},   // between words: the one before
+      {17, WordStart, 0, {12, 17}},  // the end: the last word
+      {5, WordStart, -1, {0, 4}},    {5, WordStart, 1, {12, 17}},
+      {13, WordStart, 1, {17, 17}},  {5, WordEnd, 0, {3, 9}},
+      {3, WordEnd, 0, {3, 9}},       {0, WordEnd, -1, {0, 0}},
+      {8, Line, 0, {0, 17}},         {17, Line, 0, {0, 17}},
+      {18, WordStart, 0, {0, 0}},  // outside the text
       {-1, Line, 0, {0, 0}},
   };
   const TTextUnits text(kMenu);

@@ -12,8 +12,8 @@ namespace {
 const std::string kGbTitle = "\xB0\xB2\xD7\xB0\xD2\xFD\xB5\xBC";
 
 TEST(ToUtf8, ValidUtf8PassesUnchanged) {
-  for (std::string text : {std::string(), std::string("Setup.exe"), std::string("安装引导"),
-                           std::string("a\0b", 3)})
+  for (std::string text :
+       {std::string(), std::string("Setup.exe"), std::string("安装引导"), std::string("a\0b", 3)})
     EXPECT_EQ(ToUtf8(text), text);
 }
 
@@ -29,7 +29,10 @@ TEST(ToUtf8, OtherTextIsReadInTheLegacyCharacterSet) {
 }
 
 TEST(ToUtf8, UndecodableBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ToUtf8("a\xFF"
+                   "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(ToUtf8("\x81\xFF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(ToUtf8("ok\xB0"), "ok\xEF\xBF\xBD");  // a lead byte cut off at the end
   EXPECT_EQ(ToUtf8(kGbTitle + "\xFF"), "安装引导\xEF\xBF\xBD");

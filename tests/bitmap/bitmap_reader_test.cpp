@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/exception.h"
+#include "graphics/bitmap/bitmap_reader.h"
 #include "support/bitmap_files.h"
 #include "support/image_only_canvas.h"
-#include "graphics/bitmap/bitmap_reader.h"
-#include "base/exception.h"
 
 namespace dubrel {
 namespace {
@@ -37,8 +37,8 @@ TDibLayout TwoByTwo() {
   TDibLayout layout;
   layout.width = 2;
   layout.height = 2;
-  layout.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,  // bottom: grey, red
-               0, 0, 0xFF, 0xFF, 0, 0, 0, 0};       // top: red, blue
+  layout.bits = {0x80, 0x80, 0x80, 0,    0, 0xFF, 0, 0,   // bottom: grey, red
+                 0,    0,    0xFF, 0xFF, 0, 0,    0, 0};  // top: red, blue
   return layout;
 }
 
@@ -162,8 +162,8 @@ TDibLayout KeyedPicture() {
   TDibLayout layout;
   layout.width = 2;
   layout.height = 2;
-  layout.bits = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0,   // bottom: red, blue
-               0, 0, 0xFF, 0, 0xFF, 0, 0, 0};  // top: red, green
+  layout.bits = {0, 0, 0xFF, 0xFF, 0,    0, 0, 0,   // bottom: red, blue
+                 0, 0, 0xFF, 0,    0xFF, 0, 0, 0};  // top: red, green
   return layout;
 }
 

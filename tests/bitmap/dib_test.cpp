@@ -5,9 +5,9 @@
 #include <climits>
 #include <functional>
 
-#include "support/bitmap_files.h"
-#include "graphics/bitmap/dib.h"
 #include "base/exception.h"
+#include "graphics/bitmap/dib.h"
+#include "support/bitmap_files.h"
 
 namespace dubrel {
 namespace {
@@ -19,7 +19,9 @@ constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kG
 
 std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
-TImageData Decode(const TDibLayout& layout) { return DecodeDib(testing::InfoBytes(layout), layout.bits); }
+TImageData Decode(const TDibLayout& layout) {
+  return DecodeDib(testing::InfoBytes(layout), layout.bits);
+}
 
 // Packs palette indices left to right, high bits first, into one padded row.
 TBytes IndexRow(const std::vector<int>& indices, int bits_per_pixel) {
@@ -42,9 +44,9 @@ TEST(DibPaletteTest, IndexedDepthsLookUpTheColourTable) {
     layout.bits_per_pixel = std::uint16_t(depth);
     layout.width = 5;
     layout.palette = depth == 1 ? std::vector<std::uint32_t>{kRed, kBlue}
-                              : std::vector<std::uint32_t>{kRed, kBlue, kGreen, kGrey};
-    const std::vector<int> indices = depth == 1 ? std::vector<int>{1, 0, 1, 1, 0}
-                                                : std::vector<int>{1, 3, 0, 2, 1};
+                                : std::vector<std::uint32_t>{kRed, kBlue, kGreen, kGrey};
+    const std::vector<int> indices =
+        depth == 1 ? std::vector<int>{1, 0, 1, 1, 0} : std::vector<int>{1, 3, 0, 2, 1};
     layout.bits = IndexRow(indices, depth);
     std::vector<std::uint32_t> expected;
     for (int index : indices) expected.push_back(Px(layout.palette[index]));
@@ -80,7 +82,7 @@ TEST(DibRowsTest, RowsRunBottomUpUnlessTheHeightIsNegative) {
   layout.width = 3;  // 9 bytes a row, padded to 12
   layout.height = 2;
   layout.bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // red, green, blue
-               1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0};
+                 1, 2, 3,   4, 5,   6, 7,   8, 9, 0, 0, 0};
   const std::vector<std::uint32_t> first = {Px(kRed), Px(kGreen), Px(kBlue)};
   const std::vector<std::uint32_t> second = {Px(0x030201), Px(0x060504), Px(0x090807)};
 
@@ -137,21 +139,38 @@ TEST(DibFormatsTest, BitFieldsScaleEveryChannelToTheFullRange) {
     std::vector<std::uint32_t> expected;
   };
   const Case cases[] = {
-      {"5-6-5 after a short header", 40, 3, 16, {0xF800, 0x07E0, 0x001F},
+      {"5-6-5 after a short header",
+       40,
+       3,
+       16,
+       {0xF800, 0x07E0, 0x001F},
        {0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07, 0, 0},
        {Px(0xFFFFFF), Px(kRed), Px(kGreen)}},
-      {"2-3-1, odd widths", 40, 3, 16, {0x0030, 0x000E, 0x0001},
+      {"2-3-1, odd widths",
+       40,
+       3,
+       16,
+       {0x0030, 0x000E, 0x0001},
        {0x3F, 0x00, 0x20, 0x00, 0x01, 0x00, 0, 0},
        {Px(0xFFFFFF), Px(0xAA0000), Px(kBlue)}},
-      {"bytes in R G B order inside a V4 header", 108, 3, 32,
+      {"bytes in R G B order inside a V4 header",
+       108,
+       3,
+       32,
        {0x000000FF, 0x0000FF00, 0x00FF0000},
        {0x11, 0x22, 0x33, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00},
        {Px(0x112233), Px(kRed), Px(kBlue)}},
-      {"alpha mask of a V5 header ignored", 124, 3, 32,
+      {"alpha mask of a V5 header ignored",
+       124,
+       3,
+       32,
        {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
        {0x01, 0x02, 0x03, 0x00, 0x04, 0x05, 0x06, 0x80, 0, 0, 0, 0xFF},
        {Px(0x030201), Px(0x060504), Px(0)}},
-      {"four masks of an alpha bit-field header", 40, 6, 32,
+      {"four masks of an alpha bit-field header",
+       40,
+       6,
+       32,
        {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
        {0x00, 0x00, 0x00, 0xFF, 0x00, 0x11, 0x22, 0x33, 0x80, 0, 0, 0},
        {Px(kBlue), Px(0x112233), Px(0)}},
@@ -172,7 +191,7 @@ TEST(DibFormatsTest, BitFieldsScaleEveryChannelToTheFullRange) {
 TEST(DibTruncatedTest, RowsTheDataDoesNotReachStayBlack) {
   TDibLayout layout;
   layout.width = 2;
-  layout.height = 3;  // 8 bytes a row, bottom up
+  layout.height = 3;                                      // 8 bytes a row, bottom up
   layout.bits = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};  // a whole row, then one pixel
   TImageData image = Decode(layout);
   EXPECT_EQ(RowPixels(image, 2), (std::vector<std::uint32_t>{Px(kRed), Px(kRed)}));
@@ -193,24 +212,23 @@ TImageData DecodeRle(int width, int height, int bits_per_pixel, TBytes stream) {
 }
 
 TEST(DibRleTest, RunsAbsoluteRunsAndEscapes) {
-  const TImageData image = DecodeRle(4, 3, 8,
-                                     {2, 1,              // two red
-                                      0, 3, 2, 3, 1, 0,  // green, blue, red (dropped), pad
-                                      0, 0,              // end of line
-                                      0, 2, 1, 1,        // delta: right 1, up 1
-                                      1, 2,              // one green
-                                      0, 1,              // end of bitmap
-                                      4, 3});            // never read
+  const TImageData image = DecodeRle(4, 3, 8, {2, 1,              // two red
+                                               0, 3, 2, 3, 1, 0,  // green, blue, red (dropped), pad
+                                               0, 0,              // end of line
+                                               0, 2, 1, 1,        // delta: right 1, up 1
+                                               1, 2,              // one green
+                                               0, 1,              // end of bitmap
+                                               4, 3});            // never read
   const std::uint32_t g = Px(kGrey);  // pixels the stream skips keep the first colour
-  EXPECT_EQ(RowPixels(image, 2), (std::vector<std::uint32_t>{Px(kRed), Px(kRed), Px(kGreen),
-                                                             Px(kBlue)}));
+  EXPECT_EQ(RowPixels(image, 2),
+            (std::vector<std::uint32_t>{Px(kRed), Px(kRed), Px(kGreen), Px(kBlue)}));
   EXPECT_EQ(RowPixels(image, 1), (std::vector<std::uint32_t>{g, g, g, g}));
   EXPECT_EQ(RowPixels(image, 0), (std::vector<std::uint32_t>{g, Px(kGreen), g, g}));
 }
 
 TEST(DibRleTest, FourBitRunsAlternateTheirTwoColours) {
   const TImageData image = DecodeRle(8, 1, 4,
-                                     {5, 0x12,         // red green red green red
+                                     {5, 0x12,           // red green red green red
                                       0, 3, 0x34, 0x50,  // absolute: blue, white, cyan
                                       0, 1});
   EXPECT_EQ(RowPixels(image, 0),
@@ -259,14 +277,26 @@ TEST(DibErrorsTest, HeadersThatCannotBeDecodedAreRefused) {
       {"unknown compression", [](TDibLayout& s) { s.compression = 7; }},
       {"RLE8 at 24 bits", [](TDibLayout& s) { s.compression = 1; }},
       {"RLE4 at 8 bits", [](TDibLayout& s) { s.compression = 2, s.bits_per_pixel = 8; }},
-      {"RLE8 top down", [](TDibLayout& s) { s.compression = 1, s.bits_per_pixel = 8, s.height = -2; }},
-      {"bit fields at 24 bits", [](TDibLayout& s) { s.compression = 3, s.masks = {1, 2, 4}; }},
-      {"bit fields without their masks", [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16; }},
+      {"RLE8 top down",
+       [](TDibLayout& s) { s.compression = 1, s.bits_per_pixel = 8, s.height = -2; }},
+      {"bit fields at 24 bits",
+       [](TDibLayout& s) {
+         s.compression = 3, s.masks = {1, 2, 4};
+       }},
+      {"bit fields without their masks",
+       [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16; }},
       {"mask with a gap",
-       [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x0F0F, 0x10, 0x20}; }},
+       [](TDibLayout& s) {
+         s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x0F0F, 0x10, 0x20};
+       }},
       {"mask beyond 16 bits",
-       [](TDibLayout& s) { s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x1F0000, 0x10, 0x20}; }},
-      {"OS/2 Huffman", [](TDibLayout& s) { s.header_size = 64, s.compression = 3, s.masks = {1, 2, 4}; }},
+       [](TDibLayout& s) {
+         s.compression = 3, s.bits_per_pixel = 16, s.masks = {0x1F0000, 0x10, 0x20};
+       }},
+      {"OS/2 Huffman",
+       [](TDibLayout& s) {
+         s.header_size = 64, s.compression = 3, s.masks = {1, 2, 4};
+       }},
       {"OS/2 RLE24", [](TDibLayout& s) { s.header_size = 64, s.compression = 4; }},
       {"width 0", [](TDibLayout& s) { s.width = 0; }},
       {"negative width", [](TDibLayout& s) { s.width = -8; }},
@@ -275,10 +305,10 @@ TEST(DibErrorsTest, HeadersThatCannotBeDecodedAreRefused) {
       {"widest width", [](TDibLayout& s) { s.width = INT_MAX; }},
       {"lowest height", [](TDibLayout& s) { s.height = INT_MIN; }},
       {"unknown header size", [](TDibLayout& s) { s.header_size = 66; }},
-      {"colour count beyond the table", [](TDibLayout& s) {
-         s.bits_per_pixel = 8, s.colors_used = 300, s.palette = {kRed};
-       }},
-      {"colour count absurd", [](TDibLayout& s) { s.bits_per_pixel = 8, s.colors_used = 0xFF000006; }},
+      {"colour count beyond the table",
+       [](TDibLayout& s) { s.bits_per_pixel = 8, s.colors_used = 300, s.palette = {kRed}; }},
+      {"colour count absurd",
+       [](TDibLayout& s) { s.bits_per_pixel = 8, s.colors_used = 0xFF000006; }},
   };
   TDibLayout valid;
   valid.width = 8;

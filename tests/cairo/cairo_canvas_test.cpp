@@ -1,8 +1,8 @@
 // Pixel checks of the cairo canvas on image canvases (no display needed).
 #include "backends/cairo/cairo_canvas.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
+#include <cairo.h>
 
 #include "backends/cairo/cairo_handles.h"
 
@@ -80,9 +80,11 @@ TEST(CairoCanvas, LargePicturesAreDrawnInBandsOfTheRowsTheClipReaches) {
   constexpr int kWidth = 4096, kHeight = 700;  // 256 rows a band
   TImageData image = TImageData::Undefined(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) image.SetPixel(x, y, 0xFF000000u | std::uint32_t(y) << 8 | (x & 0xFF));
+    for (int x = 0; x < kWidth; ++x)
+      image.SetPixel(x, y, 0xFF000000u | std::uint32_t(y) << 8 | (x & 0xFF));
   }
-  TCairoPtr<cairo_surface_t> target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight + 10));
+  TCairoPtr<cairo_surface_t> target(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight + 10));
   int waits = 0;
   {
     TCairoPtr<cairo_t> cr(cairo_create(target.get()));
@@ -120,10 +122,30 @@ TEST(CairoCanvas, DrawImageScaledStretchesAndMirrorsWithWholePixels) {
   for (int x = 0; x < 4; ++x) image.SetPixel(x, 1, 0xFF000000);
   constexpr std::uint32_t R = kRed, G = kGreen, B = kBlue, K = 0xFF000000;
   const ScaledCase cases[] = {
-      {"doubled", 0, 0, 6, 4, {{R, R, G, G, B, B}, {R, R, G, G, B, B}, {K, K, K, K, K, K}, {K, K, K, K, K, K}}},
-      {"mirrored across", 6, 0, -6, 4, {{B, B, G, G, R, R}, {B, B, G, G, R, R}, {K, K, K, K, K, K}, {K, K, K, K, K, K}}},
-      {"mirrored up and down", 0, 4, 6, -4, {{K, K, K, K, K, K}, {K, K, K, K, K, K}, {R, R, G, G, B, B}, {R, R, G, G, B, B}}},
-      {"shrunk", 0, 0, 3, 1, {{R, G, B, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
+      {"doubled",
+       0,
+       0,
+       6,
+       4,
+       {{R, R, G, G, B, B}, {R, R, G, G, B, B}, {K, K, K, K, K, K}, {K, K, K, K, K, K}}},
+      {"mirrored across",
+       6,
+       0,
+       -6,
+       4,
+       {{B, B, G, G, R, R}, {B, B, G, G, R, R}, {K, K, K, K, K, K}, {K, K, K, K, K, K}}},
+      {"mirrored up and down",
+       0,
+       4,
+       6,
+       -4,
+       {{K, K, K, K, K, K}, {K, K, K, K, K, K}, {R, R, G, G, B, B}, {R, R, G, G, B, B}}},
+      {"shrunk",
+       0,
+       0,
+       3,
+       1,
+       {{R, G, B, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
   };
   for (const ScaledCase& c : cases) {
     auto canvas = CreateImageCanvas(6, 4);

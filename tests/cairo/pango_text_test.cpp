@@ -164,7 +164,7 @@ TEST(LabelDrawing, InkLiesWithinTheMeasuredCell) {
     ASSERT_FALSE(ink.IsEmpty()) << c.text;
     TRect cell = Bounds(5, 7, size.width, size.height);
     EXPECT_EQ(ink.Intersection(cell), ink) << c.text;
-    EXPECT_LE(ink.left, 7) << c.text;              // starts at the left edge
+    EXPECT_LE(ink.left, 7) << c.text;                // starts at the left edge
     EXPECT_GE(ink.right, cell.right - 3) << c.text;  // and runs to the measured width
   }
 }

@@ -17,7 +17,8 @@ struct ColorCase {
 };
 
 void PrintTo(const ColorCase& c, std::ostream* os) {
-  *os << testing::Quoted(c.text) << " is " << std::hex << std::uppercase << std::setfill('0') << std::setw(6) << c.color;
+  *os << testing::Quoted(c.text) << " is " << std::hex << std::uppercase << std::setfill('0')
+      << std::setw(6) << c.color;
 }
 
 class DecodeColorTest : public ::testing::TestWithParam<ColorCase> {};
@@ -28,15 +29,15 @@ TEST_P(DecodeColorTest, RedFirstIntoTheLowByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecodeColorTest,
-    ::testing::Values(
-        ColorCase{"ff8000", RgbToColor(255, 128, 0)}, ColorCase{"FF0000", 0x0000FF},
-        ColorCase{"0000ff", 0xFF0000}, ColorCase{"FFFFFF", 0xFFFFFF},
-        ColorCase{"00FF00AA", 0x00FF00},  // past the sixth character ignored
-        ColorCase{"", 0},                 // missing or empty: black
-        ColorCase{"f", 0}, ColorCase{"ff8", 0x0000FF}, ColorCase{"ff80", 0x0080FF},
-        ColorCase{"zz8000", 0},           // decoding stops at the first bad pair...
-        ColorCase{"ff8z00", 0x0000FF},    // ...and what follows it stays 0
-        ColorCase{"ff 800", 0x0000FF}, ColorCase{"#ff8000", 0}, ColorCase{"\xFF\xFF", 0}));
+    ::testing::Values(ColorCase{"ff8000", RgbToColor(255, 128, 0)}, ColorCase{"FF0000", 0x0000FF},
+                      ColorCase{"0000ff", 0xFF0000}, ColorCase{"FFFFFF", 0xFFFFFF},
+                      ColorCase{"00FF00AA", 0x00FF00},  // past the sixth character ignored
+                      ColorCase{"", 0},                 // missing or empty: black
+                      ColorCase{"f", 0}, ColorCase{"ff8", 0x0000FF}, ColorCase{"ff80", 0x0080FF},
+                      ColorCase{"zz8000", 0},         // decoding stops at the first bad pair...
+                      ColorCase{"ff8z00", 0x0000FF},  // ...and what follows it stays 0
+                      ColorCase{"ff 800", 0x0000FF}, ColorCase{"#ff8000", 0},
+                      ColorCase{"\xFF\xFF", 0}));
 
 TEST(ReadColorTest, ReadsTheKeyAndIsBlackWhenMissing) {
   testing::TScratchIni file("[TITLE]\nSHADOW-COLOR=\"ff8000\"\nfly-color=none\n");
@@ -44,7 +45,8 @@ TEST(ReadColorTest, ReadsTheKeyAndIsBlackWhenMissing) {
   EXPECT_EQ(ReadColor(ini, "title", "SHADOW-COLOR"), RgbToColor(255, 128, 0));
   EXPECT_EQ(ReadColor(ini, "TITLE", "FLY-COLOR"), clBlack);
   EXPECT_EQ(ReadColor(ini, "TITLE", "FONT-COLOR"), clBlack);
-  EXPECT_EQ(ReadColor(TIniFile((file.Folder() / "absent.ini").string()), "TITLE", "FONT-COLOR"), clBlack);
+  EXPECT_EQ(ReadColor(TIniFile((file.Folder() / "absent.ini").string()), "TITLE", "FONT-COLOR"),
+            clBlack);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "config/scratch_ini.h"
 #include "base/screen.h"
+#include "config/scratch_ini.h"
 #include "support/printing.h"
 
 namespace dubrel {
@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"BIU", fsBold | fsItalic | fsUnderline},
                       StyleCase{"underline", fsItalic | fsUnderline},  // the word holds an i
                       StyleCase{"bold", fsBold}, StyleCase{"", 0}, StyleCase{"X", 0},
-                      StyleCase{"S", 0},                       // no letter strikes out
-                      StyleCase{"\xC4\xB0\xC4\xB1", 0},        // dotted and dotless I: not ASCII
+                      StyleCase{"S", 0},                 // no letter strikes out
+                      StyleCase{"\xC4\xB0\xC4\xB1", 0},  // dotted and dotless I: not ASCII
                       StyleCase{"粗体", 0}));
 
 // Keeps the screen at a chosen density for one test.
@@ -86,8 +86,8 @@ TEST(ReadFontTest, OnlyTheFaceCarriesOverToTheNextSection) {
 
 TEST(ReadFontTest, FaceNameIsCutTo31Bytes) {
   const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
-  testing::TScratchIni file("[A]\nFONT-NAME=" + forty + "\n[B]\nFONT-NAME=" +
-                        std::string(30, 'x') + "楷\n");
+  testing::TScratchIni file("[A]\nFONT-NAME=" + forty + "\n[B]\nFONT-NAME=" + std::string(30, 'x') +
+                            "楷\n");
   TIniFile ini(file.Path());
   TFont font;
   ReadFont(ini, "A", font);
@@ -97,7 +97,8 @@ TEST(ReadFontTest, FaceNameIsCutTo31Bytes) {
 }
 
 TEST(ReadFontTest, DefaultInAnyCaseSelectsTheDefaultFace) {
-  testing::TScratchIni file("[A]\nFONT-NAME=Arial\n[B]\nFONT-NAME=dEFAULT\n[C]\nFONT-NAME=Defaults\n");
+  testing::TScratchIni file(
+      "[A]\nFONT-NAME=Arial\n[B]\nFONT-NAME=dEFAULT\n[C]\nFONT-NAME=Defaults\n");
   TIniFile ini(file.Path());
   TFont font;
   ReadFont(ini, "A", font);
@@ -128,13 +129,12 @@ TEST_P(FontHeightTest, SizeBecomesHeightThroughTheScreenDensity) {
   EXPECT_EQ(font.Height(), c.height) << "FONT-SIZE=" << c.size_text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, FontHeightTest,
-    ::testing::Values(HeightCase{"8", 96, -11}, HeightCase{"9", 96, -12},
-                      HeightCase{"-12", 96, 16}, HeightCase{"0", 96, 0},
-                      HeightCase{"abc", 96, 0}, HeightCase{"", 96, 0},
-                      HeightCase{"$C", 96, -16}, HeightCase{"9", 120, -15},
-                      HeightCase{"8", 120, -13}));
+INSTANTIATE_TEST_SUITE_P(Sizes, FontHeightTest,
+                         ::testing::Values(HeightCase{"8", 96, -11}, HeightCase{"9", 96, -12},
+                                           HeightCase{"-12", 96, 16}, HeightCase{"0", 96, 0},
+                                           HeightCase{"abc", 96, 0}, HeightCase{"", 96, 0},
+                                           HeightCase{"$C", 96, -16}, HeightCase{"9", 120, -15},
+                                           HeightCase{"8", 120, -13}));
 
 }  // namespace
 }  // namespace dubrel

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "base/system.h"
 #include "config/ini_file.h"
 #include "config/scratch_ini.h"
-#include "base/system.h"
 #include "support/printing.h"
 
 namespace dubrel {

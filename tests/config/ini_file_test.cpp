@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"NamesInAnyCase", "[setup1]\ncaption=Hello\n", "SETUP1", "CAPTION", "Hello"},
         ReadCase{"NoFinalLineEnd", "[MAIN]\nIMAGE=a.bmp", "main", "image", "a.bmp"},
-        ReadCase{"BlanksAroundNamesAndValue", "  [ MAIN ]  \n \t IMAGE \t= \t a b.bmp \t\n",
-                 "MAIN", "IMAGE", "a b.bmp"},
+        ReadCase{"BlanksAroundNamesAndValue", "  [ MAIN ]  \n \t IMAGE \t= \t a b.bmp \t\n", "MAIN",
+                 "IMAGE", "a b.bmp"},
         ReadCase{"SplitAtFirstEquals", "[S]\nEXE=a=b = c\n", "S", "EXE", "a=b = c"},
         ReadCase{"DoubleQuotesKeepInnerBlanks", "[S]\nCAPTION=\"  Hi  \"\n", "S", "CAPTION",
                  "  Hi  "},
@@ -62,16 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyQuotes", "[S]\nCAPTION=''\n", "S", "CAPTION", ""},
         ReadCase{"MissingKey", "[S]\nCAPTION=x\n", "S", "EXE", kMissing},
         ReadCase{"MissingSection", "[S]\nCAPTION=x\n", "T", "CAPTION", kMissing},
-        ReadCase{"KeyBelongsToItsSection", "[MAIN]\nTITLE=t\n[TITLE]\nTEXT=x\n", "TITLE",
-                 "TITLE", kMissing},
-        ReadCase{"TextBeforeFirstHeadingIgnored", "IMAGE=a\n[MAIN]\n", "MAIN", "IMAGE",
+        ReadCase{"KeyBelongsToItsSection", "[MAIN]\nTITLE=t\n[TITLE]\nTEXT=x\n", "TITLE", "TITLE",
                  kMissing},
+        ReadCase{"TextBeforeFirstHeadingIgnored", "IMAGE=a\n[MAIN]\n", "MAIN", "IMAGE", kMissing},
         ReadCase{"CommentLine", "[S]\n;CAPTION=x\n", "S", "CAPTION", kMissing},
         ReadCase{"NoCommentsInsideValues", "[S]\nCAPTION=a ; b\n", "S", "CAPTION", "a ; b"},
         ReadCase{"HeadingEndsAtBracket", "[S] trailing\nK=v\n", "S", "K", "v"},
         ReadCase{"FirstKeyWins", "[S]\nK=1\nk=2\n", "S", "K", "1"},
-        ReadCase{"RepeatedHeadingKeepsFirstKey", "[S]\nK=1\n[T]\nX=0\n[s]\nK=2\n", "S", "K",
-                 "1"},
+        ReadCase{"RepeatedHeadingKeepsFirstKey", "[S]\nK=1\n[T]\nX=0\n[s]\nK=2\n", "S", "K", "1"},
         ReadCase{"RepeatedHeadingsMerge", "[S]\nK=1\n[T]\nX=0\n[s]\nJ=3\n", "S", "J", "3"},
         ReadCase{"CrLf", "[S]\r\nK=v\r\nJ=w\r\n", "S", "J", "w"},
         ReadCase{"LineWithoutEqualsIgnored", "[S]\nno key here\nK=v\n", "S", "K", "v"},
@@ -107,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExistsCase{"EmptyValueCounts", "[SETUP1]\nEXE=\n", "SETUP1", true},
         ExistsCase{"BareHeading", "[SETUP1]\n[SETUP2]\nCAPTION=a\n", "SETUP1", false},
         ExistsCase{"AfterBareHeading", "[SETUP1]\n[SETUP2]\nCAPTION=a\n", "SETUP2", true},
-        ExistsCase{"OnlyCommentsAndJunk", "[SETUP1]\n; note\njunk\n\n=nameless\n", "SETUP1",
-                   false},
+        ExistsCase{"OnlyCommentsAndJunk", "[SETUP1]\n; note\njunk\n\n=nameless\n", "SETUP1", false},
         ExistsCase{"NotInFile", "[SETUP1]\nCAPTION=a\n", "SETUP3", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -246,7 +243,8 @@ TEST(IniFileTest, KnowsTheLineOfEveryHeadingKeyAndIgnoredLine) {
 
   std::vector<std::pair<std::string, int>> strays;
   for (const auto& stray : contents.StrayLines()) strays.emplace_back(stray.text, stray.line);
-  EXPECT_EQ(strays, (std::vector<std::pair<std::string, int>>{{"stray before", 2}, {"not a key", 9}}));
+  EXPECT_EQ(strays,
+            (std::vector<std::pair<std::string, int>>{{"stray before", 2}, {"not a key", 9}}));
 
   // The first of a repeated key is the one delivered, and its line comes with it.
   ASSERT_TRUE(contents.FindEntry("main", "IMAGE"));

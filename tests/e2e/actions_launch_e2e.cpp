@@ -24,8 +24,7 @@ std::string Menu(const LauncherRun& run,
   const std::string font = "FONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=FFFFFF\n";
   std::string ini = "[MAIN]\nIMAGE=" + (run.Folder() / "plain.bmp").string() +
                     "\nWIDTH=400\nHEIGHT=300\nICON=" + (run.Folder() / "icon.ico").string() +
-                    "\nTITLE=Actions\n" +
-                    "[TITLE]\nTEXT=Actions\nLEFT=10\nTOP=5\n" + font +
+                    "\nTITLE=Actions\n" + "[TITLE]\nTEXT=Actions\nLEFT=10\nTOP=5\n" + font +
                     "[BROWSE]\nLEFT=250\nTOP=250\n" + font + "[EXIT]\nLEFT=330\nTOP=250\n" + font;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ini += "[SETUP" + std::to_string(i + 1) + "]\nCAPTION=" + entries[i].first +
@@ -68,8 +67,8 @@ class Actions : public ::testing::Test {
 
 TEST_F(Actions, AProgramStartsInTheLaunchersCurrentDirectoryWithNoArguments) {
   const fs::path log = run.Folder() / "script.log";
-  const std::string record = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" \"$(pwd -P)\" \"$MARK\" > '" +
-                             log.string() + "'\n";
+  const std::string record =
+      "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" \"$(pwd -P)\" \"$MARK\" > '" + log.string() + "'\n";
   run.WriteFile("start here/my script.sh", record, true);
   // The same name beside the executable must not be what runs.
   run.WriteFile("my script.sh", "#!/bin/sh\necho beside-the-executable > '" + log.string() + "'\n",
@@ -82,8 +81,8 @@ TEST_F(Actions, AProgramStartsInTheLaunchersCurrentDirectoryWithNoArguments) {
   ASSERT_TRUE(PollUntil([&] { return Slurp(log).find('\n') != std::string::npos; }));
   XSession::Settle(50);
   // A bare name is started as a path, so no interpreter can read it as an option.
-  EXPECT_EQ(Slurp(log), "./my script.sh\n0\n" + fs::canonical(run.Folder() / "start here").string() +
-                            "\ninherited\n");
+  EXPECT_EQ(Slurp(log), "./my script.sh\n0\n" +
+                            fs::canonical(run.Folder() / "start here").string() + "\ninherited\n");
   EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
   EXPECT_TRUE(run.Running());
 }
@@ -122,8 +121,9 @@ TEST_F(Actions, LinuxTakesItsOwnTargetAndLeavesOutAnEntryWithAnEmptyOne) {
   run.WriteFile("setup.exe", "MZ");
   run.WriteFile("install.sh", "#!/bin/sh\necho linux >> '" + log.string() + "'\n", true);
   run.WriteFile("windows.sh", "#!/bin/sh\necho windows-only >> '" + log.string() + "'\n", true);
-  run.WriteIni(Menu(run, {{"Install", "setup.exe\nEXE-LINUX=" + (run.Folder() / "install.sh").string()},
-                          {"Hidden", (run.Folder() / "windows.sh").string() + "\nEXE-LINUX="}}));
+  run.WriteIni(
+      Menu(run, {{"Install", "setup.exe\nEXE-LINUX=" + (run.Folder() / "install.sh").string()},
+                 {"Hidden", (run.Folder() / "windows.sh").string() + "\nEXE-LINUX="}}));
   Window launcher = Start(run.HandlerEnvironment());
   ASSERT_NE(launcher, 0u);
 
@@ -175,10 +175,10 @@ TEST_F(Actions, AMissingTargetBringsOneErrorBoxPerClickAndTheLauncherRunsOn) {
 
 TEST_F(Actions, ExitEndsWithCodeZeroWhileAStartedProgramRunsOn) {
   const fs::path started = run.Folder() / "started", finished = run.Folder() / "finished";
-  run.WriteFile("slow.sh",
-                "#!/bin/sh\ntouch '" + started.string() + "'\nsleep 1\ntouch '" +
-                    finished.string() + "'\n",
-                true);
+  run.WriteFile(
+      "slow.sh",
+      "#!/bin/sh\ntouch '" + started.string() + "'\nsleep 1\ntouch '" + finished.string() + "'\n",
+      true);
   run.WriteIni(Menu(run, {{"Slow", "slow.sh"}}));
   Window launcher = Start();
   ASSERT_NE(launcher, 0u);

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,30 +86,30 @@ bool Matches(const std::string& pattern, const std::string& text) {
 // A menu with no fault: a 200 by 100 picture keyed magenta (its bottom-left pixel) with a
 // keyed block at the top right, an icon, the three designed labels and one entry.
 const char kCleanMenu[] =
-    "[MAIN]\n"                   // 1
-    "IMAGE=back.bmp\n"           // 2
-    "WIDTH=200\n"                // 3
-    "HEIGHT=100\n"               // 4
-    "ICON=icon.ico\n"            // 5
-    "TITLE=Menu\n"               // 6
-    "[TITLE]\n"                  // 7
-    "TEXT=Title\n"               // 8
-    "LEFT=10\n"                  // 9
-    "TOP=5\n"                    // 10
-    "FONT-NAME=DejaVu Sans\n"    // 11
-    "FONT-SIZE=8\n"              // 12
-    "FONT-COLOR=FFFFFF\n"        // 13
-    "[BROWSE]\n"                 // 14
-    "LEFT=100\n"                 // 15
-    "TOP=70\n"                   // 16
-    "[EXIT]\n"                   // 17
-    "LEFT=150\n"                 // 18
-    "TOP=70\n"                   // 19
-    "[SETUP1]\n"                 // 20
-    "CAPTION=One\n"              // 21
-    "EXE=one.txt\n"              // 22
-    "LEFT=10\n"                  // 23
-    "TOP=30\n";                  // 24
+    "[MAIN]\n"                 // 1
+    "IMAGE=back.bmp\n"         // 2
+    "WIDTH=200\n"              // 3
+    "HEIGHT=100\n"             // 4
+    "ICON=icon.ico\n"          // 5
+    "TITLE=Menu\n"             // 6
+    "[TITLE]\n"                // 7
+    "TEXT=Title\n"             // 8
+    "LEFT=10\n"                // 9
+    "TOP=5\n"                  // 10
+    "FONT-NAME=DejaVu Sans\n"  // 11
+    "FONT-SIZE=8\n"            // 12
+    "FONT-COLOR=FFFFFF\n"      // 13
+    "[BROWSE]\n"               // 14
+    "LEFT=100\n"               // 15
+    "TOP=70\n"                 // 16
+    "[EXIT]\n"                 // 17
+    "LEFT=150\n"               // 18
+    "TOP=70\n"                 // 19
+    "[SETUP1]\n"               // 20
+    "CAPTION=One\n"            // 21
+    "EXE=one.txt\n"            // 22
+    "LEFT=10\n"                // 23
+    "TOP=30\n";                // 24
 
 Pixels Background(bool stray_key_pixels) {
   Pixels picture(200, 100, 0x204080);
@@ -127,13 +127,15 @@ Pixels Background(bool stray_key_pixels) {
 
 void WriteCleanFiles(LauncherRun& run, bool stray_key_pixels = false) {
   run.WriteFile("back.bmp", shaped::BmpFile(Background(stray_key_pixels)));
-  run.WriteFile("icon.ico", shaped::IcoFile(Pixels(16, 16, 0x00C000),
-                                            std::vector<std::uint8_t>(256, 1)));
+  run.WriteFile("icon.ico",
+                shaped::IcoFile(Pixels(16, 16, 0x00C000), std::vector<std::uint8_t>(256, 1)));
   run.WriteFile("one.sh", "#!/bin/sh\n", true);
   run.WriteFile("one.txt", "read me\n");
   run.WriteFile("setup.exe", "MZ");
   run.WriteFile("sub/run", "#!/bin/sh\n");
-  run.WriteFile("sub/elf", "\x7f" "ELF");
+  run.WriteFile("sub/elf",
+                "\x7f"
+                "ELF");
   run.WriteFile("sub/two.txt", "read me too\n");
 }
 
@@ -185,8 +187,8 @@ TEST_P(FaultyMenuTest, ReportsTheFaultOnItsLine) {
     if (auto at = pattern.find("{dir}"); at != std::string::npos) {
       pattern.replace(at, 5, fs::canonical(run.Folder()).string());
     }
-    EXPECT_TRUE(Matches(pattern, lines[i])) << "line " << i + 1 << ": " << lines[i]
-                                            << "\n expected: " << pattern;
+    EXPECT_TRUE(Matches(pattern, lines[i]))
+        << "line " << i + 1 << ": " << lines[i] << "\n expected: " << pattern;
   }
   EXPECT_EQ(result.status, c.status);
 }
@@ -194,14 +196,16 @@ TEST_P(FaultyMenuTest, ReportsTheFaultOnItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     OneFaultEach, FaultyMenuTest,
     ::testing::Values(
-        FaultCase{"PictureFails", Edited({{2, "IMAGE=none.bmp"}}),
+        FaultCase{"PictureFails",
+                  Edited({{2, "IMAGE=none.bmp"}}),
                   {"dubrel.ini:2: error: the picture does not load (Cannot open file "
                    "\"{dir}/none.bmp\". No such file or directory): the set-up stops here, so "
                    "the window size, the icon, the title, the title label, Browse, Exit and 1 "
                    "setup entry are never applied",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"NoPicture", Edited({{2, "IMAGE="}}),
+        FaultCase{"NoPicture",
+                  Edited({{2, "IMAGE="}}),
                   {"dubrel.ini:2: error: the picture does not load (*): the set-up stops here, so "
                    "the window size, the icon, the title, the title label, Browse, Exit and 1 "
                    "setup entry are never applied",
@@ -209,35 +213,41 @@ INSTANTIATE_TEST_SUITE_P(
                    "without a picture",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"IconFails", Edited({{5, "ICON=one.sh"}}),
+        FaultCase{"IconFails",
+                  Edited({{5, "ICON=one.sh"}}),
                   {"dubrel.ini:5: error: the icon does not load (*): the set-up stops here, so "
                    "the title, the title label, Browse, Exit and 1 setup entry are never applied",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"TargetMissing", Edited({{22, "EXE=two.txt"}}),
+        FaultCase{"TargetMissing",
+                  Edited({{22, "EXE=two.txt"}}),
                   {"dubrel.ini:22: error: the target \"two.txt\" does not exist: a click on SETUP1 "
                    "fails",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"TargetEmpty", Edited({{22, "EXE="}}),
+        FaultCase{"TargetEmpty",
+                  Edited({{22, "EXE="}}),
                   {"dubrel.ini:22: error: EXE is empty: a click on the entry fails",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"TargetOnlyCaseBlindWithBackslash", Edited({{22, "EXE=SUB\\Two.TXT"}}),
+        FaultCase{"TargetOnlyCaseBlindWithBackslash",
+                  Edited({{22, "EXE=SUB\\Two.TXT"}}),
                   {"dubrel.ini:22: warning: EXE \"SUB\\Two.TXT\" names a file only when letter "
                    "case is ignored or \"\\\" read as \"/\"",
                    "dubrel.ini:22: note: the launcher falls back to \"sub/two.txt\"; tools that "
                    "match case exactly will not find it",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"WindowsProgramOnly", Edited({{22, "EXE=setup.exe"}}),
+        FaultCase{"WindowsProgramOnly",
+                  Edited({{22, "EXE=setup.exe"}}),
                   {"dubrel.ini:22: warning: \"setup.exe\" is a Windows program: on Linux a "
                    "click on SETUP1 does not run it",
                    "dubrel.ini:22: note: give SETUP1 an EXE-LINUX, or an empty EXE-LINUX to "
                    "leave the entry out on Linux",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"LinuxProgramOnly", Edited({{22, "EXE=one.sh"}}),
+        FaultCase{"LinuxProgramOnly",
+                  Edited({{22, "EXE=one.sh"}}),
                   {"dubrel.ini:22: warning: \"one.sh\" is a Linux program: on Windows a click "
                    "on SETUP1 does not run it",
                    "dubrel.ini:22: note: give SETUP1 an EXE-WINDOWS, or an empty EXE-WINDOWS "
@@ -245,19 +255,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
         // Known by its first bytes, with no extension to tell; EXE still serves Linux alone.
-        FaultCase{"LinuxProgramForWindows",
-                  Edited({{22, "EXE=sub/run"}}, "EXE-LINUX=one.sh\n") +
-                      "[SETUP2]\nEXE=sub/elf\nTOP=60\n",
-                  {"dubrel.ini:22: warning: \"sub/run\" is a Linux program: on Windows a click "
-                   "on SETUP1 does not run it",
-                   "dubrel.ini:22: note: give SETUP1 an EXE-WINDOWS, or an empty EXE-WINDOWS "
-                   "to leave the entry out on Windows",
-                   "dubrel.ini:27: warning: \"sub/elf\" is a Linux program: on Windows a click "
-                   "on SETUP2 does not run it",
-                   "dubrel.ini:27: note: give SETUP2 an EXE-WINDOWS, or an empty EXE-WINDOWS "
-                   "to leave the entry out on Windows",
-                   "dubrel.ini: 0 errors, 2 warnings"},
-                  0},
+        FaultCase{
+            "LinuxProgramForWindows",
+            Edited({{22, "EXE=sub/run"}}, "EXE-LINUX=one.sh\n") + "[SETUP2]\nEXE=sub/elf\nTOP=60\n",
+            {"dubrel.ini:22: warning: \"sub/run\" is a Linux program: on Windows a click "
+             "on SETUP1 does not run it",
+             "dubrel.ini:22: note: give SETUP1 an EXE-WINDOWS, or an empty EXE-WINDOWS "
+             "to leave the entry out on Windows",
+             "dubrel.ini:27: warning: \"sub/elf\" is a Linux program: on Windows a click "
+             "on SETUP2 does not run it",
+             "dubrel.ini:27: note: give SETUP2 an EXE-WINDOWS, or an empty EXE-WINDOWS "
+             "to leave the entry out on Windows",
+             "dubrel.ini: 0 errors, 2 warnings"},
+            0},
         // Each system's own target, one left out on Linux, and the other system's names that
         // only its own PATH or disks hold.
         FaultCase{"TargetPerSystem",
@@ -274,24 +284,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "click on SETUP1 fails on Windows",
                    "dubrel.ini: 2 errors, 0 warnings"},
                   1},
-        FaultCase{"PictureOnlyCaseBlind", Edited({{2, "IMAGE=Back.BMP"}}),
+        FaultCase{"PictureOnlyCaseBlind",
+                  Edited({{2, "IMAGE=Back.BMP"}}),
                   {"dubrel.ini:2: warning: IMAGE \"Back.BMP\" names a file only when letter case "
                    "is ignored or \"\\\" read as \"/\"",
                    "dubrel.ini:2: note: the launcher falls back to \"back.bmp\"; tools that match "
                    "case exactly will not find it",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"MisspeltKey", Edited({{13, "FONT-COLOUR=FFFFFF"}}),
+        FaultCase{"MisspeltKey",
+                  Edited({{13, "FONT-COLOUR=FFFFFF"}}),
                   {"dubrel.ini:13: warning: unknown key FONT-COLOUR in [TITLE]: did you mean "
                    "FONT-COLOR?",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"KeyOfAnotherSection", Edited({{13, "FLY-COLOR=FFFFFF"}}),
+        FaultCase{"KeyOfAnotherSection",
+                  Edited({{13, "FLY-COLOR=FFFFFF"}}),
                   {"dubrel.ini:13: warning: FLY-COLOR is not read in [TITLE], only in BROWSE, "
                    "EXIT and SETUPn",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"MisspeltSection", kCleanMenu + std::string("[SETUP 2]\nCAPTION=x\n"),
+        FaultCase{"MisspeltSection",
+                  kCleanMenu + std::string("[SETUP 2]\nCAPTION=x\n"),
                   {"dubrel.ini:25: warning: unknown section [SETUP 2]: did you mean [SETUP2]?",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
@@ -305,78 +319,94 @@ INSTANTIATE_TEST_SUITE_P(
                   {"dubrel.ini:26: warning: SETUP3 and after are never read: SETUP2 has no key",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"IntegerWithUnit", Edited({{24, "TOP=30px"}}),
+        FaultCase{"IntegerWithUnit",
+                  Edited({{24, "TOP=30px"}}),
                   {"dubrel.ini:23: warning: SETUP1 overlaps the title label (line 9): SETUP1 is "
                    "drawn on top and takes the clicks",
                    "dubrel.ini:24: warning: TOP=30px is not an integer: it becomes the default 0",
                    "dubrel.ini: 0 errors, 2 warnings"},
                   0},
-        FaultCase{"ColourWithHash", Edited({{13, "FONT-COLOR=#FF8000"}}),
+        FaultCase{"ColourWithHash",
+                  Edited({{13, "FONT-COLOR=#FF8000"}}),
                   {"dubrel.ini:13: warning: FONT-COLOR=#FF8000 is not a colour RRGGBB: it "
                    "becomes 000000",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"StyleWord", Edited({{13, "FONT-STYLE=bold"}}),
+        FaultCase{"StyleWord",
+                  Edited({{13, "FONT-STYLE=bold"}}),
                   {"dubrel.ini:13: warning: FONT-STYLE=bold: only the letters B, I and U count, "
                    "so it becomes B",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"TextStyleOutOfRange", kCleanMenu + std::string("STYLE=259\nSHADOW-DEPTH=4\n"
-                                                                  "STYLE=4\n"),
+        FaultCase{"TextStyleOutOfRange",
+                  kCleanMenu + std::string("STYLE=259\nSHADOW-DEPTH=4\n"
+                                           "STYLE=4\n"),
                   {"dubrel.ini:25: warning: STYLE=259: only its low 8 bits count, so it acts as 3",
                    "dubrel.ini:27: warning: STYLE is repeated in [SETUP1]: the first, on line 25, "
                    "wins",
                    "dubrel.ini: 0 errors, 2 warnings"},
                   0},
-        FaultCase{"NoExitSection", Edited({{17, ";"}, {18, ";"}, {19, ";"}}),
-                  {"dubrel.ini: warning: there is no [EXIT] with a key: Exit stands at 0,0 in black",
-                   "dubrel.ini:9: warning: the title label overlaps Exit: the title label is drawn "
-                   "on top and takes the clicks",
-                   "dubrel.ini: 0 errors, 2 warnings"},
-                  0},
-        FaultCase{"ZeroWidth", Edited({{3, "WIDTH=0"}}),
+        FaultCase{
+            "NoExitSection",
+            Edited({{17, ";"}, {18, ";"}, {19, ";"}}),
+            {"dubrel.ini: warning: there is no [EXIT] with a key: Exit stands at 0,0 in black",
+             "dubrel.ini:9: warning: the title label overlaps Exit: the title label is drawn "
+             "on top and takes the clicks",
+             "dubrel.ini: 0 errors, 2 warnings"},
+            0},
+        FaultCase{"ZeroWidth",
+                  Edited({{3, "WIDTH=0"}}),
                   {"dubrel.ini:3: error: WIDTH=0: the window is 0 pixels wide, so the launcher "
                    "shows only the error box \"the menu's window has no size\"",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"WidthWithUnit", Edited({{3, "WIDTH=400px"}}),
+        FaultCase{"WidthWithUnit",
+                  Edited({{3, "WIDTH=400px"}}),
                   {"dubrel.ini:3: error: WIDTH=400px is not an integer: the window is 0 pixels "
                    "wide, so the launcher shows only the error box \"the menu's window has no "
                    "size\"",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"NoHeight", Edited({{4, ";"}}),
+        FaultCase{"NoHeight",
+                  Edited({{4, ";"}}),
                   {"dubrel.ini:1: error: MAIN has no HEIGHT: the window is 0 pixels tall, so the "
                    "launcher shows only the error box \"the menu's window has no size\"",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
-        FaultCase{"LabelOutsideTheWindow", Edited({{23, "LEFT=300"}}),
+        FaultCase{"LabelOutsideTheWindow",
+                  Edited({{23, "LEFT=300"}}),
                   {"dubrel.ini:23: warning: SETUP1 lies outside the 200 by 100 window (300,30 to "
                    "*): it cannot be seen or clicked",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"LabelOutsideTheOutline", Edited({{23, "LEFT=160"}, {24, "TOP=10"}}),
+        FaultCase{"LabelOutsideTheOutline",
+                  Edited({{23, "LEFT=160"}, {24, "TOP=10"}}),
                   {"dubrel.ini:23: warning: SETUP1 lies wholly outside the picture's outline "
                    "(160,10 to *): it cannot be seen or clicked",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"CaptionClipped", Edited({{23, "LEFT=190"}}),
+        FaultCase{"CaptionClipped",
+                  Edited({{23, "LEFT=190"}}),
                   {"dubrel.ini:23: warning: SETUP1's caption is clipped by the window's edge "
                    "(190,30 to *)",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"FaceNotInstalled", Edited({{11, "FONT-NAME=No Such Face"}}),
+        FaultCase{"FaceNotInstalled",
+                  Edited({{11, "FONT-NAME=No Such Face"}}),
                   {"dubrel.ini:11: warning: the face \"No Such Face\" is not installed: it is "
                    "drawn as \"*\"",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0},
-        FaultCase{"StrayKeyPixels", kCleanMenu,
+        FaultCase{"StrayKeyPixels",
+                  kCleanMenu,
                   {"dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands "
                    "inside the picture in 3 spots of at most 4 pixels, the first at 50,50: each "
                    "is a hole in the window",
                    "dubrel.ini: 0 errors, 1 warning"},
-                  0, true},
-        FaultCase{"StrayLine", kCleanMenu + std::string("LEFT 20\n"),
+                  0,
+                  true},
+        FaultCase{"StrayLine",
+                  kCleanMenu + std::string("LEFT 20\n"),
                   {"dubrel.ini:25: warning: neither a heading nor NAME=VALUE: the line is ignored",
                    "dubrel.ini: 0 errors, 1 warning"},
                   0}),
@@ -395,15 +425,19 @@ TEST(CheckTest, OverlapsAreReportedOncePerLabelAndSummarised) {
   CheckRun result = RunCheck(run.Folder(), {"."});
   std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 12u) << result.out;
-  EXPECT_EQ(lines[0], "dubrel.ini:28: warning: SETUP2 overlaps SETUP1 (line 23): SETUP2 is drawn "
-                      "on top and takes the clicks");
-  EXPECT_EQ(lines[2], "dubrel.ini:38: warning: SETUP4 overlaps SETUP1 (line 23), SETUP2 (line 28) "
-                      "and SETUP3 (line 33): SETUP4 is drawn on top and takes the clicks");
-  EXPECT_EQ(lines[9], "dubrel.ini:73: warning: SETUP11 overlaps SETUP1 (line 23), SETUP2 (line "
-                      "28), SETUP3 (line 33) and 7 more: SETUP11 is drawn on top and takes the "
-                      "clicks");
-  EXPECT_EQ(lines[10], "dubrel.ini:78: warning: and 29 more labels from SETUP12 on overlap labels "
-                       "drawn before them");
+  EXPECT_EQ(lines[0],
+            "dubrel.ini:28: warning: SETUP2 overlaps SETUP1 (line 23): SETUP2 is drawn "
+            "on top and takes the clicks");
+  EXPECT_EQ(lines[2],
+            "dubrel.ini:38: warning: SETUP4 overlaps SETUP1 (line 23), SETUP2 (line 28) "
+            "and SETUP3 (line 33): SETUP4 is drawn on top and takes the clicks");
+  EXPECT_EQ(lines[9],
+            "dubrel.ini:73: warning: SETUP11 overlaps SETUP1 (line 23), SETUP2 (line "
+            "28), SETUP3 (line 33) and 7 more: SETUP11 is drawn on top and takes the "
+            "clicks");
+  EXPECT_EQ(lines[10],
+            "dubrel.ini:78: warning: and 29 more labels from SETUP12 on overlap labels "
+            "drawn before them");
   EXPECT_EQ(lines[11], "dubrel.ini: 0 errors, 11 warnings");
 }
 
@@ -443,7 +477,8 @@ const char kEveryFaultMenu[] =
 INSTANTIATE_TEST_SUITE_P(
     All, FaultyMenuTest,
     ::testing::Values(FaultCase{
-        "EveryFaultAtOnce", kEveryFaultMenu,
+        "EveryFaultAtOnce",
+        kEveryFaultMenu,
         {"dubrel.ini:1: warning: MAIN has no TITLE: the task bar shows the program with no title",
          "dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands inside the "
          "picture in 3 spots of at most 4 pixels, the first at 50,50: each is a hole in the "
@@ -467,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
          "dubrel.ini:29: warning: SETUP3 and after are never read: SETUP2 is missing",
          "dubrel.ini:31: warning: neither a heading nor NAME=VALUE: the line is ignored",
          "dubrel.ini: 1 error, 14 warnings"},
-        1, true}),
+        1,
+        true}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckTest, MissingMenuFileIsAnError) {
@@ -475,8 +511,9 @@ TEST(CheckTest, MissingMenuFileIsAnError) {
   CheckRun result = RunCheck(run.Folder(), {"."});
   std::vector<std::string> lines = Lines(result.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "dubrel.ini: error: cannot read ./dubrel.ini: No such file or "
-                           "directory; every key reads as missing");
+  EXPECT_EQ(lines.front(),
+            "dubrel.ini: error: cannot read ./dubrel.ini: No such file or "
+            "directory; every key reads as missing");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -512,7 +549,9 @@ TEST(CheckTest, TextOutputShowsControlCharactersAsEscapes) {
   WriteCleanFiles(run);
   const std::string folder = "menu\xff";
   run.WriteFile(folder + "/dubrel.ini",
-                Edited({{22, "EXE=\x1b]52;c;aGk=\x07\x1b]0;t\x1b\\\x1b[2J\b\xc2\x9b" "1m\x7f.sh"}}));
+                Edited({{22,
+                         "EXE=\x1b]52;c;aGk=\x07\x1b]0;t\x1b\\\x1b[2J\b\xc2\x9b"
+                         "1m\x7f.sh"}}));
   for (const char* locale : {"C.UTF-8", "C"}) {
     CheckRun result = RunCheck(run.Folder(), {"--from", ".", folder}, locale);
     std::vector<std::string> lines = Lines(result.out);
@@ -520,8 +559,10 @@ TEST(CheckTest, TextOutputShowsControlCharactersAsEscapes) {
     const std::string shown_folder = locale == "C"s ? "menu\xef\xbf\xbd" : "menu\\xff";
     EXPECT_EQ(lines[0], shown_folder +
                             "/dubrel.ini:22: error: the target \"\\x1b]52;c;aGk=\\x07\\x1b]0;t"
-                            "\\x1b\\\\x1b[2J\\x08\\x9b" "1m\\x7f.sh\" does not exist: a click on "
-                            "SETUP1 fails") << locale;
+                            "\\x1b\\\\x1b[2J\\x08\\x9b"
+                            "1m\\x7f.sh\" does not exist: a click on "
+                            "SETUP1 fails")
+        << locale;
     EXPECT_EQ(lines[1], shown_folder + "/dubrel.ini: 1 error, 0 warnings") << locale;
   }
 }
@@ -613,8 +654,8 @@ TEST(CheckRenderTest, ShowsTheWindowTransparentOutsideItsOutline) {
   PngImage image = Render(run, {});
   ASSERT_EQ(image.width, 200);
   ASSERT_EQ(image.height, 100);
-  EXPECT_EQ(image.At(0, 99), 0u);     // the key colour's corner
-  EXPECT_EQ(image.At(180, 20), 0u);   // the keyed block
+  EXPECT_EQ(image.At(0, 99), 0u);    // the key colour's corner
+  EXPECT_EQ(image.At(180, 20), 0u);  // the keyed block
   EXPECT_EQ(image.At(100, 50), 0xFF204080u);
   int white = 0;  // the title's glyphs
   for (int y = 5; y < 20; ++y) {

@@ -29,7 +29,8 @@ TEST(FirstPaint, EveryVisiblePixelOfTheExampleMenuIsPaintedExactlyOnce) {
     ASSERT_EQ(geometry.height, 440);
     const std::vector<std::uint8_t> visible =
         Coverage(x.ShapeRects(window, XSession::kBounding), geometry.width, geometry.height);
-    const std::vector<std::uint16_t> painted = counter.Counts(window, geometry.width, geometry.height);
+    const std::vector<std::uint16_t> painted =
+        counter.Counts(window, geometry.width, geometry.height);
     std::size_t unpainted = 0, repainted = 0, outside = 0, shown = 0;
     for (std::size_t i = 0; i < visible.size(); ++i) {
       shown += visible[i];

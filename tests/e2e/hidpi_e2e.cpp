@@ -138,7 +138,8 @@ TEST_F(HiDpi, TheTitleIsInTheSamePlaceAndTwiceTheSize) {
 TEST_F(HiDpi, NoKeyColourShowsAt144) {
   const Shown& shown = At(144);
   ASSERT_NE(shown.window, 0u);
-  const std::uint32_t key = std::uint32_t(kKey.red) << 16 | std::uint32_t(kKey.green) << 8 | kKey.blue;
+  const std::uint32_t key =
+      std::uint32_t(kKey.red) << 16 | std::uint32_t(kKey.green) << 8 | kKey.blue;
   int visible = 0, keyed = 0;
   for (int y = 0; y < shown.geometry.height; ++y) {
     for (int x = 0; x < shown.geometry.width; ++x) {

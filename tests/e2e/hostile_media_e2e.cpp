@@ -45,9 +45,10 @@ std::string FrameFillingMetafile() {
   const std::uint32_t total = 88 + std::uint32_t(records.size()) + 20;
   // Header: bounds, a frame in hundredths of a millimetre on a device of 10 pixels per
   // millimetre, the signature, sizes, and the reference device.
-  for (std::uint32_t v : {1u, 88u, 0u, 0u, kSide, kSide, 0u, 0u, kSide * 10, kSide * 10,
-                          0x464D4520u, 0x10000u, total, kRecords + 2, 1u, 0u, 0u, 0u, 10000u,
-                          10000u, 1000u, 1000u}) {
+  for (std::uint32_t v :
+       {1u,         88u,        0u,          0u,       kSide, kSide,        0u, 0u,
+        kSide * 10, kSide * 10, 0x464D4520u, 0x10000u, total, kRecords + 2, 1u, 0u,
+        0u,         0u,         10000u,      10000u,   1000u, 1000u}) {
     PutU32(file, v);
   }
   file += records;
@@ -59,8 +60,9 @@ std::string FrameFillingMetafile() {
 std::string IconOfOneHugeImageListedOften(const fs::path& scratch) {
   constexpr int kSide = 4096, kEntries = 20;
   const fs::path png = scratch / "huge.png";
-  EXPECT_TRUE(WritePng(png.string(), std::vector<std::uint32_t>(std::size_t(kSide) * kSide, 0x336699),
-                       kSide, kSide));
+  EXPECT_TRUE(WritePng(png.string(),
+                       std::vector<std::uint32_t>(std::size_t(kSide) * kSide, 0x336699), kSide,
+                       kSide));
   std::ifstream in(png, std::ios::binary);
   const std::string image{std::istreambuf_iterator<char>(in), {}};
   fs::remove(png);
@@ -76,18 +78,20 @@ std::string IconOfOneHugeImageListedOften(const fs::path& scratch) {
   return file + image;
 }
 
-std::string PlainBitmap() { return shaped::BmpFile(shaped::Pixels(kMenuWidth, kMenuHeight, 0x406080)); }
+std::string PlainBitmap() {
+  return shaped::BmpFile(shaped::Pixels(kMenuWidth, kMenuHeight, 0x406080));
+}
 
 // MAIN as given; an Exit entry where a click finds it once the set-up gets that far.
 std::string Menu(const std::string& main_keys) {
-  return "[MAIN]\n" + main_keys + "TITLE=Hostile\n[TITLE]\nSTYLE=3\n[EXIT]\nLEFT=" +
-         std::to_string(kConfiguredExit) + "\nTOP=" + std::to_string(kConfiguredExit) +
-         "\nFONT-NAME=DejaVu Sans\nFONT-SIZE=14\n";
+  return "[MAIN]\n" + main_keys +
+         "TITLE=Hostile\n[TITLE]\nSTYLE=3\n[EXIT]\nLEFT=" + std::to_string(kConfiguredExit) +
+         "\nTOP=" + std::to_string(kConfiguredExit) + "\nFONT-NAME=DejaVu Sans\nFONT-SIZE=14\n";
 }
 
 std::string PictureMenu(const std::string& image, const std::string& icon = "icon.ico") {
-  return Menu("IMAGE=" + image + "\nWIDTH=" + std::to_string(kMenuWidth) + "\nHEIGHT=" +
-              std::to_string(kMenuHeight) + "\nICON=" + icon + "\n");
+  return Menu("IMAGE=" + image + "\nWIDTH=" + std::to_string(kMenuWidth) +
+              "\nHEIGHT=" + std::to_string(kMenuHeight) + "\nICON=" + icon + "\n");
 }
 
 void MakeFifo(LauncherRun& run, const std::string& name) {
@@ -198,8 +202,7 @@ std::vector<HostileCase> Cases() {
        },
        Boxes::One},
       // Read as far as 16 MiB of NUL bytes: no keys, so the picture's path is empty.
-      {"SparseGigabyteAsMenu", [](LauncherRun& run) { MakeSparse(run, "dubrel.ini"); },
-       Boxes::One},
+      {"SparseGigabyteAsMenu", [](LauncherRun& run) { MakeSparse(run, "dubrel.ini"); }, Boxes::One},
       {"IconListingOneHugeImageOften",
        [](LauncherRun& run) {
          run.WriteFile("back.bmp", PlainBitmap());
@@ -240,11 +243,10 @@ std::vector<HostileCase> Cases() {
   std::error_code missing;
   fs::directory_iterator icons(DUBREL_CORPUS_DIR "/broken/ico", missing);
   if (missing) {
-    cases.push_back({"BrokenIcons",
-                     [](LauncherRun&) {
-                       GTEST_SKIP() << "picture corpus not found at " DUBREL_CORPUS_DIR;
-                     },
-                     Boxes::AtMostOne});
+    cases.push_back(
+        {"BrokenIcons",
+         [](LauncherRun&) { GTEST_SKIP() << "picture corpus not found at " DUBREL_CORPUS_DIR; },
+         Boxes::AtMostOne});
   }
   for (const auto& entry : icons) {
     std::string stem = entry.path().stem().string();
@@ -323,8 +325,8 @@ TEST_P(HostileMedium, ShowsTheWindowOrOneErrorBoxAtOnceAndExitEndsIt) {
   }
   ASSERT_TRUE(code.has_value()) << "Exit did not end the launcher";
   EXPECT_EQ(*code, 0);
-  std::printf("[ figure   ] %-44s window after %4ld ms, peak %6ld KB\n", c.name.c_str(),
-              shown_ms, peak_kilobytes.value_or(-1));
+  std::printf("[ figure   ] %-44s window after %4ld ms, peak %6ld KB\n", c.name.c_str(), shown_ms,
+              peak_kilobytes.value_or(-1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileMedium, ::testing::ValuesIn(Cases()),
@@ -339,9 +341,9 @@ TEST(HostileMedium, AWindowDestroyedFromOutsideEndsTheLauncherAsACloseWould) {
   Window launcher = shaped::StartLauncher(x, run);
   ASSERT_NE(launcher, 0u);
   XSession::Settle(200);
-  ASSERT_EQ(std::system(("DISPLAY=" + x.DisplayName() + " xdotool windowclose " +
-                         std::to_string(launcher))
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("DISPLAY=" + x.DisplayName() + " xdotool windowclose " + std::to_string(launcher))
+                    .c_str()),
             0);
   const std::optional<int> code = run.WaitForExit(3000);
   ASSERT_TRUE(code.has_value()) << "the launcher kept running without its window";

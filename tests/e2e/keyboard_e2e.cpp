@@ -22,7 +22,8 @@ class Keyboard : public ::testing::Test {
   void SetUp() override {
     run.WriteFile("plain.bmp", PlainBitmap(400, 300, kPicture, {0, 0, 0}));
     run.CopyFile(DUBREL_EXAMPLES_DIR "/icon.ico", "icon.ico");
-    const std::string font = "FONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=FFFFFF\nFLY-COLOR=FF0000\n";
+    const std::string font =
+        "FONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=FFFFFF\nFLY-COLOR=FF0000\n";
     std::string ini = "[MAIN]\nIMAGE=" + (run.Folder() / "plain.bmp").string() +
                       "\nWIDTH=400\nHEIGHT=300\nICON=" + (run.Folder() / "icon.ico").string() +
                       "\nTITLE=Keys\n[BROWSE]\nLEFT=250\nTOP=250\n" + font +
@@ -31,7 +32,8 @@ class Keyboard : public ::testing::Test {
       const std::string n = std::to_string(i + 1);
       run.WriteFile("entry" + n + ".sh", "#!/bin/sh\necho " + n + " >> '" + Log().string() + "'\n",
                     true);
-      ini += "[SETUP" + n + "]\nCAPTION=Entry " + n + "\nEXE=" + (run.Folder() / ("entry" + n + ".sh")).string() +
+      ini += "[SETUP" + n + "]\nCAPTION=Entry " + n +
+             "\nEXE=" + (run.Folder() / ("entry" + n + ".sh")).string() +
              "\nLEFT=20\nTOP=" + std::to_string(50 + 50 * i) + "\n" + font;
     }
     run.WriteIni(ini);
@@ -48,8 +50,11 @@ class Keyboard : public ::testing::Test {
   // Which of the rows (the three entries, then Browse and Exit) shows the fly-by colour.
   std::vector<bool> Lit() {
     const Rect at = x.Geometry(launcher);
-    const Rect rows[] = {{20, 50, 150, 30}, {20, 100, 150, 30}, {20, 150, 150, 30},
-                         {250, 250, 70, 30}, {330, 250, 70, 30}};
+    const Rect rows[] = {{20, 50, 150, 30},
+                         {20, 100, 150, 30},
+                         {20, 150, 150, 30},
+                         {250, 250, 70, 30},
+                         {330, 250, 70, 30}};
     std::vector<bool> lit;
     for (const Rect& row : rows) {
       lit.push_back(ScreenArea::Read(x, Shifted(row, at.x, at.y)).Count(kFlyBy) > 0);
@@ -74,7 +79,7 @@ TEST_F(Keyboard, TheFocusWalksTheEntriesAndReturnOpensTheFocusedOne) {
   const struct {
     const char* key;
     int lit;
-  } steps[] = {{"Tab", 0}, {"Down", 1}, {"Tab", 2}, {"Tab", 3}, {"Tab", 4},
+  } steps[] = {{"Tab", 0}, {"Down", 1}, {"Tab", 2}, {"Tab", 3},  {"Tab", 4},
                {"Tab", 0}, {"Up", 4},   {"Up", 3},  {"Home", 0}, {"Down", 1}};
   for (const auto& step : steps) {
     x.Key(step.key);

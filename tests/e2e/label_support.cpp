@@ -17,7 +17,9 @@ namespace dubrel::e2e {
 
 namespace {
 
-std::uint32_t Packed(Rgb c) { return std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue; }
+std::uint32_t Packed(Rgb c) {
+  return std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
+}
 
 std::vector<std::string> Lines(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -29,9 +31,8 @@ std::vector<std::string> Lines(const std::filesystem::path& path) {
 }  // namespace
 
 std::string PlainBitmap(int width, int height, Rgb fill, Rgb key) {
-  const testing::TBytes file = testing::RgbBmpFile(width, height, [&](int x, int y) {
-    return Packed(x == 0 && y == height - 1 ? key : fill);
-  });
+  const testing::TBytes file = testing::RgbBmpFile(
+      width, height, [&](int x, int y) { return Packed(x == 0 && y == height - 1 ? key : fill); });
   return {file.begin(), file.end()};
 }
 
@@ -66,8 +67,8 @@ Window StartAndWaitForPaint(XSession& x, LauncherRun& run, Rgb colour, int x_in_
   Window window = x.WaitForWindow("dubrel");
   if (!window) return 0;
   const Rect at = x.Geometry(window);
-  const bool painted = PollUntil(
-      [&] { return x.ScreenPixel(at.x + x_in_window, at.y + y_in_window) == colour; });
+  const bool painted =
+      PollUntil([&] { return x.ScreenPixel(at.x + x_in_window, at.y + y_in_window) == colour; });
   return painted ? window : 0;
 }
 
@@ -103,8 +104,10 @@ std::optional<ShownCursor> CursorShown(XSession& x) {
   // Loaded at run time: the support library links no more X libraries than the rest need.
   static void* library = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
   if (!library) return std::nullopt;
-  auto query = reinterpret_cast<decltype(&XFixesQueryVersion)>(dlsym(library, "XFixesQueryVersion"));
-  auto image = reinterpret_cast<decltype(&XFixesGetCursorImage)>(dlsym(library, "XFixesGetCursorImage"));
+  auto query =
+      reinterpret_cast<decltype(&XFixesQueryVersion)>(dlsym(library, "XFixesQueryVersion"));
+  auto image =
+      reinterpret_cast<decltype(&XFixesGetCursorImage)>(dlsym(library, "XFixesGetCursorImage"));
   if (!query || !image) return std::nullopt;
   int major = 0, minor = 0;
   if (!query(x.display(), &major, &minor) || major < 2) return std::nullopt;

@@ -50,12 +50,13 @@ class Labels : public ::testing::Test {
   void WriteMenu(const std::string& entries) {
     const std::string far = "LEFT=4000\nTOP=4000\nFLY-COLOR=00FF00\n";
     run.WriteIni(std::string("[MAIN]\nIMAGE=plain.bmp\nWIDTH=400\nHEIGHT=300\nICON=icon.ico\n") +
-                 "TITLE=Labels\n[TITLE]\nTEXT=HIH\nLEFT=20\nTOP=20\n" + kLook +
-                 "[BROWSE]\n" + far + kLook + "[EXIT]\n" + far + kLook + entries);
+                 "TITLE=Labels\n[TITLE]\nTEXT=HIH\nLEFT=20\nTOP=20\n" + kLook + "[BROWSE]\n" + far +
+                 kLook + "[EXIT]\n" + far + kLook + entries);
   }
 
   void Start() {
-    launcher = StartAndWaitForPaint(x, run, kPicture, kBareX, kBareY, OrderedHandlerEnvironment(run));
+    launcher =
+        StartAndWaitForPaint(x, run, kPicture, kBareX, kBareY, OrderedHandlerEnvironment(run));
     ASSERT_NE(launcher, 0u) << "the launcher did not paint";
     origin = x.Geometry(launcher);
     // The labels come with the same paint as the picture, but give them a moment.
@@ -124,7 +125,7 @@ TEST_F(Labels, ACaptionNamingAFileOpensAfterTheTargetAndShowsVisitedUntilLeft) {
   x.Click(box.x + box.width / 2, box.y + box.height / 2);
   ASSERT_TRUE(PollUntil([&] { return OrderedOpens(run).size() >= 2; }));
   EXPECT_EQ(OrderedOpens(run), (std::vector<std::string>{(run.Folder() / "other.txt").string(),
-                                                          (run.Folder() / "readme.txt").string()}));
+                                                         (run.Folder() / "readme.txt").string()}));
   ASSERT_TRUE(PollUntil([&] { return Read(kCaptionEntryArea).InkBox(kPurple) == text; }))
       << "the caption did not turn purple";
   EXPECT_EQ(Read(kCaptionEntryArea).Count(kFly), 0);

@@ -30,8 +30,7 @@ LauncherRun::~LauncherRun() {
   }
 }
 
-void LauncherRun::WriteFile(const std::string& name, const std::string& contents,
-                            bool executable) {
+void LauncherRun::WriteFile(const std::string& name, const std::string& contents, bool executable) {
   const fs::path path = folder_.Write(name, contents);
   if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
@@ -106,8 +105,8 @@ std::vector<std::string> LauncherRun::HandlerEnvironment() {
                 " %U\nMimeType=text/plain;inode/directory;x-scheme-handler/https;"
                 "x-scheme-handler/http;\n");
   std::string defaults;
-  for (const char* type : {"text/plain", "inode/directory", "x-scheme-handler/https",
-                           "x-scheme-handler/http"}) {
+  for (const char* type :
+       {"text/plain", "inode/directory", "x-scheme-handler/https", "x-scheme-handler/http"}) {
     defaults += std::string(type) + "=record-open.desktop\n";
   }
   WriteFile("xdg/config/mimeapps.list", "[Default Applications]\n" + defaults);

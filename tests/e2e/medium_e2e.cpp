@@ -67,14 +67,17 @@ class Medium : public ::testing::Test {
     Write("setup/install.sh", "#!/bin/sh\npwd -P > '" + log.string() + "'\n");
     fs::permissions(medium_ / "setup/install.sh", fs::perms::owner_all);
     const std::string font = "FONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=FFFFFF\n";
-    Write("dubrel.ini", "[MAIN]\nIMAGE=PICS\\BACK.BMP\nWIDTH=360\nHEIGHT=240\nICON=Icon.ICO\n"
-                        "TITLE=From the medium\n"
-                        "[BROWSE]\nLEFT=200\nTOP=200\n" + font + "[EXIT]\nLEFT=280\nTOP=200\n" + font +
-                        "[SETUP1]\nCAPTION=Install\nEXE=.\\SETUP\\Install.sh\nLEFT=20\nTOP=40\n" + font);
+    Write("dubrel.ini",
+          "[MAIN]\nIMAGE=PICS\\BACK.BMP\nWIDTH=360\nHEIGHT=240\nICON=Icon.ICO\n"
+          "TITLE=From the medium\n"
+          "[BROWSE]\nLEFT=200\nTOP=200\n" +
+              font + "[EXIT]\nLEFT=280\nTOP=200\n" + font +
+              "[SETUP1]\nCAPTION=Install\nEXE=.\\SETUP\\Install.sh\nLEFT=20\nTOP=40\n" + font);
     fs::copy_file(DUBREL_EXAMPLES_DIR "/autorun.sh", medium_ / "autorun.sh");
     fs::copy_file(DUBREL_EXE, medium_ / "dubrel");
-    fs::permissions(medium_ / "dubrel",
-                    executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(medium_ / "dubrel", executable
+                                            ? fs::perms::owner_all
+                                            : fs::perms::owner_read | fs::perms::owner_write);
   }
   void Write(const std::string& name, const std::string& contents) {
     fs::create_directories((medium_ / name).parent_path());
@@ -104,7 +107,7 @@ class Medium : public ::testing::Test {
     if (!window) return 0;
     const Rect at = x_.Geometry(window);
     return PollUntil([&] { return x_.ScreenPixel(at.x + 100, at.y + 150) == kPicture; }) ? window
-                                                                                          : 0;
+                                                                                         : 0;
   }
   void ClickAt(Window launcher, int left, int top) {
     const Rect at = x_.Geometry(launcher);

@@ -62,7 +62,8 @@ class Pack : public ::testing::Test {
 
   std::string InAll() const { return "  in all (" + std::to_string(medium_files_) + " files): "; }
 
-  ProgramRun RunPack(const std::vector<std::string>& options, const std::vector<std::string>& env = {}) {
+  ProgramRun RunPack(const std::vector<std::string>& options,
+                     const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv{DUBREL_PACK_EXE, "--linux", DUBREL_EXE, "--windows",
                                   windows_exe_.string()};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -126,21 +127,24 @@ TEST_F(Pack, TheImageHasRockRidgeModesJolietNamesAndTheAutorunInfBytes) {
   for (const char* program : {"/dubrel", "/autorun.sh", "/setup/install.sh", "/setup/runtime.sh"}) {
     EXPECT_EQ(modes[program], "-rwxr-xr-x") << program;
   }
-  for (const char* file : {"/dubrel.exe", "/dubrel.ini", "/autorun.inf", "/icon.ico", "/readme.txt"}) {
+  for (const char* file :
+       {"/dubrel.exe", "/dubrel.ini", "/autorun.inf", "/icon.ico", "/readme.txt"}) {
     EXPECT_EQ(modes[file], "-rw-r--r--") << file;
   }
   EXPECT_EQ(modes["/setup"], "drwxr-xr-x");
 
   // Windows' view: the Joliet tree alone holds the same names, letter case kept.
   ProgramRun joliet = RunProgram({"osirrox", "-rockridge", "off", "-joliet", "on", "-indev",
-                                  iso.string(), "-find", "/", "-type", "f"}, work_.Path());
+                                  iso.string(), "-find", "/", "-type", "f"},
+                                 work_.Path());
   std::vector<std::string> names = Lines(joliet.out);
   for (const char* name : {"'/dubrel.ini'", "'/setup/install.sh'", "'/dubrel.exe'"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << joliet.out;
   }
 
   ProgramRun extract = RunProgram({"osirrox", "-indev", iso.string(), "-extract", "/autorun.inf",
-                                   (work_ / "autorun.inf").string()}, work_.Path());
+                                   (work_ / "autorun.inf").string()},
+                                  work_.Path());
   ASSERT_EQ(extract.status, 0) << extract.err;
   EXPECT_EQ(Slurp(work_ / "autorun.inf"), ExpectedExampleAutorunInf());
 
@@ -151,7 +155,8 @@ TEST_F(Pack, TheImageHasRockRidgeModesJolietNamesAndTheAutorunInfBytes) {
 TEST_F(Pack, SourceDateEpochMakesTheSameImageTwiceWithItsTimes) {
   const std::vector<std::string> epoch{"SOURCE_DATE_EPOCH=1700000000"};
   ASSERT_EQ(RunPack({"--iso", "first.iso"}, epoch).status, 0);
-  fs::last_write_time(menu_ / "readme.txt", fs::file_time_type::clock::now() - std::chrono::hours(5));
+  fs::last_write_time(menu_ / "readme.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(5));
   ASSERT_EQ(RunPack({"--iso", "second.iso"}, epoch).status, 0);
   EXPECT_EQ(Slurp(work_ / "first.iso"), Slurp(work_ / "second.iso"));
   ProgramRun pvd = RunProgram({"xorriso", "-indev", "first.iso", "-pvd_info"}, work_.Path());
@@ -161,14 +166,16 @@ TEST_F(Pack, SourceDateEpochMakesTheSameImageTwiceWithItsTimes) {
 }
 
 TEST_F(Pack, AMenuWithAnErrorMakesNothing) {
-  std::ofstream(menu_ / "dubrel.ini", std::ios::app) << "[SETUP5]\nCAPTION=Gone\nEXE=setup/gone.sh\n";
+  std::ofstream(menu_ / "dubrel.ini", std::ios::app)
+      << "[SETUP5]\nCAPTION=Gone\nEXE=setup/gone.sh\n";
   for (const std::vector<std::string>& output : {std::vector<std::string>{"--folder", "stick"},
-                                                std::vector<std::string>{"--iso", "disc.iso"}}) {
+                                                 std::vector<std::string>{"--iso", "disc.iso"}}) {
     ProgramRun run = RunPack(output);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("error: the target \"setup/gone.sh\" does not exist"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find(": 1 error, 0 warnings: nothing was made\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": 1 error, 0 warnings: nothing was made\n"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(work_ / output[1]));
   }
 }

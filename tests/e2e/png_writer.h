@@ -15,7 +15,9 @@ bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
 struct PngImage {
   int width = 0, height = 0;
   std::vector<std::uint32_t> argb;
-  std::uint32_t At(int x, int y) const { return argb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  std::uint32_t At(int x, int y) const {
+    return argb[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
 };
 PngImage ReadPng(const std::string& path);
 

@@ -42,9 +42,17 @@ void WriteExampleMenu(LauncherRun& run, const fs::path& launcher) {
 std::vector<std::string> InRoot(const std::string& root, const XSession& x, LauncherRun& run,
                                 const std::string& mount_options,
                                 const std::vector<std::string>& command) {
-  std::vector<std::string> all = {"unshare", "--mount", "--net", "--propagation", "private",
-                                  "sh", DUBREL_E2E_TOOLS_DIR "/in_root.sh", root,
-                                  x.DisplayName(), run.Folder().string(), mount_options};
+  std::vector<std::string> all = {"unshare",
+                                  "--mount",
+                                  "--net",
+                                  "--propagation",
+                                  "private",
+                                  "sh",
+                                  DUBREL_E2E_TOOLS_DIR "/in_root.sh",
+                                  root,
+                                  x.DisplayName(),
+                                  run.Folder().string(),
+                                  mount_options};
   all.insert(all.end(), command.begin(), command.end());
   return all;
 }
@@ -66,10 +74,12 @@ std::vector<std::uint32_t> SettledImage(XSession& x, Window window) {
 
 Window WaitForLauncher(XSession& x) {
   Window window = 0;
-  PollUntil([&] {
-    window = x.FindWindows("dubrel").empty() ? 0 : x.FindWindows("dubrel").front();
-    return window != 0 || !x.FindWindows("dubrel-error").empty();
-  }, 20000);
+  PollUntil(
+      [&] {
+        window = x.FindWindows("dubrel").empty() ? 0 : x.FindWindows("dubrel").front();
+        return window != 0 || !x.FindWindows("dubrel-error").empty();
+      },
+      20000);
   EXPECT_TRUE(x.FindWindows("dubrel-error").empty()) << "an error box showed";
   return window;
 }
@@ -139,9 +149,9 @@ TEST_F(PortableLauncher, DrawsTheExampleMenuOnDebian11ThisSystemAndDebian13AsThe
     const char* name;
     std::string root;  // empty: this system
   };
-  for (const TPlace& place : {TPlace{"Debian 11", Variable("DUBREL_DEBIAN11_ROOT")},
-                              TPlace{"this system", ""},
-                              TPlace{"Debian 13", Variable("DUBREL_DEBIAN13_ROOT")}}) {
+  for (const TPlace& place :
+       {TPlace{"Debian 11", Variable("DUBREL_DEBIAN11_ROOT")}, TPlace{"this system", ""},
+        TPlace{"Debian 13", Variable("DUBREL_DEBIAN13_ROOT")}}) {
     SCOPED_TRACE(place.name);
     LauncherRun run;
     WriteExampleMenu(run, portable_ / "dubrel");
@@ -149,8 +159,8 @@ TEST_F(PortableLauncher, DrawsTheExampleMenuOnDebian11ThisSystemAndDebian13AsThe
       run.Start(x_.DisplayName());
     } else {
       // Every function bound at start, so that one missing from the root's libraries shows.
-      run.StartCommand(x_.DisplayName(),
-                       InRoot(place.root, x_, run, "size=64m", {"env", "LD_BIND_NOW=1", "./dubrel"}));
+      run.StartCommand(x_.DisplayName(), InRoot(place.root, x_, run, "size=64m",
+                                                {"env", "LD_BIND_NOW=1", "./dubrel"}));
     }
     const Window window = WaitForLauncher(x_);
     ASSERT_NE(window, 0u) << "the portable launcher showed no window";
@@ -185,8 +195,8 @@ TEST_F(PortableLauncher, AutorunSaysWhenTheSystemIsOlderThanTheLauncher) {
   WriteExampleMenu(run, DUBREL_EXE);
   const fs::path errors = run.Folder() / "errors.txt";
   std::vector<std::string> command = {"sh", "-c", "exec \"$@\" 2>'" + errors.string() + "'", "sh"};
-  for (std::string& part : InRoot(Variable("DUBREL_DEBIAN11_ROOT"), x_, run, "size=64m",
-                                  {"sh", "autorun.sh"})) {
+  for (std::string& part :
+       InRoot(Variable("DUBREL_DEBIAN11_ROOT"), x_, run, "size=64m", {"sh", "autorun.sh"})) {
     command.push_back(std::move(part));
   }
   run.StartCommand(x_.DisplayName(), command);

@@ -34,8 +34,9 @@ TEST(Startup, AFailingIconKeepsTheStartUpTitleWhileTheSizeIsApplied) {
   XSession x;
   LauncherRun run;
   run.CopyFile(DUBREL_EXAMPLES_DIR "/background.bmp", "background.bmp");
-  run.WriteIni("[MAIN]\nIMAGE=background.bmp\nWIDTH=300\nHEIGHT=200\nICON=missing.ico\n"
-               "TITLE=Configured\n");
+  run.WriteIni(
+      "[MAIN]\nIMAGE=background.bmp\nWIDTH=300\nHEIGHT=200\nICON=missing.ico\n"
+      "TITLE=Configured\n");
   run.Start(x.DisplayName());
 
   Window box = x.WaitForWindow("dubrel-error");

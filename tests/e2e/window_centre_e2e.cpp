@@ -28,20 +28,20 @@ TEST_P(Centring, PlacesTheWindowAtHalfTheRoomLeftTruncated) {
   EXPECT_EQ(x.Geometry(window), (Rect{c.left, c.top, c.width, c.height}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, Centring,
-    ::testing::Values(CentreCase{800, 600, 300, 200, 250, 200},
-                    CentreCase{1280, 1024, 300, 200, 490, 412},
-                    CentreCase{1024, 768, 700, 500, 162, 134},
-                    CentreCase{800, 600, 301, 201, 249, 199},
-                    CentreCase{800, 600, 900, 700, 0, 0},
-                    CentreCase{800, 600, 900, 100, 0, 250},
-                    CentreCase{1280, 1024, 200, 1100, 540, 0}),
-    [](const auto& info) {
-      const CentreCase& c = info.param;
-      return std::to_string(c.width) + "x" + std::to_string(c.height) + "On" +
-             std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height);
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, Centring,
+                         ::testing::Values(CentreCase{800, 600, 300, 200, 250, 200},
+                                           CentreCase{1280, 1024, 300, 200, 490, 412},
+                                           CentreCase{1024, 768, 700, 500, 162, 134},
+                                           CentreCase{800, 600, 301, 201, 249, 199},
+                                           CentreCase{800, 600, 900, 700, 0, 0},
+                                           CentreCase{800, 600, 900, 100, 0, 250},
+                                           CentreCase{1280, 1024, 200, 1100, 540, 0}),
+                         [](const auto& info) {
+                           const CentreCase& c = info.param;
+                           return std::to_string(c.width) + "x" + std::to_string(c.height) + "On" +
+                                  std::to_string(c.screen_width) + "x" +
+                                  std::to_string(c.screen_height);
+                         });
 
 // The window asks for its place; a window manager must not place it by its own rules.
 TEST(CentringUnderOpenbox, KeepsTheCentredPlace) {

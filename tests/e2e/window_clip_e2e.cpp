@@ -19,7 +19,8 @@ Pixels ShadedHoles(int width, int height) {
   const std::uint32_t body = HolesPicture(width, height).At(20, 20);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      if (p.At(x, y) == body) p.At(x, y) = std::uint32_t(x % 256) << 16 | std::uint32_t(y % 256) << 8 | 0x40;
+      if (p.At(x, y) == body)
+        p.At(x, y) = std::uint32_t(x % 256) << 16 | std::uint32_t(y % 256) << 8 | 0x40;
     }
   }
   return p;
@@ -67,7 +68,8 @@ TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
     WriteMenu(run, "back.bmp", 300, 200, kLabel, "FF0000");
     Window window = StartLauncher(x, run, run.HandlerEnvironment());
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(PollUntil([&] { return LabelDrawn(x, area); })) << "the label is not where it was put";
+    ASSERT_TRUE(PollUntil([&] { return LabelDrawn(x, area); }))
+        << "the label is not where it was put";
     x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
     ASSERT_TRUE(PollUntil([&] { return !run.OpenedLines().empty(); }, 3000));
   }
@@ -129,16 +131,16 @@ TEST_P(OutlineBeyondXCoordinates, KeepsTheWindowsPartExact) {
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
   EXPECT_TRUE(x.IsShaped(window));
-  EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(c.picture, c.width, c.height), c.width,
-                          c.height),
-            "");
+  EXPECT_EQ(
+      ShapeMismatch(x, window, OutlineReference(c.picture, c.width, c.height), c.width, c.height),
+      "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, OutlineBeyondXCoordinates,
                          ::testing::Values(TallCase("TallWithFewRuns", false),
-                                         TallCase("TallWithManyRuns", true),
-                                         WideCase("RunLongerThan65535", 0),
-                                         WideCase("RunStartingBeyond32767", 40000)),
+                                           TallCase("TallWithManyRuns", true),
+                                           WideCase("RunLongerThan65535", 0),
+                                           WideCase("RunStartingBeyond32767", 40000)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

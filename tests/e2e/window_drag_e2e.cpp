@@ -70,7 +70,8 @@ TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
   x.MovePointer(before.x + 10, before.y + 10);
   XSession::Settle(150);
   EXPECT_EQ(x.Geometry(window), expected);
-  EXPECT_TRUE(PollUntil([&] { return ShowsBody(x, expected); })) << "the moved window lost its picture";
+  EXPECT_TRUE(PollUntil([&] { return ShowsBody(x, expected); }))
+      << "the moved window lost its picture";
 }
 
 class WindowRepaint : public WindowDrag {};
@@ -95,13 +96,14 @@ TEST_P(WindowRepaint, RepaintsWhatComesBackFromBeyondTheScreensEdge) {
   ASSERT_TRUE(PollUntil([&] { return x.Geometry(window).x == before.x - off; }));
   Drag(x, c.button, 20, before.y + 60, off, 0);
   ASSERT_TRUE(PollUntil([&] { return x.Geometry(window) == before; }));
-  EXPECT_TRUE(PollUntil([&] { return ShowsBody(x, before); })) << "the returning part stayed unpainted";
+  EXPECT_TRUE(PollUntil([&] { return ShowsBody(x, before); }))
+      << "the returning part stayed unpainted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WindowDrag,
                          ::testing::Values(DragCase{1, 37, 23, false}, DragCase{2, -41, 19, false},
-                                         DragCase{3, 29, -33, false}, DragCase{1, 37, 23, true},
-                                         DragCase{2, -41, 19, true}, DragCase{3, 29, -33, true}),
+                                           DragCase{3, 29, -33, false}, DragCase{1, 37, 23, true},
+                                           DragCase{2, -41, 19, true}, DragCase{3, 29, -33, true}),
                          [](const auto& info) {
                            return "Button" + std::to_string(info.param.button) +
                                   (info.param.window_manager ? "UnderOpenbox" : "Alone");

@@ -94,7 +94,8 @@ TEST(WindowPixels, AnIconShowsThroughItsMaskCutWhereItComposesToWhite) {
   std::vector<std::uint8_t> opaque(32 * 32, 1);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      colours.At(x, y) = std::uint32_t(0x20 + x * 6) << 16 | std::uint32_t(0x30 + y * 5) << 8 | 0x90;
+      colours.At(x, y) =
+          std::uint32_t(0x20 + x * 6) << 16 | std::uint32_t(0x30 + y * 5) << 8 | 0x90;
       bool clear = (x < 8 && y >= 24) || (x >= 12 && x < 18 && y >= 12 && y < 18);
       if (clear) opaque[std::size_t(y * 32 + x)] = 0;
     }

@@ -44,9 +44,9 @@ TEST_P(BitmapShape, IsThePixelsThatDifferFromTheBottomLeftOne) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, BitmapShape,
     ::testing::Values(BitmapCase{"Holes", HolesPicture(64, 48)},
-                    BitmapCase{"HolesAtOddSizes", HolesPicture(61, 47)},
-                    // More runs than the server takes as rectangles in one request.
-                    BitmapCase{"Checkerboard", Checkerboard(401, 181)}),
+                      BitmapCase{"HolesAtOddSizes", HolesPicture(61, 47)},
+                      // More runs than the server takes as rectangles in one request.
+                      BitmapCase{"Checkerboard", Checkerboard(401, 181)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A photograph-like picture: a flat patch at the bottom left decodes to one colour, the key,
@@ -107,8 +107,9 @@ TEST_P(NoOutline, LeavesTheWholeWindowOfTheConfiguredSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NoOutline,
-                         ::testing::Values(UnshapedCase{"OneColour", BmpFile(Pixels(40, 30, 0x3C8C5A))},
-                                         UnshapedCase{"EmptyFile", std::string()}),
+                         ::testing::Values(UnshapedCase{"OneColour",
+                                                        BmpFile(Pixels(40, 30, 0x3C8C5A))},
+                                           UnshapedCase{"EmptyFile", std::string()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The header reads, the pixel data does not: the outline step fails at the first drawing.
@@ -150,8 +151,8 @@ TEST(SixteenBitScreen, CutsTheColoursThatBecomeTheKeyAtItsDepth) {
   WriteMenu(run, "back.bmp", picture.width, picture.height);
   Window window = StartLauncher(x, run);
   ASSERT_NE(window, 0u);
-  std::vector<std::uint8_t> covered = Coverage(x.ShapeRects(window, XSession::kBounding),
-                                               picture.width, picture.height);
+  std::vector<std::uint8_t> covered =
+      Coverage(x.ShapeRects(window, XSession::kBounding), picture.width, picture.height);
   ASSERT_EQ(covered.size(), std::size_t(40 * 30));
   EXPECT_FALSE(covered[std::size_t(10 * 40 + 10)]);
   EXPECT_TRUE(covered[std::size_t(10 * 40 + 25)]);

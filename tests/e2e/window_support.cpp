@@ -25,8 +25,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 std::string PpmFile(const Pixels& pixels) {
-  std::string out = "P6\n" + std::to_string(pixels.width) + " " + std::to_string(pixels.height) +
-                    "\n255\n";
+  std::string out =
+      "P6\n" + std::to_string(pixels.width) + " " + std::to_string(pixels.height) + "\n255\n";
   for (std::uint32_t p : pixels.rgb) {
     out += char(p >> 16);
     out += char(p >> 8);
@@ -102,10 +102,9 @@ std::string IcoFile(const Pixels& pixels, const std::vector<std::uint8_t>& opaqu
   layout.height = pixels.height * 2;  // the colour rows and the mask rows
   layout.bits_per_pixel = 32;
   testing::TBytes image = testing::InfoBytes(layout);
-  const testing::TBytes colour =
-      testing::BottomUpArgbRows(pixels.width, pixels.height, [&](int x, int y) {
-        return (is_opaque(x, y) ? 0xFF000000 : 0) | pixels.At(x, y);
-      });
+  const testing::TBytes colour = testing::BottomUpArgbRows(
+      pixels.width, pixels.height,
+      [&](int x, int y) { return (is_opaque(x, y) ? 0xFF000000 : 0) | pixels.At(x, y); });
   const testing::TBytes mask = testing::BottomUpBitRows(
       pixels.width, pixels.height, [&](int x, int y) { return !is_opaque(x, y); });
   image.insert(image.end(), colour.begin(), colour.end());
@@ -147,9 +146,12 @@ std::vector<std::uint8_t> OutlineReference(const Pixels& picture, int width, int
 std::string ShapeMismatch(XSession& x, Window window, const std::vector<std::uint8_t>& reference,
                           int width, int height) {
   std::string result;
-  for (auto [kind, name] : {std::pair{XSession::kBounding, "bounding"}, {XSession::kInput, "input"}}) {
-    std::string mismatch = Mismatch(Coverage(x.ShapeRects(window, kind), width, height), reference, width);
-    if (!mismatch.empty()) result += std::string(result.empty() ? "" : "; ") + name + ": " + mismatch;
+  for (auto [kind, name] :
+       {std::pair{XSession::kBounding, "bounding"}, {XSession::kInput, "input"}}) {
+    std::string mismatch =
+        Mismatch(Coverage(x.ShapeRects(window, kind), width, height), reference, width);
+    if (!mismatch.empty())
+      result += std::string(result.empty() ? "" : "; ") + name + ": " + mismatch;
   }
   return result;
 }
@@ -174,17 +176,18 @@ std::size_t CountCovered(const std::vector<std::uint8_t>& coverage) {
   return count;
 }
 
-void WriteMenu(LauncherRun& run, const std::string& image_name, int width, int height,
-               Rect browse, const std::string& browse_font_colour) {
+void WriteMenu(LauncherRun& run, const std::string& image_name, int width, int height, Rect browse,
+               const std::string& browse_font_colour) {
   run.CopyFile(DUBREL_EXAMPLES_DIR "/icon.ico", "icon.ico");
   run.WriteIni("[MAIN]\nIMAGE=" + image_name + "\nWIDTH=" + std::to_string(width) +
                "\nHEIGHT=" + std::to_string(height) +
                "\nICON=icon.ico\nTITLE=Window test\n"
                "[TITLE]\nTEXT=Title\nLEFT=4000\nTOP=4000\n"
                "[EXIT]\nLEFT=4000\nTOP=4100\n"
-               "[BROWSE]\nLEFT=" + std::to_string(browse.x) + "\nTOP=" + std::to_string(browse.y) +
-               "\nSTYLE=0\nFONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=" +
-               browse_font_colour + "\n");
+               "[BROWSE]\nLEFT=" +
+               std::to_string(browse.x) + "\nTOP=" + std::to_string(browse.y) +
+               "\nSTYLE=0\nFONT-NAME=DejaVu Sans\nFONT-SIZE=14\nFONT-COLOR=" + browse_font_colour +
+               "\n");
 }
 
 Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::string>& env) {
@@ -203,7 +206,6 @@ Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::strin
   if (!window) ADD_FAILURE() << "the launcher window never showed";
   return box ? 0 : window;
 }
-
 
 bool Reparented(XSession& x, Window window) {
   ::Window root = 0, parent = 0, *children = nullptr;
@@ -235,10 +237,10 @@ ClickTarget::ClickTarget(const std::string& display_name, Rect area) {
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
   attributes.event_mask = ButtonPressMask;
-  window_ = XCreateWindow(display_, DefaultRootWindow(display_), area.x, area.y,
-                          unsigned(area.width), unsigned(area.height), 0, CopyFromParent,
-                          InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  window_ =
+      XCreateWindow(display_, DefaultRootWindow(display_), area.x, area.y, unsigned(area.width),
+                    unsigned(area.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   XMapWindow(display_, window_);
   XSync(display_, False);
 }

@@ -21,7 +21,9 @@ struct Pixels {
   Pixels() = default;
   Pixels(int w, int h, std::uint32_t fill)
       : width(w), height(h), rgb(std::size_t(w) * std::size_t(h), fill) {}
-  std::uint32_t& At(int x, int y) { return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  std::uint32_t& At(int x, int y) {
+    return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
   std::uint32_t At(int x, int y) const {
     return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)];
   }
@@ -78,22 +80,24 @@ std::vector<std::uint32_t> ScreenOverWindow(const Pixels& picture,
 template <typename T>
 std::string Mismatch(const std::vector<T>& actual, const std::vector<T>& expected, int width) {
   if (actual.size() != expected.size()) {
-    return "sizes differ: " + std::to_string(actual.size()) + " vs " + std::to_string(expected.size());
+    return "sizes differ: " + std::to_string(actual.size()) + " vs " +
+           std::to_string(expected.size());
   }
   std::size_t count = 0, first = 0;
   for (std::size_t i = 0; i < actual.size(); ++i) {
     if (actual[i] != expected[i] && count++ == 0) first = i;
   }
   if (count == 0) return {};
-  return std::to_string(count) + " differ, first at (" + std::to_string(first % std::size_t(width)) +
-         ", " + std::to_string(first / std::size_t(width)) + "): got " +
-         std::to_string(actual[first]) + ", want " + std::to_string(expected[first]);
+  return std::to_string(count) + " differ, first at (" +
+         std::to_string(first % std::size_t(width)) + ", " +
+         std::to_string(first / std::size_t(width)) + "): got " + std::to_string(actual[first]) +
+         ", want " + std::to_string(expected[first]);
 }
 
 // Writes a dubrel.ini naming the picture: the window's size, the example icon, the title
 // and Exit labels far outside the window and the Browse label at browse.
-void WriteMenu(LauncherRun& run, const std::string& image_name, int width, int height, Rect browse = {4000, 4000, 0, 0},
-               const std::string& browse_font_colour = "FFFFFF");
+void WriteMenu(LauncherRun& run, const std::string& image_name, int width, int height,
+               Rect browse = {4000, 4000, 0, 0}, const std::string& browse_font_colour = "FFFFFF");
 
 // Starts the launcher and waits for its window; 0 when it did not show. Fails the test when
 // an error box came instead.

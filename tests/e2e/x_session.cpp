@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "x_session.h"
 #include "support/poll.h"
+#include "x_session.h"
 
 extern char** environ;
 
@@ -90,7 +90,8 @@ XSession::XSession(int width, int height, int depth) {
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   // The pipe's write end stays open across the spawn: Xvfb writes its display number there.
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                    "-nolisten", "tcp", "-noreset"},
                   {});
@@ -118,9 +119,9 @@ void XSession::StartWindowManager() {
   // unmanaged: map a probe until it is framed. Generous, for a loaded machine.
   XSetWindowAttributes attributes{};
   attributes.event_mask = StructureNotifyMask;
-  Window probe = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0,
-                               CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
-                               &attributes);
+  Window probe =
+      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWEventMask, &attributes);
   bool managed = false;
   for (int attempt = 0; attempt < 120 && !managed; ++attempt) {
     if (waitpid(window_manager_, nullptr, WNOHANG) == window_manager_) {
@@ -187,7 +188,8 @@ std::string XSession::Title(Window window) {
   unsigned char* data = nullptr;
   std::string title;
   if (XGetWindowProperty(display_, window, name, 0, 1 << 16, False, utf8, &type, &format, &count,
-                         &after, &data) == Success && data) {
+                         &after, &data) == Success &&
+      data) {
     title.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
   }
@@ -229,8 +231,9 @@ std::vector<unsigned long> XSession::Cardinals(Window window, const char* proper
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::vector<unsigned long> values;
-  if (XGetWindowProperty(display_, window, atom, 0, 1 << 24, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data) == Success && data) {
+  if (XGetWindowProperty(display_, window, atom, 0, 1 << 24, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
     if (format == 32) {
       auto* longs = reinterpret_cast<unsigned long*>(data);
       values.assign(longs, longs + count);
@@ -244,7 +247,8 @@ std::vector<Rect> XSession::ShapeRects(Window window, int kind) {
   int count = 0, ordering = 0;
   XRectangle* rects = XShapeGetRectangles(display_, window, kind, &count, &ordering);
   std::vector<Rect> result;
-  for (int i = 0; i < count; ++i) result.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  for (int i = 0; i < count; ++i)
+    result.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
   if (rects) XFree(rects);
   return result;
 }
@@ -264,7 +268,8 @@ std::vector<std::uint32_t> XSession::ScreenImage(Rect area) {
   if (!image) return pixels;
   pixels.reserve(std::size_t(area.width) * std::size_t(area.height));
   for (int y = 0; y < area.height; ++y) {
-    for (int x = 0; x < area.width; ++x) pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+    for (int x = 0; x < area.width; ++x)
+      pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
   }
   XDestroyImage(image);
   return pixels;

@@ -50,7 +50,7 @@ class XSession {
   Window WaitForWindow(const std::string& instance, int timeout_ms = 10000);
   bool WaitForNoWindow(const std::string& instance, int timeout_ms = 10000);
 
-  Rect Geometry(Window window);  // root coordinates of the window's inside
+  Rect Geometry(Window window);       // root coordinates of the window's inside
   std::string Title(Window window);   // _NET_WM_NAME, UTF-8
   std::string WmName(Window window);  // WM_NAME
   std::vector<std::string> AtomList(Window window, const char* property);

@@ -14,8 +14,8 @@ TEST(DeviceScale, FactorIsTheScreensShareOf96WithinOneAndFour) {
   const struct {
     int pixels_per_inch;
     double factor;
-  } cases[] = {{96, 1}, {120, 1.25}, {144, 1.5}, {192, 2}, {72, 1}, {0, 1}, {-96, 1}, {384, 4},
-               {960, 4}};
+  } cases[] = {{96, 1}, {120, 1.25}, {144, 1.5}, {192, 2}, {72, 1},
+               {0, 1},  {-96, 1},    {384, 4},   {960, 4}};
   for (const auto& c : cases) {
     EXPECT_EQ(TDeviceScale::FromPixelsPerInch(c.pixels_per_inch).Factor(), c.factor)
         << c.pixels_per_inch;
@@ -59,8 +59,8 @@ TOutline OutlineOf(const std::vector<std::string>& rows) {
 }
 
 TEST(DeviceScale, OutlinePixelsBecomeTheirScreenPixelsAndRunsAgreeWithTheMask) {
-  const TOutline outline = OutlineOf({"..##.....#", ".########.", "#...#...##", "..........",
-                                      "##########"});
+  const TOutline outline =
+      OutlineOf({"..##.....#", ".########.", "#...#...##", "..........", "##########"});
   for (double factor : kFactors) {
     SCOPED_TRACE(factor);
     const TDeviceScale scale(factor);
@@ -70,7 +70,8 @@ TEST(DeviceScale, OutlinePixelsBecomeTheirScreenPixelsAndRunsAgreeWithTheMask) {
     std::vector<std::uint8_t> covered(std::size_t(scaled->Width() * scaled->Height()), 0);
     for (const TRect& run : scaled->Runs()) {
       for (int y = run.top; y < run.bottom; ++y) {
-        for (int x = run.left; x < run.right; ++x) covered[std::size_t(y * scaled->Width() + x)] = 1;
+        for (int x = run.left; x < run.right; ++x)
+          covered[std::size_t(y * scaled->Width() + x)] = 1;
       }
     }
     for (int y = 0; y < scaled->Height(); ++y) {

@@ -57,11 +57,11 @@ void ExpectMatchesReference(const TImageData& image) {
 
 TEST(OutlineOfImage, MatchesTheReferenceOnDrawnShapes) {
   const std::vector<std::vector<std::string>> pictures = {
-      {"..####..", ".#.##.#.", "########", "........"},   // holes and one-pixel runs
-      {"...#####", "#.#.#.#.", ".......#", "........"},   // runs touching the right edge
-      {"#", "."},                                          // a one-pixel-wide picture
-      {"........", "........"},                            // one colour: no outline
-      {std::string(63, '#'), std::string(63, '.')},        // widths around word sizes
+      {"..####..", ".#.##.#.", "########", "........"},  // holes and one-pixel runs
+      {"...#####", "#.#.#.#.", ".......#", "........"},  // runs touching the right edge
+      {"#", "."},                                        // a one-pixel-wide picture
+      {"........", "........"},                          // one colour: no outline
+      {std::string(63, '#'), std::string(63, '.')},      // widths around word sizes
       {std::string(64, '#'), std::string(64, '.')},
       {std::string("#") + std::string(63, '.') + "#", std::string(65, '.')},
       {std::string(130, '#'), std::string(".") + std::string(128, '#') + ".",
@@ -118,8 +118,8 @@ TEST(OutlineOfImage, TransparentPixelsCountAsTheBackdrop) {
   // A bitmap cleared of its magenta key: the cleared pixels (0, the bottom-left one among
   // them) are the key, opaque black is not, and a colour the screen shows as magenta is.
   TImageData image(12, 1);
-  const std::uint32_t row[12] = {0, 0xFF000000, 0, 0xFFFF02FF, kInk, 0, 0, 0,
-                                 0, 0xFF000000, 0xFFFF02FF, 0};
+  const std::uint32_t row[12] = {0, 0xFF000000, 0, 0xFFFF02FF, kInk,       0,
+                                 0, 0,          0, 0xFF000000, 0xFFFF02FF, 0};
   for (int x = 0; x < 12; ++x) image.SetPixel(x, 0, row[x]);
   struct Case {
     int bits;
@@ -164,7 +164,8 @@ TEST(OutlineOfImage, RandomPicturesWithTransparentPixelsMatchThemComposedOverThe
       TImageData image(width, height), composed(width, height);
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-          const std::uint32_t choices[] = {0, kKey, 0xFF000000u, 0xFF000000u | std::uint32_t(random() & 0xFFFFFF)};
+          const std::uint32_t choices[] = {0, kKey, 0xFF000000u,
+                                           0xFF000000u | std::uint32_t(random() & 0xFFFFFF)};
           const std::uint32_t pixel = choices[random() % 4];
           image.SetPixel(x, y, pixel);
           composed.SetPixel(x, y, pixel == 0 ? backdrop : pixel);
@@ -199,9 +200,9 @@ TEST(OutlineOfImage, KeepsEveryRunOfAVeryRaggedPictureAndGivesAsManyAsAskedFor) 
 TEST(Outline, RunsAddedByHandAreTheMasksAndStayInside) {
   TOutline outline(70, 3);
   outline.AddRun(0, -5, 3);
-  outline.AddRun(0, 60, 90);  // across a word boundary, cut at the right edge
-  outline.AddRun(2, 10, 10);  // empty
-  outline.AddRun(5, 0, 10);   // below the outline
+  outline.AddRun(0, 60, 90);     // across a word boundary, cut at the right edge
+  outline.AddRun(2, 10, 10);     // empty
+  outline.AddRun(5, 0, 10);      // below the outline
   outline.MaskRow(1)[8] = 0xFF;  // a writer setting bits past the width: 64..69 count only
   EXPECT_EQ(outline.Runs(), (std::vector<TRect>{{0, 0, 3, 1}, {60, 0, 70, 1}, {64, 1, 70, 2}}));
   EXPECT_TRUE(outline.Contains(69, 0));

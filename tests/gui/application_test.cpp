@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxTextCase{"ends in a line break\n", "ends in a line break\n"},
                       BoxTextCase{"(.)", "(.)"},  // ')' lies below '.'
                       BoxTextCase{"a/", "a/."},   // '/' lies just above it
-                      BoxTextCase{"找不到文件", "找不到文件."},
-                      BoxTextCase{"", ""}));
+                      BoxTextCase{"找不到文件", "找不到文件."}, BoxTextCase{"", ""}));
 
 TEST(ErrorBox, CaptionIsTheApplicationTitleCutTo255Bytes) {
   FakeBackend backend;

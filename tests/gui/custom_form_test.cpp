@@ -74,19 +74,18 @@ TEST_P(Centring, TruncatesAndNeverGoesNegative) {
   form->SetBounds(5, 5, GetParam().width, GetParam().height);
   form->SetPosition(TPosition::ScreenCenter);
   form->Show();
-  EXPECT_EQ(backend.LastWindow().Bounds(),
-            Bounds(GetParam().expected.x, GetParam().expected.y, GetParam().width,
-                   GetParam().height));
+  EXPECT_EQ(backend.LastWindow().Bounds(), Bounds(GetParam().expected.x, GetParam().expected.y,
+                                                  GetParam().width, GetParam().height));
   EXPECT_EQ(form->Position(), TPosition::Designed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, Centring,
-    ::testing::Values(CentreCase{{0, 0, 1024, 768}, 700, 500, {162, 134}},
-                      CentreCase{{0, 0, 1024, 768}, 605, 474, {209, 147}},
-                      CentreCase{{0, 0, 1024, 768}, 1300, 900, {0, 0}},
-                      CentreCase{{0, 0, 1024, 768}, 0, 0, {512, 384}},
-                      CentreCase{{1920, 0, 3840, 1080}, 701, 501, {2529, 289}}));
+INSTANTIATE_TEST_SUITE_P(Screens, Centring,
+                         ::testing::Values(CentreCase{{0, 0, 1024, 768}, 700, 500, {162, 134}},
+                                           CentreCase{{0, 0, 1024, 768}, 605, 474, {209, 147}},
+                                           CentreCase{{0, 0, 1024, 768}, 1300, 900, {0, 0}},
+                                           CentreCase{{0, 0, 1024, 768}, 0, 0, {512, 384}},
+                                           CentreCase{
+                                               {1920, 0, 3840, 1080}, 701, 501, {2529, 289}}));
 
 TEST_F(FormFixture, ShowRunsTheShowNotificationBeforeCentringAndMapping) {
   form->SetPosition(TPosition::ScreenCenter);
@@ -155,8 +154,8 @@ TEST_F(FormFixture, UnderCaptureOnlyTheCapturingControlHearsAnything) {
   MoveTo(160, 10);  // released on B: B is not entered
   MoveTo(250, 150);
   MoveTo(150, 10);  // left and came back: now B is entered
-  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter A", "leave A",
-                                           "leave B", "enter B"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter A", "leave A", "leave B",
+                                           "enter B"}));
 }
 
 TEST_F(FormFixture, ResizingKeepsClientAlignedControlsFillingTheWindow) {

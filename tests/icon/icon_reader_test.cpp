@@ -7,14 +7,14 @@
 #include <iterator>
 #include <string>
 
+#include "base/exception.h"
+#include "base/screen.h"
+#include "graphics/icon/builtin_icons.h"
+#include "graphics/icon/icon_reader.h"
 #include "support/bitmap_files.h"
 #include "support/image_only_canvas.h"
 #include "support/null_canvas.h"
 #include "support/peak_memory.h"
-#include "graphics/icon/builtin_icons.h"
-#include "graphics/icon/icon_reader.h"
-#include "base/exception.h"
-#include "base/screen.h"
 
 namespace dubrel {
 namespace {
@@ -49,8 +49,8 @@ TBytes MaskedBitmap() {
   TDibLayout layout;
   layout.width = 2;
   layout.height = 2;
-  layout.bits = {0x80, 0x80, 0x80, 0, 0, 0xFF, 0, 0,     // bottom
-               0, 0, 0xFF, 0xFF, 0, 0, 0, 0};          // top
+  layout.bits = {0x80, 0x80, 0x80, 0,    0, 0xFF, 0, 0,       // bottom
+                 0,    0,    0xFF, 0xFF, 0, 0,    0, 0};      // top
   return IconBitmap(layout, {0x00, 0, 0, 0, 0x80, 0, 0, 0});  // bottom row, then top
 }
 
@@ -70,10 +70,11 @@ TBytes Png(int width, int height, const std::vector<std::uint32_t>& straight_rgb
   image.height = height;
   image.format = PNG_FORMAT_BGRA;
   png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, straight_rgba.data(), 0, nullptr));
+  EXPECT_TRUE(
+      png_image_write_to_memory(&image, nullptr, &size, 0, straight_rgba.data(), 0, nullptr));
   TBytes out(size);
-  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, straight_rgba.data(), 0,
-                                        nullptr));
+  EXPECT_TRUE(
+      png_image_write_to_memory(&image, out.data(), &size, 0, straight_rgba.data(), 0, nullptr));
   return out;
 }
 
@@ -88,8 +89,7 @@ TEST(IconFileTest, OnlyTheSixByteHeaderIsCheckedOnLoading) {
   EXPECT_EQ(Error([&] { ReadIcon(TBytes(icon.begin(), icon.begin() + 5)); }), "Stream read error");
   EXPECT_EQ(Error([&] { ReadIcon(with_type(2)); }), "Icon image is not valid");
   EXPECT_EQ(Error([&] { ReadIcon(with_type(7)); }), "Icon image is not valid");
-  EXPECT_EQ(Error([&] { ReadIcon(testing::IconFile({{2, 2, 0, TBytes(10, 0xEE)}})); }),
-            "no error");
+  EXPECT_EQ(Error([&] { ReadIcon(testing::IconFile({{2, 2, 0, TBytes(10, 0xEE)}})); }), "no error");
 }
 
 TEST(IconFileTest, TypeZeroIsTheGenericApplicationIcon) {
@@ -112,7 +112,9 @@ TEST(IconChoiceTest, PicksByColoursThenByNearnessToTheStandardSize) {
       {"one image", {{64, 64, 2}}, 24, 0},
       {"nearer from below", {{16, 16, 0}, {24, 24, 0}, {32, 32, 0}}, 24, 2},
       {"above the standard size only a smaller image replaces",
-       {{48, 48, 0}, {64, 64, 0}, {40, 40, 0}}, 24, 2},
+       {{48, 48, 0}, {64, 64, 0}, {40, 40, 0}},
+       24,
+       2},
       {"a smaller image never gives way to a larger one", {{32, 32, 0}, {48, 48, 0}}, 24, 0},
       {"equal images: the later wins", {{48, 48, 0}, {48, 48, 0}}, 24, 1},
       {"fewer colours never win", {{16, 16, 0}, {32, 32, 16}}, 24, 0},
@@ -168,7 +170,8 @@ TEST(IconImageTest, IndexedImagesUseTheirColourTable) {
 }
 
 TEST(IconImageTest, ThirtyTwoBitAlphaWinsOverTheMaskUnlessAllZero) {
-  std::unique_ptr<TIcon> with_alpha = ReadIconFile(testing::IconFile({{2, 1, 0, AlphaBitmap(128)}}));
+  std::unique_ptr<TIcon> with_alpha =
+      ReadIconFile(testing::IconFile({{2, 1, 0, AlphaBitmap(128)}}));
   EXPECT_EQ(with_alpha->ChosenImage().Pixel(0, 0), PremultipliedPixel(255, 0, 0, 128));
   EXPECT_EQ(with_alpha->ChosenImage().Pixel(1, 0), 0u);
 
@@ -215,7 +218,8 @@ TEST(IconImageTest, ImagesThatCannotBeMadeFailWhenDecoded) {
   };
   const Case cases[] = {
       {"no images", testing::IconFile({})},
-      {"directory beyond the file", [&] {
+      {"directory beyond the file",
+       [&] {
          TBytes file = testing::IconFile({{2, 2, 0, good}});
          file[4] = 9;
          return file;
@@ -244,7 +248,6 @@ TEST(IconImageTest, ImagesThatCannotBeMadeFailWhenDecoded) {
     EXPECT_EQ(Error([&] { icon->Draw(canvas, 0, 0); }), "no error");
   }
 }
-
 
 // Found by fuzzing: a text chunk of a PNG image declares 2 GB in a 1452-byte file, and
 // libpng reserved that much before finding the stream too short.
@@ -307,10 +310,10 @@ TEST(BuiltInIconTest, MainIconIsALauncherGlyphAtThreeSizes) {
   EXPECT_EQ(icon->Width(), 32);
 
   const TImageData& image = icon->ChosenImage();
-  EXPECT_EQ(image.Pixel(0, 0), 0u);                     // outside the rounded box
-  EXPECT_EQ(image.Pixel(16, 6), Px(0x3A7BD5));          // the box
-  EXPECT_EQ(image.Pixel(16, 16), Px(0xFFFFFF));         // the arrow's shaft
-  EXPECT_EQ(image.Pixel(23, 9), Px(0xFFFFFF));          // its head
+  EXPECT_EQ(image.Pixel(0, 0), 0u);              // outside the rounded box
+  EXPECT_EQ(image.Pixel(16, 6), Px(0x3A7BD5));   // the box
+  EXPECT_EQ(image.Pixel(16, 16), Px(0xFFFFFF));  // the arrow's shaft
+  EXPECT_EQ(image.Pixel(23, 9), Px(0xFFFFFF));   // its head
   testing::ImageOnlyCanvas canvas(32, 32, Px(kGrey));
   icon->Draw(canvas, 0, 0);
   EXPECT_EQ(canvas.Pixels().Pixel(0, 0), Px(kGrey));

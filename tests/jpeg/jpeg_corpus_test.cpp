@@ -10,11 +10,11 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "support/image_only_canvas.h"
-#include "support/printing.h"
-#include "jpeg/reference_decode.h"
 #include "base/exception.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "jpeg/reference_decode.h"
+#include "support/image_only_canvas.h"
+#include "support/printing.h"
 
 namespace dubrel::test {
 namespace {

@@ -8,12 +8,12 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "jpeg/jpeg_writer.h"
-#include "support/image_only_canvas.h"
 #include "base/exception.h"
+#include "base/screen.h"
 #include "graphics/jpeg/jpeg_decompressor.h"
 #include "graphics/jpeg/jpeg_image.h"
-#include "base/screen.h"
+#include "jpeg/jpeg_writer.h"
+#include "support/image_only_canvas.h"
 
 namespace dubrel::test {
 namespace {

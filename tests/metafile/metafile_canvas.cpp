@@ -164,8 +164,8 @@ std::vector<std::uint8_t> EmfBuilder::Bytes() const {
   w.I32(frame_.left).I32(frame_.top).I32(frame_.right).I32(frame_.bottom);
   w.U32(0x464D4520).U32(0x10000);
   w.U32(std::uint32_t(kHeaderSize + records_.size() + kEofSize));
-  w.U32(0).U16(16).U16(0);  // records, handles, reserved
-  w.U32(0).U32(0).U32(0);   // description, palette
+  w.U32(0).U16(16).U16(0);                  // records, handles, reserved
+  w.U32(0).U32(0).U32(0);                   // description, palette
   w.I32(1000).I32(1000).I32(100).I32(100);  // 1000 pixels on 100 mm both ways
   w.Append(records_);
   w.U32(14).U32(kEofSize).U32(0).U32(16).U32(kEofSize);
@@ -175,8 +175,7 @@ std::vector<std::uint8_t> EmfBuilder::Bytes() const {
 WmfBuilder::WmfBuilder(TRect bounds, int units_per_inch)
     : bounds_(bounds), units_per_inch_(units_per_inch) {}
 
-WmfBuilder& WmfBuilder::Record(std::uint16_t function,
-                               std::initializer_list<std::int16_t> params) {
+WmfBuilder& WmfBuilder::Record(std::uint16_t function, std::initializer_list<std::int16_t> params) {
   ByteWriter w;
   for (std::int16_t p : params) w.I16(p);
   return Record(function, w.Bytes());

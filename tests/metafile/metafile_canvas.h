@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
 #include "graphics/metafile/geometry.h"
+#include "platform/canvas.h"
 
 namespace dubrel::metafile_test {
 
@@ -21,9 +21,9 @@ struct Op {
   TFillRule rule = TFillRule::Winding;
   TBrush brush;
   TPen pen;
-  TRect source;      // Image
+  TRect source;                                // Image
   double x = 0, y = 0, width = 0, height = 0;  // Image
-  std::string text;  // Text
+  std::string text;                            // Text
   TTextFont font;
   TPointF origin;
   double angle = 0;

@@ -4,22 +4,52 @@
 #include <limits>
 #include <numbers>
 
-#include "metafile/metafile_canvas.h"
 #include "graphics/metafile/metafile.h"
+#include "metafile/metafile_canvas.h"
 
 namespace dubrel::metafile_test {
 namespace {
 
 enum : std::uint32_t {
-  kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolygon = 3,
-  kSetWindowExt = 9, kSetWindowOrg = 10, kSetViewportExt = 11, kSetViewportOrg = 12,
-  kSetMapMode = 17, kSetBkMode = 18, kSetPolyFillMode = 19, kSetTextAlign = 22,
-  kSetBkColor = 25, kMoveTo = 27, kExcludeClip = 29, kIntersectClip = 30, kSaveDc = 33,
-  kRestoreDc = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kSelectObject = 37,
-  kCreatePen = 38, kCreateBrush = 39, kEllipse = 42, kRectangle = 43, kArc = 45, kLineTo = 54,
-  kSetArcDirection = 57, kBeginPath = 59, kEndPath = 60, kCloseFigure = 61, kFillPath = 62,
-  kSelectClipPath = 67, kExtSelectClipRgn = 75, kStretchDibits = 81, kCreateFont = 82,
-  kTextOutW = 84, kExtCreatePen = 95, kGradientFill = 118,
+  kPolyBezier16 = 85,
+  kPolygon16 = 86,
+  kPolyline16 = 87,
+  kPolygon = 3,
+  kSetWindowExt = 9,
+  kSetWindowOrg = 10,
+  kSetViewportExt = 11,
+  kSetViewportOrg = 12,
+  kSetMapMode = 17,
+  kSetBkMode = 18,
+  kSetPolyFillMode = 19,
+  kSetTextAlign = 22,
+  kSetBkColor = 25,
+  kMoveTo = 27,
+  kExcludeClip = 29,
+  kIntersectClip = 30,
+  kSaveDc = 33,
+  kRestoreDc = 34,
+  kSetWorldTransform = 35,
+  kModifyWorldTransform = 36,
+  kSelectObject = 37,
+  kCreatePen = 38,
+  kCreateBrush = 39,
+  kEllipse = 42,
+  kRectangle = 43,
+  kArc = 45,
+  kLineTo = 54,
+  kSetArcDirection = 57,
+  kBeginPath = 59,
+  kEndPath = 60,
+  kCloseFigure = 61,
+  kFillPath = 62,
+  kSelectClipPath = 67,
+  kExtSelectClipRgn = 75,
+  kStretchDibits = 81,
+  kCreateFont = 82,
+  kTextOutW = 84,
+  kExtCreatePen = 95,
+  kGradientFill = 118,
 };
 
 constexpr std::int32_t kTransparentMode = 1;
@@ -73,35 +103,49 @@ TEST(MetafilePlayback, MapsLogicalUnitsToTheCanvas) {
   auto emf = [] { return EmfBuilder(); };
   Case cases[] = {
       {"anisotropic window and viewport",
-       emf().Record(kSetMapMode, {8}).Record(kSetWindowOrg, {100, 100})
-           .Record(kSetWindowExt, {200, 100}).Record(kSetViewportExt, {100, 50})
+       emf()
+           .Record(kSetMapMode, {8})
+           .Record(kSetWindowOrg, {100, 100})
+           .Record(kSetWindowExt, {200, 100})
+           .Record(kSetViewportExt, {100, 50})
            .Record(kRectangle, {100, 100, 300, 200}),
        {0, 0, 100, 50}},
       {"isotropic keeps the smaller scale",
-       emf().Record(kSetMapMode, {7}).Record(kSetWindowExt, {200, 100})
-           .Record(kSetViewportExt, {100, 100}).Record(kRectangle, {0, 0, 200, 100}),
+       emf()
+           .Record(kSetMapMode, {7})
+           .Record(kSetWindowExt, {200, 100})
+           .Record(kSetViewportExt, {100, 100})
+           .Record(kRectangle, {0, 0, 200, 100}),
        {0, 0, 100, 50}},
       {"tenths of a millimetre, y up",
-       emf().Record(kSetMapMode, {2}).Record(kRectangle, {0, 0, 100, -50}), {0, 0, 100, 50}},
+       emf().Record(kSetMapMode, {2}).Record(kRectangle, {0, 0, 100, -50}),
+       {0, 0, 100, 50}},
       {"hundredths of a millimetre from a viewport origin",
-       emf().Record(kSetMapMode, {3}).Record(kSetViewportOrg, {10, 40})
+       emf()
+           .Record(kSetMapMode, {3})
+           .Record(kSetViewportOrg, {10, 40})
            .Record(kRectangle, {0, 0, 500, -200}),
        {10, 40, 60, 60}},
-      {"twips", emf().Record(kSetMapMode, {6}).Record(kRectangle, {0, 0, 1440, -720}),
+      {"twips",
+       emf().Record(kSetMapMode, {6}).Record(kRectangle, {0, 0, 1440, -720}),
        {0, 0, 254, 127}},
       {"extents mean nothing to the text mode",
-       emf().Record(kSetWindowExt, {10, 10}).Record(kRectangle, {0, 0, 20, 10}), {0, 0, 20, 10}},
+       emf().Record(kSetWindowExt, {10, 10}).Record(kRectangle, {0, 0, 20, 10}),
+       {0, 0, 20, 10}},
       {"world transform",
-       emf().Record(kSetWorldTransform, XFormParams({2, 0, 0, 2, 10, 0}))
+       emf()
+           .Record(kSetWorldTransform, XFormParams({2, 0, 0, 2, 10, 0}))
            .Record(kRectangle, {0, 0, 10, 10}),
        {10, 0, 30, 20}},
       {"world transform multiplied on the left applies first",
-       emf().Record(kSetWorldTransform, XFormParams({1, 0, 0, 1, 10, 0}))
+       emf()
+           .Record(kSetWorldTransform, XFormParams({1, 0, 0, 1, 10, 0}))
            .Record(kModifyWorldTransform, XFormParams({2, 0, 0, 2, 0, 0}, 2))
            .Record(kRectangle, {0, 0, 10, 10}),
        {10, 0, 30, 20}},
       {"world transform multiplied on the right applies last",
-       emf().Record(kSetWorldTransform, XFormParams({1, 0, 0, 1, 10, 0}))
+       emf()
+           .Record(kSetWorldTransform, XFormParams({1, 0, 0, 1, 10, 0}))
            .Record(kModifyWorldTransform, XFormParams({2, 0, 0, 2, 0, 0}, 3))
            .Record(kRectangle, {0, 0, 10, 10}),
        {20, 0, 40, 20}},
@@ -122,8 +166,11 @@ TEST(MetafilePlayback, MapsLogicalUnitsToTheCanvas) {
 
 TEST(MetafilePlayback, MapsThePlaceableWindowOntoThePicture) {
   enum : std::uint16_t {
-    kMetaRectangle = 0x041B, kMetaWindowOrg = 0x020B, kMetaWindowExt = 0x020C,
-    kMetaMapMode = 0x0103, kMetaViewportExt = 0x020E,
+    kMetaRectangle = 0x041B,
+    kMetaWindowOrg = 0x020B,
+    kMetaWindowExt = 0x020C,
+    kMetaMapMode = 0x0103,
+    kMetaViewportExt = 0x020E,
   };
   struct Case {
     const char* name;
@@ -136,15 +183,21 @@ TEST(MetafilePlayback, MapsThePlaceableWindowOntoThePicture) {
        WmfBuilder({-100, -50, 0, 0}).Record(kMetaRectangle, {-25, -50, -50, -100}),
        {0, 0, 50, 25}},
       {"window of the records",
-       WmfBuilder().Record(kMetaWindowOrg, {0, 50}).Record(kMetaWindowExt, {100, 200})
+       WmfBuilder()
+           .Record(kMetaWindowOrg, {0, 50})
+           .Record(kMetaWindowExt, {100, 200})
            .Record(kMetaRectangle, {100, 250, 0, 50}),
        {0, 0, 100, 50}},
       {"the text mode and viewports do not move the picture",
-       WmfBuilder().Record(kMetaMapMode, {1}).Record(kMetaViewportExt, {5, 5})
+       WmfBuilder()
+           .Record(kMetaMapMode, {1})
+           .Record(kMetaViewportExt, {5, 5})
            .Record(kMetaRectangle, {50, 100, 0, 0}),
        {0, 0, 100, 50}},
       {"isotropic window",
-       WmfBuilder().Record(kMetaMapMode, {7}).Record(kMetaWindowExt, {100, 100})
+       WmfBuilder()
+           .Record(kMetaMapMode, {7})
+           .Record(kMetaWindowExt, {100, 100})
            .Record(kMetaRectangle, {100, 100, 0, 0}),
        {0, 0, 50, 50}},
   };
@@ -214,27 +267,27 @@ TEST(MetafilePlayback, HatchedBrushesTakeTheBackgroundMode) {
 
 TEST(MetafilePlayback, PensKeepStyleWidthCapsAndJoins) {
   constexpr std::int32_t kGeometricFlatMiter = 0x10000 | 0x200 | 0x2000;
-  RecordingCanvas canvas = Play(EmfBuilder()
-                                    .Record(kSetMapMode, {8})
-                                    .Record(kSetWindowExt, {1, 1})
-                                    .Record(kSetViewportExt, {2, 2})
-                                    .Record(kCreatePen, {1, 1, 1, 0, 0x0000FF})
-                                    .Record(kCreatePen, {2, 1, 5, 0, 0})
-                                    .Record(kExtCreatePen, {3, 0, 0, 0, 0, kGeometricFlatMiter, 4,
-                                                            0, 0, 0, 0})
-                                    .Record(kExtCreatePen, {4, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0})
-                                    .Record(kCreatePen, {5, 5, 1, 0, 0})
-                                    .Record(kSelectObject, {1})
-                                    .Record(kRectangle, {0, 0, 10, 10})
-                                    .Record(kSelectObject, {2})
-                                    .Record(kRectangle, {0, 0, 10, 10})
-                                    .Record(kSelectObject, {3})
-                                    .Record(kRectangle, {0, 0, 10, 10})
-                                    .Record(kSelectObject, {4})
-                                    .Record(kRectangle, {0, 0, 10, 10})
-                                    .Record(kSelectObject, {5})
-                                    .Record(kRectangle, {0, 0, 10, 10})
-                                    .Bytes());
+  RecordingCanvas canvas =
+      Play(EmfBuilder()
+               .Record(kSetMapMode, {8})
+               .Record(kSetWindowExt, {1, 1})
+               .Record(kSetViewportExt, {2, 2})
+               .Record(kCreatePen, {1, 1, 1, 0, 0x0000FF})
+               .Record(kCreatePen, {2, 1, 5, 0, 0})
+               .Record(kExtCreatePen, {3, 0, 0, 0, 0, kGeometricFlatMiter, 4, 0, 0, 0, 0})
+               .Record(kExtCreatePen, {4, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0})
+               .Record(kCreatePen, {5, 5, 1, 0, 0})
+               .Record(kSelectObject, {1})
+               .Record(kRectangle, {0, 0, 10, 10})
+               .Record(kSelectObject, {2})
+               .Record(kRectangle, {0, 0, 10, 10})
+               .Record(kSelectObject, {3})
+               .Record(kRectangle, {0, 0, 10, 10})
+               .Record(kSelectObject, {4})
+               .Record(kRectangle, {0, 0, 10, 10})
+               .Record(kSelectObject, {5})
+               .Record(kRectangle, {0, 0, 10, 10})
+               .Bytes());
   std::vector<Op> strokes = canvas.Of("Stroke");
   ASSERT_EQ(strokes.size(), 4u);  // the null pen strokes nothing
   EXPECT_EQ(strokes[0].pen.style, TPenStyle::Dash);
@@ -318,9 +371,9 @@ TEST(MetafilePlayback, SavedStatesComeBack) {
                                     .Record(kRestoreDc, {-1})  // nothing left to restore
                                     .Record(kRectangle, {0, 0, 20, 20})
                                     .Bytes());
-  EXPECT_EQ(Kinds(canvas), (std::vector<std::string>{"Save", "ClipRect", "Save", "ClipRect",
-                                                     "Fill", "Stroke", "Restore", "Fill",
-                                                     "Stroke", "Fill", "Stroke", "Restore"}));
+  EXPECT_EQ(Kinds(canvas),
+            (std::vector<std::string>{"Save", "ClipRect", "Save", "ClipRect", "Fill", "Stroke",
+                                      "Restore", "Fill", "Stroke", "Fill", "Stroke", "Restore"}));
   EXPECT_EQ(canvas.ops[3].rect, (TRect{0, 0, 10, 10}));
   std::vector<Op> fills = canvas.Of("Fill");
   EXPECT_EQ(fills[0].brush.color, RgbToColor(255, 0, 0));
@@ -345,10 +398,10 @@ TEST(MetafilePlayback, ClipsIntersectExcludeAndSelectRegions) {
                                     .Record(kRectangle, {0, 0, 5, 5})
                                     .Bytes());
   EXPECT_EQ(Kinds(canvas),
-            (std::vector<std::string>{"Save", "ClipRect", "Save", "ClipRect", "Fill", "Stroke",
-                                      "Restore", "Save", "ClipPath", "ClipRect", "Fill", "Stroke",
-                                      "Restore", "Save", "ClipPath", "Fill", "Stroke", "Restore",
-                                      "Fill", "Stroke", "Restore"}));
+            (std::vector<std::string>{
+                "Save",     "ClipRect", "Save",     "ClipRect", "Fill",   "Stroke",  "Restore",
+                "Save",     "ClipPath", "ClipRect", "Fill",     "Stroke", "Restore", "Save",
+                "ClipPath", "Fill",     "Stroke",   "Restore",  "Fill",   "Stroke",  "Restore"}));
   EXPECT_EQ(canvas.ops[3].rect, (TRect{10, 10, 40, 40}));  // two rectangles merged
   EXPECT_EQ(canvas.ops[8].rule, TFillRule::EvenOdd);       // the exclusion
   ExpectBounds(canvas.ops[8].path, {-1, -1, 101, 51});
@@ -360,7 +413,7 @@ TEST(MetafilePlayback, StretchesBitmapsIntoTheirRectangle) {
   Dib dib = MakeDib(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
   auto record = [&](int y_source, int height_source, int x_source = 0, int width_source = 2) {
     ByteWriter w;
-    w.I32(0).I32(0).I32(0).I32(0);                 // bounds
+    w.I32(0).I32(0).I32(0).I32(0);                  // bounds
     w.I32(10).I32(10).I32(x_source).I32(y_source);  // destination, source origin
     w.I32(width_source).I32(height_source);         // source size
     w.U32(80).U32(40).U32(120).U32(std::uint32_t(dib.bits.size()));
@@ -455,9 +508,9 @@ TEST(MetafilePlayback, PlacesTextByItsAlignment) {
     std::int32_t align;
     TPointF origin;
   } cases[] = {
-      {24, {10, 30}},      // left, baseline
-      {0, {10, 46}},       // left, top: the ascent below the reference
-      {6 | 8, {0, 26}},    // centred, bottom: half the width left, the descent above
+      {24, {10, 30}},       // left, baseline
+      {0, {10, 46}},        // left, top: the ascent below the reference
+      {6 | 8, {0, 26}},     // centred, bottom: half the width left, the descent above
       {2 | 24, {-10, 30}},  // right
   };
   for (const Case& c : cases) {
@@ -567,19 +620,26 @@ TEST(MetafilePlayback, StopsAtARecordThatLiesAboutItsSize) {
     const char* name;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {"points beyond the record",
-       EmfBuilder().Record(kRectangle, {0, 0, 5, 5}).Record(kPolygon, polygon.Bytes())
-           .Record(kRectangle, {0, 0, 6, 6}).Bytes()},
-      {"record beyond the data",
-       EmfBuilder().Record(kRectangle, {0, 0, 5, 5}).RecordWithSize(kRectangle, 4000, {0, 0, 6, 6})
-           .Bytes()},
+      {"points beyond the record", EmfBuilder()
+                                       .Record(kRectangle, {0, 0, 5, 5})
+                                       .Record(kPolygon, polygon.Bytes())
+                                       .Record(kRectangle, {0, 0, 6, 6})
+                                       .Bytes()},
+      {"record beyond the data", EmfBuilder()
+                                     .Record(kRectangle, {0, 0, 5, 5})
+                                     .RecordWithSize(kRectangle, 4000, {0, 0, 6, 6})
+                                     .Bytes()},
       {"text beyond the record",
-       EmfBuilder().Record(kRectangle, {0, 0, 5, 5})
+       EmfBuilder()
+           .Record(kRectangle, {0, 0, 5, 5})
            .RecordWithSize(kTextOutW, 84, TextRecord({0, 0}, u"way too long a text"))
-           .Record(kRectangle, {0, 0, 6, 6}).Bytes()},
-      {"placeable points beyond the record",
-       WmfBuilder().Record(0x041B, {5, 5, 0, 0}).Record(0x0324, wmf_polygon.Bytes())
-           .Record(0x041B, {6, 6, 0, 0}).Bytes()},
+           .Record(kRectangle, {0, 0, 6, 6})
+           .Bytes()},
+      {"placeable points beyond the record", WmfBuilder()
+                                                 .Record(0x041B, {5, 5, 0, 0})
+                                                 .Record(0x0324, wmf_polygon.Bytes())
+                                                 .Record(0x041B, {6, 6, 0, 0})
+                                                 .Bytes()},
   };
   for (const Case& c : cases) {
     RecordingCanvas canvas = Play(c.bytes);
@@ -615,7 +675,8 @@ TEST(PlaybackBudget, StopsWhereFillingCostsMoreThanAFewPicturesAndKeepsWhatWasDr
 
 TEST(PlaybackBudget, LeavesSmallPicturesTheirManyShapes) {
   EmfBuilder emf;
-  for (int i = 0; i < 10000; ++i) emf.Record(kRectangle, {i % 100, i % 50, i % 100 + 2, i % 50 + 2});
+  for (int i = 0; i < 10000; ++i)
+    emf.Record(kRectangle, {i % 100, i % 50, i % 100 + 2, i % 50 + 2});
   EXPECT_EQ(Play(emf.Bytes()).Of("Fill").size(), 10000u);
 }
 

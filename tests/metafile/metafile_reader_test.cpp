@@ -6,10 +6,10 @@
 #include <iterator>
 #include <map>
 
-#include "metafile/metafile_canvas.h"
 #include "base/exception.h"
-#include "graphics/metafile/metafile.h"
 #include "base/screen.h"
+#include "graphics/metafile/metafile.h"
+#include "metafile/metafile_canvas.h"
 
 namespace dubrel::metafile_test {
 namespace {
@@ -110,16 +110,26 @@ TEST(MetafileReader, SizesInPixels) {
 
 // The corpus sizes are approximate; other rounding may differ by a pixel.
 const std::map<std::string, TSize> kCorpusSizes = {
-    {"wmf/60677.wmf", {1693, 1143}},         {"wmf/64716_image1.wmf", {61, 41}},
-    {"wmf/64716_image2.wmf", {195, 49}},     {"wmf/64716_image3.wmf", {445, 520}},
-    {"wmf/drawing.wmf", {110, 110}},         {"wmf/empty-polygon-close.wmf", {1073, 304}},
-    {"wmf/fulltest.wmf", {1056, 816}},       {"wmf/santa.wmf", {181, 194}},
-    {"wmf/symbol-font-tables.wmf", {567, 503}}, {"wmf/telescope_01.wmf", {490, 654}},
-    {"emf/61294.emf", {224, 201}},           {"emf/63327.emf", {262, 319}},
-    {"emf/drawing.emf", {1370, 1370}},       {"emf/fulltest.emf", {1060, 793}},
-    {"emf/jack-sign.emf", {3401, 1322}},     {"emf/milkmateya01.emf", {758, 1072}},
-    {"emf/nested_wmf.emf", {3260, 2356}},    {"emf/SimpleEMF_mac.emf", {825, 1168}},
-    {"emf/SimpleEMF_windows.emf", {240, 180}}, {"emf/vector_image.emf", {707, 580}},
+    {"wmf/60677.wmf", {1693, 1143}},
+    {"wmf/64716_image1.wmf", {61, 41}},
+    {"wmf/64716_image2.wmf", {195, 49}},
+    {"wmf/64716_image3.wmf", {445, 520}},
+    {"wmf/drawing.wmf", {110, 110}},
+    {"wmf/empty-polygon-close.wmf", {1073, 304}},
+    {"wmf/fulltest.wmf", {1056, 816}},
+    {"wmf/santa.wmf", {181, 194}},
+    {"wmf/symbol-font-tables.wmf", {567, 503}},
+    {"wmf/telescope_01.wmf", {490, 654}},
+    {"emf/61294.emf", {224, 201}},
+    {"emf/63327.emf", {262, 319}},
+    {"emf/drawing.emf", {1370, 1370}},
+    {"emf/fulltest.emf", {1060, 793}},
+    {"emf/jack-sign.emf", {3401, 1322}},
+    {"emf/milkmateya01.emf", {758, 1072}},
+    {"emf/nested_wmf.emf", {3260, 2356}},
+    {"emf/SimpleEMF_mac.emf", {825, 1168}},
+    {"emf/SimpleEMF_windows.emf", {240, 180}},
+    {"emf/vector_image.emf", {707, 580}},
     {"emf/wrench.emf", {190, 115}},
 };
 

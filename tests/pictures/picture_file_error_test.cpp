@@ -32,13 +32,15 @@ TEST(PictureFileError, NamesTheAbsolutePathOfANonAsciiNameWithTheReasonUnstopped
   } catch (const Exception& error) {
     message = error.Message();
   }
-  const std::string expected_start = "Cannot open file \"" + Utf8(fs::current_path()) + separator + written + "\". ";
+  const std::string expected_start =
+      "Cannot open file \"" + Utf8(fs::current_path()) + separator + written + "\". ";
   fs::current_path(saved);
   ASSERT_TRUE(message.starts_with(expected_start)) << message;
   const std::string reason = message.substr(expected_start.size());
   EXPECT_FALSE(reason.empty());
   // Windows' Chinese texts end in an ideographic full stop.
-  for (const char* end : {".", " ", "\n", "\xE3\x80\x82"}) EXPECT_FALSE(reason.ends_with(end)) << reason;
+  for (const char* end : {".", " ", "\n", "\xE3\x80\x82"})
+    EXPECT_FALSE(reason.ends_with(end)) << reason;
 }
 
 // Bytes no character set reads still give the error, not another one.

@@ -1,8 +1,8 @@
 // Descriptors marked close-on-exec from a given one on, by the system call and by listing.
 #include "backends/posix/posix_descriptors.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <ostream>

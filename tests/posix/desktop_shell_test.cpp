@@ -1,9 +1,9 @@
 // The desktop shell against a handler of our own in a private XDG tree.
 #include "backends/posix/desktop_shell.h"
 
+#include <gtest/gtest.h>
 #include <dirent.h>
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,8 +46,7 @@ constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read |
                                   fs::perms::others_exec;
 constexpr fs::perms kReadable =
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-    fs::perms::others_read;
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 
 // A private desktop: XDG folders with our recorder as the only handler, no session bus, and
 // a working directory with the targets. GIO reads the XDG variables once, so this is set up
@@ -94,7 +93,11 @@ class Sandbox : public ::testing::Environment {
     WriteFile(work / "no interpreter.sh", "#!/nonexistent/sh\n", kExecutable);
     WriteFile(work / "plain interpreter.sh", "#!" + (work / "data.bin").string() + "\n",
               kExecutable);
-    WriteFile(work / "broken-elf", std::string("\x7f" "ELF\2\1\1\0garbage", 16), kExecutable);
+    WriteFile(work / "broken-elf",
+              std::string("\x7f"
+                          "ELF\2\1\1\0garbage",
+                          16),
+              kExecutable);
     WriteFile(root / "bin/dubrel-on-path", kRecorder, kExecutable);
     fs::current_path(work);
   }
@@ -161,7 +164,9 @@ class DesktopShellTest : public ::testing::Test {
       ADD_FAILURE() << "nothing recorded in " << record_;
       return {};
     }
-    return {lines[0], lines[1], {lines.begin() + 2, lines.end() - 1},
+    return {lines[0],
+            lines[1],
+            {lines.begin() + 2, lines.end() - 1},
             std::stoi(lines.back().substr(8))};
   }
 

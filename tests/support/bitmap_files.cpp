@@ -37,12 +37,14 @@ TBytes InfoBytes(const TDibLayout& layout) {
   }
   std::size_t masks_written = 0;
   if (layout.header_size > 40) {
-    for (; masks_written < layout.masks.size() && out.size() < layout.header_size; ++masks_written) {
+    for (; masks_written < layout.masks.size() && out.size() < layout.header_size;
+         ++masks_written) {
       PutU32(out, layout.masks[masks_written]);
     }
   }
   out.resize(layout.header_size, 0);
-  for (; masks_written < layout.masks.size(); ++masks_written) PutU32(out, layout.masks[masks_written]);
+  for (; masks_written < layout.masks.size(); ++masks_written)
+    PutU32(out, layout.masks[masks_written]);
   for (std::uint32_t rgb : layout.palette) {
     out.push_back(std::uint8_t(rgb));
     out.push_back(std::uint8_t(rgb >> 8));
@@ -129,7 +131,8 @@ TBytes IconFile(const std::vector<TIconFileImage>& images, std::uint16_t type) {
     PutU32(out, image.offset.value_or(at));
     at += std::uint32_t(image.data.size());
   }
-  for (const TIconFileImage& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
+  for (const TIconFileImage& image : images)
+    out.insert(out.end(), image.data.begin(), image.data.end());
   return out;
 }
 

@@ -38,7 +38,8 @@ void MemoryCanvas::DrawImage(const TImageData& image, int x, int y) {
   TRect area = Bounds(x, y, image.Width(), image.Height()).Intersection(clip_);
   for (int row = area.top; row < area.bottom; ++row) {
     for (int column = area.left; column < area.right; ++column) {
-      image_.SetPixel(column, row, Over(image.Pixel(column - x, row - y), image_.Pixel(column, row)));
+      image_.SetPixel(column, row,
+                      Over(image.Pixel(column - x, row - y), image_.Pixel(column, row)));
     }
   }
 }

@@ -45,11 +45,12 @@ class RecordingCanvas : public TCanvas {
   void DrawImage(const TImageData& image, int x, int y) override {
     ops.push_back(MakeOp("DrawImage", Bounds(x, y, image.Width(), image.Height())));
   }
-  void DrawImageScaled(const TImageData&, const TRect&, double, double, double,
-                       double) override {
+  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override {
     ops.push_back(MakeOp("DrawImageScaled"));
   }
-  void FillPath(const TPath&, const TBrush&, TFillRule) override { ops.push_back(MakeOp("FillPath")); }
+  void FillPath(const TPath&, const TBrush&, TFillRule) override {
+    ops.push_back(MakeOp("FillPath"));
+  }
   void StrokePath(const TPath&, const TPen&) override { ops.push_back(MakeOp("StrokePath")); }
   TTextExtent MeasureText(std::string_view text, const TTextFont& font) override {
     return {double(text.size()) * font.em_height / 2, font.em_height * 0.8, font.em_height * 0.2};

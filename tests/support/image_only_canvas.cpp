@@ -23,7 +23,8 @@ void ImageOnlyCanvas::DrawImage(const TImageData& image, int x, int y) {
   for (int row = std::max(0, y); row < std::min(pixels_.Height(), y + image.Height()); ++row) {
     for (int column = std::max(0, x); column < std::min(pixels_.Width(), x + image.Width());
          ++column) {
-      pixels_.SetPixel(column, row, Over(image.Pixel(column - x, row - y), pixels_.Pixel(column, row)));
+      pixels_.SetPixel(column, row,
+                       Over(image.Pixel(column - x, row - y), pixels_.Pixel(column, row)));
     }
   }
 }

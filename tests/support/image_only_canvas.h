@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/canvas.h"
 #include "base/image.h"
+#include "platform/canvas.h"
 
 namespace dubrel::testing {
 
@@ -26,8 +26,7 @@ class ImageOnlyCanvas : public TCanvas {
   void ClipRect(const TRect&) override { Unexpected("ClipRect"); }
   void ClipPath(const TPath&, TFillRule) override { Unexpected("ClipPath"); }
   void FillRect(const TRect&, TColor) override { Unexpected("FillRect"); }
-  void DrawImageScaled(const TImageData&, const TRect&, double, double, double,
-                       double) override {
+  void DrawImageScaled(const TImageData&, const TRect&, double, double, double, double) override {
     Unexpected("DrawImageScaled");
   }
   void FillPath(const TPath&, const TBrush&, TFillRule) override { Unexpected("FillPath"); }

@@ -46,10 +46,10 @@ TEST(AutorunInf, LabelIsCutTo32UnitsWithoutSplittingAPairButActionIsWhole) {
   const std::string title = std::string(31, 'a') + "\xF0\x9F\x92\xBF" + "b";
   const std::u16string units = Utf8ToUtf16(title);
   ASSERT_EQ(units.size(), 34u);
-  EXPECT_EQ(MakeAutorunInf(title, "dubrel.exe"),
-            Utf16File(u"[AutoRun]\r\nopen=dubrel.exe\r\nicon=dubrel.exe\r\nlabel=" +
-                      std::u16string(31, u'a') + u"\r\naction=" + units +
-                      u"\r\nUseAutoPlay=1\r\n"));
+  EXPECT_EQ(
+      MakeAutorunInf(title, "dubrel.exe"),
+      Utf16File(u"[AutoRun]\r\nopen=dubrel.exe\r\nicon=dubrel.exe\r\nlabel=" +
+                std::u16string(31, u'a') + u"\r\naction=" + units + u"\r\nUseAutoPlay=1\r\n"));
 }
 
 TEST(Utf8ToUtf16, InvalidBytesBecomeReplacementCharacters) {
@@ -58,9 +58,9 @@ TEST(Utf8ToUtf16, InvalidBytesBecomeReplacementCharacters) {
     std::u16string expected;
   } cases[] = {
       {"a\xC3\xA9", u"a\u00E9"},
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong "/"
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong "/"
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate written in UTF-8
-      {"\xE4\xB8", u"\uFFFD\uFFFD"},          // cut short
+      {"\xE4\xB8", u"\uFFFD\uFFFD"},            // cut short
       {"\xF0\x9F\x92\xBF", u"\U0001F4BF"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.utf8;

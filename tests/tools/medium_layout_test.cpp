@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 using testing::TScratchFolder;
 
 const char kIconHeader[] = {0, 0, 1, 0, 1, 0};
-const char kElfHeader[] = "\x7F" "ELF\x02\x01\x01";
+const char kElfHeader[] =
+    "\x7F"
+    "ELF\x02\x01\x01";
 
 class MediumLayout : public ::testing::Test {
  protected:
@@ -59,13 +61,15 @@ class MediumLayout : public ::testing::Test {
 TEST_F(MediumLayout, HoldsTheMenuTheLaunchersAndBothAutorunFilesWithProgramsMarked) {
   TMediumLayout layout = LayOut("[MAIN]\nTITLE=Setup\nICON=art\\disc.ico\n");
   std::vector<std::string> paths;
-  for (const TMediumFile& file : layout.files) paths.push_back(file.path + (file.executable ? "*" : ""));
+  for (const TMediumFile& file : layout.files)
+    paths.push_back(file.path + (file.executable ? "*" : ""));
   EXPECT_EQ(paths, (std::vector<std::string>{"Art/Disc.ico", "autorun.inf", "autorun.sh*",
                                              "dubrel*", "dubrel.exe", "dubrel.ini", "readme.txt",
                                              "setup/install.sh*", "setup/tool*"}));
   EXPECT_EQ(layout.folders, (std::vector<std::string>{"Art", "setup"}));
   // The icon as the medium holds it, found without regard to case or "\".
-  EXPECT_NE(Contents(*Find(layout, "autorun.inf")).find("icon=Art\\Disc.ico\r\n"), std::string::npos);
+  EXPECT_NE(Contents(*Find(layout, "autorun.inf")).find("icon=Art\\Disc.ico\r\n"),
+            std::string::npos);
   EXPECT_EQ(Contents(*Find(layout, "autorun.sh")).rfind("#!/bin/sh\n", 0), 0u);
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/bitmap/bitmap_reader.h"
 #include "base/exception.h"
+#include "graphics/bitmap/bitmap_reader.h"
 #include "gui/application.h"
 #include "gui/custom_form.h"
 #include "support/bitmap_files.h"
@@ -72,9 +72,9 @@ TEST_F(ShapeFixture, BitmapHolesAreCutOutOfTheWindowAtTheFirstShowing) {
   EXPECT_FALSE(Window().Shape() != nullptr);  // nothing before the showing
   form->Show();
   ASSERT_TRUE(Window().Shape() != nullptr);
-  EXPECT_EQ(Window().Shape()->Runs(),
-            (std::vector<TRect>{{1, 0, 4, 1}, {0, 1, 1, 2}, {2, 1, 3, 2}, {4, 1, 5, 2},
-                                {1, 2, 5, 3}}));
+  EXPECT_EQ(
+      Window().Shape()->Runs(),
+      (std::vector<TRect>{{1, 0, 4, 1}, {0, 1, 1, 2}, {2, 1, 3, 2}, {4, 1, 5, 2}, {1, 2, 5, 3}}));
   EXPECT_TRUE(Window().Visible());
   EXPECT_EQ(Window().Bounds(), Bounds(508, 382, 8, 4));  // centred after the outline
 }
@@ -140,7 +140,7 @@ TEST_F(ShapeFixture, EveryButtonPressedOnThePictureMovesTheWindow) {
     Window().Events().MouseUp(button, 0, {3, 2});
   }
   EXPECT_EQ(Window().Moves(), (std::vector<TMouseButton>{TMouseButton::Left, TMouseButton::Right,
-                                                       TMouseButton::Middle}));
+                                                         TMouseButton::Middle}));
   form->shape->SetAllowFormDrag(false);
   Window().Events().MouseDown(TMouseButton::Left, 0, {3, 2});
   EXPECT_EQ(Window().Moves().size(), 3u);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/label_test_fixture.h"
 #include "support/printing.h"
+#include "ui/label_test_fixture.h"
 
 namespace dubrel::label_tests {
 namespace {
@@ -88,22 +88,20 @@ TEST_P(MeasuredSize, FollowsCaptionStyleAndDepthFromTheTopLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, MeasuredSize,
-    ::testing::Values(SizeCase{"Menu", tsNormal, 4, 32, kCell},
-                      SizeCase{"Menu", tsRaised, 4, 32, kCell},
-                      SizeCase{"Menu", tsRecessed, 4, 32, kCell},
-                      SizeCase{"Menu", tsShadow, 4, 36, kCell + 4},
-                      SizeCase{"Menu", tsShadow, 0, 32, kCell},
-                      SizeCase{"Menu", tsShadow, -2, 30, kCell - 2},
-                      SizeCase{"Menu", 259, 4, 36, kCell + 4},
-                      SizeCase{"Menu", 256, 4, 32, kCell}, SizeCase{"Menu", 4, 4, 32, kCell},
-                      // Prefixes are not measured; an empty or prefix-only caption is a space.
-                      SizeCase{"A&B", tsNormal, 0, 16, kCell},
-                      SizeCase{"", tsNormal, 4, 8, kCell}, SizeCase{"", tsShadow, 4, 12, kCell + 4},
-                      SizeCase{"&", tsNormal, 0, 8, kCell}, SizeCase{"&&", tsNormal, 0, 8, kCell},
-                      // Depths beyond the text leave nothing, never a negative size;
-                      // huge ones stop where coordinates end.
-                      SizeCase{"Menu", tsShadow, -100, 0, 0},
-                      SizeCase{"Menu", tsShadow, INT_MAX, INT_MAX - 30, INT_MAX - 40}));
+    ::testing::Values(
+        SizeCase{"Menu", tsNormal, 4, 32, kCell}, SizeCase{"Menu", tsRaised, 4, 32, kCell},
+        SizeCase{"Menu", tsRecessed, 4, 32, kCell}, SizeCase{"Menu", tsShadow, 4, 36, kCell + 4},
+        SizeCase{"Menu", tsShadow, 0, 32, kCell}, SizeCase{"Menu", tsShadow, -2, 30, kCell - 2},
+        SizeCase{"Menu", 259, 4, 36, kCell + 4}, SizeCase{"Menu", 256, 4, 32, kCell},
+        SizeCase{"Menu", 4, 4, 32, kCell},
+        // Prefixes are not measured; an empty or prefix-only caption is a space.
+        SizeCase{"A&B", tsNormal, 0, 16, kCell}, SizeCase{"", tsNormal, 4, 8, kCell},
+        SizeCase{"", tsShadow, 4, 12, kCell + 4}, SizeCase{"&", tsNormal, 0, 8, kCell},
+        SizeCase{"&&", tsNormal, 0, 8, kCell},
+        // Depths beyond the text leave nothing, never a negative size;
+        // huge ones stop where coordinates end.
+        SizeCase{"Menu", tsShadow, -100, 0, 0},
+        SizeCase{"Menu", tsShadow, INT_MAX, INT_MAX - 30, INT_MAX - 40}));
 
 TEST_F(LabelFixture, StyleAndDepthTakeEffectOnSizeAtTheNextFontOrCaptionChange) {
   TRzLabel& label = Place<TRzLabel>("Menu", 30, 40);
@@ -168,33 +166,34 @@ TEST_P(PropertyEffect, RepaintsOnlyOnChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, PropertyEffect,
-    ::testing::Values(
-        EffectCase{"Caption", [](auto& l) { l.SetCaption("Menu"); },
-                   [](auto& l) { l.SetCaption("Menus"); }},
-        EffectCase{"TextStyle", [](auto& l) { l.SetTextStyle(256); },
-                   [](auto& l) { l.SetTextStyle(tsRaised); }},
-        EffectCase{"ShadowColor", [](auto& l) { l.SetShadowColor(clBtnShadow); },
-                   [](auto& l) { l.SetShadowColor(clBlack); }},
-        EffectCase{"HighlightColor", [](auto& l) { l.SetHighlightColor(clBtnHighlight); },
-                   [](auto& l) { l.SetHighlightColor(clWhite); }},
-        EffectCase{"ShadowDepth", [](auto& l) { l.SetShadowDepth(2); },
-                   [](auto& l) { l.SetShadowDepth(4); }},
-        EffectCase{"FlyByEnabled", [](auto& l) { l.SetFlyByEnabled(false); },
-                   [](auto& l) { l.SetFlyByEnabled(true); }},
-        EffectCase{"FlyByColor", [](auto& l) { l.SetFlyByColor(clHighlight); },
-                   [](auto& l) { l.SetFlyByColor(clGray); }},
-        EffectCase{"Transparent", [](auto& l) { l.SetTransparent(false); },
-                   [](auto& l) { l.SetTransparent(true); }},
-        EffectCase{"Color", [](auto& l) { l.SetColor(clBtnFace); },
-                   [](auto& l) { l.SetColor(clWhite); }},
-        EffectCase{"Font", [](auto& l) { l.Font().SetColor(clHighlight); },
-                   [](auto& l) { l.Font().SetStyle(fsBold); }},
-        EffectCase{"Visited", [](auto& l) { l.SetVisited(false); },
-                   [](auto& l) { l.SetVisited(true); }},
-        EffectCase{"VisitedColor", [](auto& l) { l.SetVisitedColor(clPurple); },
-                   [](auto& l) { l.SetVisitedColor(clTeal); }},
-        EffectCase{"UnvisitedColor", [](auto& l) { l.SetUnvisitedColor(clHighlight); },
-                   [](auto& l) { l.SetUnvisitedColor(clTeal); }}),
+    ::testing::Values(EffectCase{"Caption", [](auto& l) { l.SetCaption("Menu"); },
+                                 [](auto& l) { l.SetCaption("Menus"); }},
+                      EffectCase{"TextStyle", [](auto& l) { l.SetTextStyle(256); },
+                                 [](auto& l) { l.SetTextStyle(tsRaised); }},
+                      EffectCase{"ShadowColor", [](auto& l) { l.SetShadowColor(clBtnShadow); },
+                                 [](auto& l) { l.SetShadowColor(clBlack); }},
+                      EffectCase{"HighlightColor",
+                                 [](auto& l) { l.SetHighlightColor(clBtnHighlight); },
+                                 [](auto& l) { l.SetHighlightColor(clWhite); }},
+                      EffectCase{"ShadowDepth", [](auto& l) { l.SetShadowDepth(2); },
+                                 [](auto& l) { l.SetShadowDepth(4); }},
+                      EffectCase{"FlyByEnabled", [](auto& l) { l.SetFlyByEnabled(false); },
+                                 [](auto& l) { l.SetFlyByEnabled(true); }},
+                      EffectCase{"FlyByColor", [](auto& l) { l.SetFlyByColor(clHighlight); },
+                                 [](auto& l) { l.SetFlyByColor(clGray); }},
+                      EffectCase{"Transparent", [](auto& l) { l.SetTransparent(false); },
+                                 [](auto& l) { l.SetTransparent(true); }},
+                      EffectCase{"Color", [](auto& l) { l.SetColor(clBtnFace); },
+                                 [](auto& l) { l.SetColor(clWhite); }},
+                      EffectCase{"Font", [](auto& l) { l.Font().SetColor(clHighlight); },
+                                 [](auto& l) { l.Font().SetStyle(fsBold); }},
+                      EffectCase{"Visited", [](auto& l) { l.SetVisited(false); },
+                                 [](auto& l) { l.SetVisited(true); }},
+                      EffectCase{"VisitedColor", [](auto& l) { l.SetVisitedColor(clPurple); },
+                                 [](auto& l) { l.SetVisitedColor(clTeal); }},
+                      EffectCase{"UnvisitedColor",
+                                 [](auto& l) { l.SetUnvisitedColor(clHighlight); },
+                                 [](auto& l) { l.SetUnvisitedColor(clTeal); }}),
     [](const auto& info) { return std::string(info.param.property); });
 
 TEST_F(LabelFixture, VisitedStateChoosesTheFontColour) {
@@ -271,9 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{tsRecessed, 4, {{1, 1, clBtnHighlight}, {-1, -1, kShadow}, {0, 0, kText}}},
         PassCase{tsShadow, 4, {{4, 4, kShadow}, {0, 0, kText}}},
         PassCase{tsShadow, -2, {{-2, -2, kShadow}, {0, 0, kText}}},
-        PassCase{tsShadow, 0, {{0, 0, kShadow}, {0, 0, kText}}},
-        PassCase{4, 4, {{0, 0, kText}}}, PassCase{255, 4, {{0, 0, kText}}},
-        PassCase{256, 4, {{0, 0, kText}}},
+        PassCase{tsShadow, 0, {{0, 0, kShadow}, {0, 0, kText}}}, PassCase{4, 4, {{0, 0, kText}}},
+        PassCase{255, 4, {{0, 0, kText}}}, PassCase{256, 4, {{0, 0, kText}}},
         PassCase{257, 4, {{1, 1, kShadow}, {-1, -1, clBtnHighlight}, {0, 0, kText}}},
         PassCase{259, 4, {{4, 4, kShadow}, {0, 0, kText}}}));
 

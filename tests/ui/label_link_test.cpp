@@ -12,7 +12,6 @@
 namespace dubrel::label_tests {
 namespace {
 
-
 constexpr TColor kOwnColor = 0x123456;
 
 struct LinkCase {

@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         SequenceCase{"PictureDrags", {"move picture", "down picture", "up picture"}, {}, true},
         SequenceCase{"PressBeforeTheIdleStepSawTheMoveLeavesNoLabelInItsFlyByColour",
-                     {"move setup", "move-no-idle browse", "down browse", "up browse",
-                      "move setup", "move picture"},
+                     {"move setup", "move-no-idle browse", "down browse", "up browse", "move setup",
+                      "move picture"},
                      {"setup fly", "browse fly", "click browse", "browse own", "setup own"}},
         SequenceCase{"LaterLabelAloneReceivesThePointerInTheOverlap",
                      {"move setup", "move overlap", "down overlap", "up overlap"},
@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PointerFixture, HeldPressTellsOnlyThePressedLabel) {
   Run({"move browse", "down browse", "move setup", "move overlap", "move title", "move browse",
        "move setup"});
-  EXPECT_EQ(log, (std::vector<std::string>{"browse fly", "browse own", "browse fly", "browse own"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"browse fly", "browse own", "browse fly", "browse own"}));
   EXPECT_TRUE(Window().Captured());
   EXPECT_EQ(form->CaptureControl(), &browse);
 }
@@ -214,8 +215,10 @@ TEST_F(PointerFixture, LinkLabelsShowTheHandAcrossTheirWholeRectangle) {
   struct {
     const char* where;
     TCursor cursor;
-  } cases[] = {{"browse", TCursor::Hand}, {"setup-edge", TCursor::Hand},
-               {"title", TCursor::Arrow}, {"picture", TCursor::Arrow}};
+  } cases[] = {{"browse", TCursor::Hand},
+               {"setup-edge", TCursor::Hand},
+               {"title", TCursor::Arrow},
+               {"picture", TCursor::Arrow}};
   for (const auto& c : cases) {
     MoveTo(At(c.where));
     EXPECT_EQ(Window().Cursor(), c.cursor) << c.where;

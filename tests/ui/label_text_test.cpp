@@ -1,8 +1,8 @@
 // Mnemonic prefixes: what is drawn and which byte starts the underlined character.
 #include <gtest/gtest.h>
 
-#include "ui/label_text.h"
 #include "support/printing.h"
+#include "ui/label_text.h"
 
 namespace dubrel {
 namespace {
@@ -13,9 +13,7 @@ struct MnemonicCase {
   int underline_at;
 };
 
-void PrintTo(const MnemonicCase& c, std::ostream* os) {
-  *os << testing::Quoted(c.caption);
-}
+void PrintTo(const MnemonicCase& c, std::ostream* os) { *os << testing::Quoted(c.caption); }
 
 class Mnemonics : public ::testing::TestWithParam<MnemonicCase> {};
 

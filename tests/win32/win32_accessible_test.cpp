@@ -30,7 +30,8 @@ class Content : public IAccessibleContent {
     return {{TAccessibleRole::Label, "Title", "", shown, Bounds(0, 0, 60, 20), false},
             {TAccessibleRole::PushButton, "Setup", "setup.exe", shown | asFocusable,
              Bounds(10, 30, 40, 16), true},
-            {TAccessibleRole::PushButton, "Exit", "", shown | asFocusable, Bounds(50, 5, 30, 16), true}};
+            {TAccessibleRole::PushButton, "Exit", "", shown | asFocusable, Bounds(50, 5, 30, 16),
+             true}};
   }
   void AccessibleClick(std::size_t index) override { clicks.push_back(index); }
   void AccessibleFocus(std::size_t index) override { focuses.push_back(index); }
@@ -54,8 +55,8 @@ class Win32Accessible : public ::testing::Test {
     window_->SetAccessibleContent(&content_);
     window_->Show();
     hwnd_ = static_cast<TWin32Window&>(*window_).Handle();
-    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(hwnd_, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
-                                                     reinterpret_cast<void**>(&object_))));
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(
+        hwnd_, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&object_))));
   }
   void TearDown() override {
     if (object_) object_->Release();
@@ -112,7 +113,8 @@ TEST_F(Win32Accessible, AHitTestFindsTheEntryOverTheText) {
     int x, y;
     LONG expected;
   };
-  for (const Case& c : {Case{5, 5, 1}, Case{55, 10, 3}, Case{20, 35, 2}, Case{90, 90, CHILDID_SELF}}) {
+  for (const Case& c :
+       {Case{5, 5, 1}, Case{55, 10, 3}, Case{20, 35, 2}, Case{90, 90, CHILDID_SELF}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     VARIANT hit;
     ASSERT_EQ(object_->accHitTest(origin.x + c.x, origin.y + c.y, &hit), S_OK);

@@ -8,12 +8,13 @@ namespace {
 
 TEST(KeyEventOf, MapsTheKeysTheMenuUsesAndWhatLettersType) {
   const std::pair<WPARAM, TKey> keys[] = {
-      {VK_TAB, TKey::Tab},   {VK_RETURN, TKey::Enter}, {VK_SPACE, TKey::Space},
-      {VK_ESCAPE, TKey::Escape}, {VK_UP, TKey::Up},    {VK_DOWN, TKey::Down},
-      {VK_LEFT, TKey::Left}, {VK_RIGHT, TKey::Right},  {VK_HOME, TKey::Home},
-      {VK_END, TKey::End},   {'A', TKey::Other},       {VK_F5, TKey::Other},
+      {VK_TAB, TKey::Tab},       {VK_RETURN, TKey::Enter}, {VK_SPACE, TKey::Space},
+      {VK_ESCAPE, TKey::Escape}, {VK_UP, TKey::Up},        {VK_DOWN, TKey::Down},
+      {VK_LEFT, TKey::Left},     {VK_RIGHT, TKey::Right},  {VK_HOME, TKey::Home},
+      {VK_END, TKey::End},       {'A', TKey::Other},       {VK_F5, TKey::Other},
   };
-  for (auto [virtual_key, key] : keys) EXPECT_EQ(KeyEventOf(virtual_key, 0).key, key) << virtual_key;
+  for (auto [virtual_key, key] : keys)
+    EXPECT_EQ(KeyEventOf(virtual_key, 0).key, key) << virtual_key;
   EXPECT_EQ(KeyEventOf('B', 0).character, U'b');
   EXPECT_EQ(KeyEventOf(VK_RETURN, 0).character, 0u);  // a control character types nothing
   EXPECT_EQ(KeyEventOf(VK_F5, 0).character, 0u);

@@ -34,8 +34,8 @@ class TPathVariable {
 class ProgramSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* file : {"first/tool", "first/doc.txt", "second/tool.exe",
-                             "second/folder.exe", "second/setup.bat", "here/local.exe"}) {
+    for (const char* file : {"first/tool", "first/doc.txt", "second/tool.exe", "second/folder.exe",
+                             "second/setup.bat", "here/local.exe"}) {
       scratch_.Write(file, "MZ");
     }
     fs::create_directories(scratch_ / "first/folder.exe");

@@ -36,9 +36,9 @@ class ShellTargetTest : public ::testing::Test {
 };
 
 TEST_F(ShellTargetTest, WhatTheShellFindsItselfIsLeftAsWritten) {
-  for (const wchar_t* written : {L"", L"http://example.com/", L"shell:Desktop", L"mailto:a@b",
-                                 L"C:\\absent.exe", L"C:absent.exe", L"\\\\server\\share",
-                                 L"\\absent.exe"}) {
+  for (const wchar_t* written :
+       {L"", L"http://example.com/", L"shell:Desktop", L"mailto:a@b", L"C:\\absent.exe",
+        L"C:absent.exe", L"\\\\server\\share", L"\\absent.exe"}) {
     for (bool search_path : {false, true}) {
       const TShellTarget target = ShellTarget(written, search_path);
       EXPECT_EQ(target.file, written);

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "png_writer.h"
-#include "wine_launcher.h"
 #include "window_support.h"
+#include "wine_launcher.h"
 
 namespace dubrel::e2e::shaped {
 namespace {
@@ -45,7 +45,8 @@ Window WaitForLauncher(XSession& x, int width, int height, int timeout_ms = 2000
       [&] {
         for (Window window : x.FindWindows(kInstance)) {
           const Rect geometry = x.Geometry(window);
-          if (width == 0 ? geometry.width > 1 : geometry.width == width && geometry.height == height) {
+          if (width == 0 ? geometry.width > 1
+                         : geometry.width == width && geometry.height == height) {
             found = window;
           }
         }
@@ -105,10 +106,11 @@ TEST(WineWindow, XShapeIsThePicturesOutline) {
   ASSERT_NE(window, 0u) << "the launcher window never showed";
   // Wine sets the bounding shape only; its input shape stays the whole window.
   const auto reference = OutlineReference(picture, 64, 48);
-  EXPECT_TRUE(PollUntil([&] {
-    return Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48) == reference;
-  }, 5000));
-  EXPECT_EQ(Mismatch(Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48), reference, 64), "");
+  EXPECT_TRUE(PollUntil(
+      [&] { return Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48) == reference; },
+      5000));
+  EXPECT_EQ(Mismatch(Coverage(X().ShapeRects(window, XSession::kBounding), 64, 48), reference, 64),
+            "");
 }
 
 // The path is the program's own text under either code page, and the system's text loses
@@ -125,8 +127,8 @@ TEST(WineWindow, AMissingPictureShowsTheBoxUnderTheStartUpTitle) {
     for (const std::string stop : {".", "\xE3\x80\x82"}) {
       if (reason.ends_with(stop)) reason.resize(reason.size() - stop.size());
     }
-    EXPECT_EQ(box->text, "Cannot open file \"" + WindowsPath(run.Folder()) + "\\图片\\没有.bmp\". " +
-                             reason + ".");
+    EXPECT_EQ(box->text, "Cannot open file \"" + WindowsPath(run.Folder()) +
+                             "\\图片\\没有.bmp\". " + reason + ".");
     // The designed window stays after the box.
     EXPECT_NE(WaitForLauncher(0, 0), 0u);
     EXPECT_TRUE(run.Running());
@@ -184,7 +186,8 @@ TEST(WineShell, TheFollowUpNeverSearchesPath) {
   ASSERT_NE(window, 0u);
   const Rect at = X().Geometry(window);
   X().Click(at.x + 16, at.y + 16);
-  ASSERT_TRUE(PollUntil([&] { return !Starts(bin).empty(); }, kStartMs)) << "the click started nothing";
+  ASSERT_TRUE(PollUntil([&] { return !Starts(bin).empty(); }, kStartMs))
+      << "the click started nothing";
   XSession::Settle(kNoFurtherStartMs);
   EXPECT_EQ(Starts(bin).size(), 1u);
 }
@@ -193,10 +196,11 @@ TEST(WineShell, TheFollowUpNeverSearchesPath) {
 // lies in both folders starts from the current directory.
 TEST(WineShell, RelativeTargetsCountFromTheCurrentDirectoryNotTheLaunchersFolder) {
   WineLauncher run;
-  run.WriteIni("[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=160\r\nHEIGHT=120\r\nICON=icon.ico\r\nTITLE=Here\r\n"
-               "[TITLE]\r\nLEFT=4000\r\n[BROWSE]\r\nLEFT=4000\r\n[EXIT]\r\nLEFT=4000\r\n"
-               "[SETUP1]\r\nCAPTION=Go\r\nEXE=beside.exe\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n"
-               "[SETUP2]\r\nCAPTION=Go\r\nEXE=both.exe\r\nLEFT=80\r\nTOP=10\r\nFONT-SIZE=12\r\n");
+  run.WriteIni(
+      "[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=160\r\nHEIGHT=120\r\nICON=icon.ico\r\nTITLE=Here\r\n"
+      "[TITLE]\r\nLEFT=4000\r\n[BROWSE]\r\nLEFT=4000\r\n[EXIT]\r\nLEFT=4000\r\n"
+      "[SETUP1]\r\nCAPTION=Go\r\nEXE=beside.exe\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n"
+      "[SETUP2]\r\nCAPTION=Go\r\nEXE=both.exe\r\nLEFT=80\r\nTOP=10\r\nFONT-SIZE=12\r\n");
   const std::filesystem::path work = run.Folder() / "work";
   // The pictures count from there too.
   run.WriteFile("work/back.bmp", BmpFile(Body(160, 120)));
@@ -216,8 +220,10 @@ TEST(WineShell, RelativeTargetsCountFromTheCurrentDirectoryNotTheLaunchersFolder
             "ShellExecute: " + WithoutLineEnd(WindowsErrorText(X().DisplayName(), kFileNotFound)));
 
   X().Click(at.x + 86, at.y + 16);
-  ASSERT_TRUE(PollUntil([&] { return !Starts(work).empty(); }, kStartMs)) << "both.exe did not start";
-  EXPECT_EQ(Starts(work), std::vector<std::string>{WindowsPath(work / "both.exe") + "\t" + WindowsPath(work)});
+  ASSERT_TRUE(PollUntil([&] { return !Starts(work).empty(); }, kStartMs))
+      << "both.exe did not start";
+  EXPECT_EQ(Starts(work),
+            std::vector<std::string>{WindowsPath(work / "both.exe") + "\t" + WindowsPath(work)});
   XSession::Settle(kNoFurtherStartMs);
   EXPECT_EQ(Starts(run.Folder()), std::vector<std::string>{});
 }
@@ -237,10 +243,13 @@ TEST(WineWindow, WindowsTakesItsOwnTarget) {
   const Rect at = X().Geometry(window);
   X().Click(at.x + 16, at.y + 16);
   const std::filesystem::path marker = run.Folder() / "marker.txt";
-  EXPECT_TRUE(PollUntil([&] {
-    std::error_code error;
-    return std::filesystem::file_size(marker, error) > 0 && !error;
-  }, 20000)) << "mark.cmd never ran";
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        std::error_code error;
+        return std::filesystem::file_size(marker, error) > 0 && !error;
+      },
+      20000))
+      << "mark.cmd never ran";
   EXPECT_FALSE(ReadAndCloseBox(X().DisplayName(), "Menu", 500)) << "the click failed";
   EXPECT_TRUE(run.Running());
 }
@@ -258,13 +267,15 @@ TEST_P(WineDrag, MovesTheWindowByThePointersTravel) {
   const Window window = WaitForLauncher(x, 160, 120);
   ASSERT_NE(window, 0u);
   Rect before = x.Geometry(window);
-  PollUntil([&] {  // the window manager may still be placing it
-    XSession::Settle(150);
-    const Rect now = x.Geometry(window);
-    const bool same = now == before;
-    before = now;
-    return same;
-  }, 5000);
+  PollUntil(
+      [&] {  // the window manager may still be placing it
+        XSession::Settle(150);
+        const Rect now = x.Geometry(window);
+        const bool same = now == before;
+        before = now;
+        return same;
+      },
+      5000);
   Drag(x, button, before.x + 100, before.y + 60, 100, 50);
   const Rect expected{before.x + 100, before.y + 50, before.width, before.height};
   EXPECT_TRUE(PollUntil([&] { return x.Geometry(window) == expected; }, 5000));
@@ -297,7 +308,8 @@ TEST(WineWindow, AMenuWithoutByteOrderMarkIsReadInTheAnsiCodePage) {
   run.Start(X().DisplayName());
   const Window window = WaitForLauncher(160, 120);
   ASSERT_NE(window, 0u);
-  EXPECT_TRUE(PollUntil([&] { return X().Title(window) == "欢迎使用"; }, 5000)) << X().Title(window);
+  EXPECT_TRUE(PollUntil([&] { return X().Title(window) == "欢迎使用"; }, 5000))
+      << X().Title(window);
 }
 
 // Wine hands the icons of WM_SETICON to the window manager as _NET_WM_ICON: width, height,
@@ -329,11 +341,12 @@ constexpr long kStateUnavailable = 0x1, kStateFocused = 0x4, kStateFocusable = 0
 void WriteAccessibleMenu(WineLauncher& run) {
   WriteMenu(run, "back.bmp", 160, 120, "Reader");  // for its icon; the menu is this one
   run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
-  run.WriteIni("[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=160\r\nHEIGHT=120\r\nICON=icon.ico\r\n"
-               "TITLE=Reader\r\n[TITLE]\r\nTEXT=Welcome\r\nLEFT=60\r\nTOP=60\r\n"
-               "[BROWSE]\r\nLEFT=60\r\nTOP=36\r\nFONT-SIZE=12\r\n"
-               "[EXIT]\r\nLEFT=10\r\nTOP=90\r\nFONT-SIZE=12\r\n"
-               "[SETUP1]\r\nCAPTION=&Go\r\nEXE=missing.exe\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n");
+  run.WriteIni(
+      "[MAIN]\r\nIMAGE=back.bmp\r\nWIDTH=160\r\nHEIGHT=120\r\nICON=icon.ico\r\n"
+      "TITLE=Reader\r\n[TITLE]\r\nTEXT=Welcome\r\nLEFT=60\r\nTOP=60\r\n"
+      "[BROWSE]\r\nLEFT=60\r\nTOP=36\r\nFONT-SIZE=12\r\n"
+      "[EXIT]\r\nLEFT=10\r\nTOP=90\r\nFONT-SIZE=12\r\n"
+      "[SETUP1]\r\nCAPTION=&Go\r\nEXE=missing.exe\r\nLEFT=10\r\nTOP=10\r\nFONT-SIZE=12\r\n");
 }
 
 // The children's names that have the focused state.
@@ -354,7 +367,8 @@ std::vector<AccessibleReading> ReadTreeOf(std::size_t objects) {
 }
 
 bool FocusedIs(const std::string& name) {
-  return PollUntil([&] { return Focused(ReadAccessible(X().DisplayName())) == std::vector{name}; }, 5000);
+  return PollUntil([&] { return Focused(ReadAccessible(X().DisplayName())) == std::vector{name}; },
+                   5000);
 }
 
 TEST(WineAccessibility, AClientReadsTheWindowsTextsAndEntries) {
@@ -438,20 +452,25 @@ TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
   ASSERT_EQ(ReadTreeOf(5).size(), 5u);
   const ProbeResult go = RunMsaaProbe(X().DisplayName(), {"press", "Go"});
   ASSERT_EQ(go.exit_code, 0) << go.output;
-  ASSERT_TRUE(PollUntil([&] {
-    const auto tree = ReadAccessible(X().DisplayName());
-    return !tree.empty() && tree[0].state & kStateUnavailable;
-  }, 10000)) << "the box never held the window";
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        const auto tree = ReadAccessible(X().DisplayName());
+        return !tree.empty() && tree[0].state & kStateUnavailable;
+      },
+      10000))
+      << "the box never held the window";
   EXPECT_NE(RunMsaaProbe(X().DisplayName(), {"press", "退出"}).exit_code, 0);
   const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "Reader", 20000);
   ASSERT_TRUE(box) << "no box captioned Reader";
   EXPECT_TRUE(box->text.starts_with("ShellExecute: ")) << box->text;
   EXPECT_TRUE(box->has_owner);
   EXPECT_TRUE(run.Running()) << "Exit was pressed while the box was up";
-  ASSERT_TRUE(PollUntil([&] {
-    const auto tree = ReadAccessible(X().DisplayName());
-    return !tree.empty() && !(tree[0].state & kStateUnavailable);
-  }, 10000));
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        const auto tree = ReadAccessible(X().DisplayName());
+        return !tree.empty() && !(tree[0].state & kStateUnavailable);
+      },
+      10000));
   const ProbeResult exit = RunMsaaProbe(X().DisplayName(), {"press", "退出"});
   EXPECT_EQ(exit.exit_code, 0) << exit.output;
   EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(0));
@@ -465,8 +484,9 @@ std::string CheckMenu(bool faulty) {
       "[TITLE]\r\nTEXT=Title\r\nLEFT=10\r\nTOP=5\r\nFONT-COLOR=FFFFFF\r\n"
       "[BROWSE]\r\nLEFT=100\r\nTOP=70\r\n[EXIT]\r\nLEFT=150\r\nTOP=70\r\n";
   if (faulty) {
-    ini += "[SETUP1]\r\nCAPTION=One\r\nEXE=\r\nLEFT=10\r\nTOP=30\r\n"
-           "[SETUP2]\r\nCAPTION=Two\r\nEXE=readme.txt\r\nLEFT=10\r\nTOP=5\r\n";
+    ini +=
+        "[SETUP1]\r\nCAPTION=One\r\nEXE=\r\nLEFT=10\r\nTOP=30\r\n"
+        "[SETUP2]\r\nCAPTION=Two\r\nEXE=readme.txt\r\nLEFT=10\r\nTOP=5\r\n";
   }
   return ini;
 }

@@ -121,7 +121,8 @@ ProbeResult RunWindowsProgram(const std::string& display, const std::vector<std:
   const fs::path output = folder / "output.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const pid_t pid = Spawn(arguments, WineEnvironment(display, locale),
                           cwd.empty() ? folder.Path() : cwd, &actions);
   posix_spawn_file_actions_destroy(&actions);
@@ -179,7 +180,8 @@ std::vector<AccessibleReading> ReadAccessible(const std::string& display) {
   std::vector<AccessibleReading> readings;
   if (probe.exit_code != 0) return readings;
   std::size_t from = 0;
-  for (std::size_t end; (end = probe.output.find('\n', from)) != std::string::npos; from = end + 1) {
+  for (std::size_t end; (end = probe.output.find('\n', from)) != std::string::npos;
+       from = end + 1) {
     if (auto reading = ParseAccessible(probe.output.substr(from, end - from))) {
       readings.push_back(*reading);
     }
@@ -188,7 +190,8 @@ std::vector<AccessibleReading> ReadAccessible(const std::string& display) {
 }
 
 std::string WindowsErrorText(const std::string& display, int code, const std::string& locale) {
-  return RunWindowsProgram(display, {DUBREL_BOX_PROBE, "--error-text", std::to_string(code)}, locale)
+  return RunWindowsProgram(display, {DUBREL_BOX_PROBE, "--error-text", std::to_string(code)},
+                           locale)
       .output;
 }
 

@@ -60,8 +60,8 @@ TEST_F(X11ScreenTest, PrimaryMonitorDepthAndResolution) {
   // Resources are read when a connection opens. The core always sees the 96-dpi grid, and
   // the screen as that grid covers it; the backend keeps the factor.
   const auto open_at = [&](const std::string& resources) {
-    XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+    XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
                     int(resources.size()));
     XSync(display(), False);
     return OpenBackend();

@@ -2,7 +2,6 @@
 // that the owner repaints but hears no input while it is up.
 #include <gtest/gtest.h>
 
-
 #include "x11/x11_test_support.h"
 
 #include <X11/Xatom.h>

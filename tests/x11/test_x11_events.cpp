@@ -157,10 +157,17 @@ TEST_F(X11PointerTest, ShownItAsksForTheKeyboardAndReportsKeysByMeaning) {
   };
   ASSERT_TRUE(PumpUntil(*backend, [&] { return meaningful().size() == 12; }));
   const std::vector<TKeyEvent> expected = {
-      {TKey::Tab, 0, 0},     {TKey::Tab, ssShift, 0}, {TKey::Enter, 0, 0},
-      {TKey::Enter, 0, 0},   {TKey::Space, 0, U' '},  {TKey::Escape, 0, 0},
-      {TKey::Up, 0, 0},      {TKey::Down, 0, 0},      {TKey::Home, 0, 0},
-      {TKey::End, 0, 0},     {TKey::Other, ssAlt, U'i'},
+      {TKey::Tab, 0, 0},
+      {TKey::Tab, ssShift, 0},
+      {TKey::Enter, 0, 0},
+      {TKey::Enter, 0, 0},
+      {TKey::Space, 0, U' '},
+      {TKey::Escape, 0, 0},
+      {TKey::Up, 0, 0},
+      {TKey::Down, 0, 0},
+      {TKey::Home, 0, 0},
+      {TKey::End, 0, 0},
+      {TKey::Other, ssAlt, U'i'},
       {TKey::Other, ssCtrl | ssShift, U'a'},  // the letter without its shift
   };
   EXPECT_EQ(meaningful(), expected);

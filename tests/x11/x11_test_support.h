@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_window.h"
+#include "platform/backend.h"
 
 namespace dubrel::x11test {
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "backends/atspi/atspi_geometry.h"
@@ -85,8 +85,7 @@ std::unique_ptr<TAtspiBridge> TAtspiBridge::Connect(const std::string& address) 
       nullptr, nullptr, &raw_error));
   TGioPtr<GError> error(raw_error);
   if (!connection) return nullptr;
-  std::unique_ptr<TAtspiBridge> bridge(
-      new TAtspiBridge(std::move(context), std::move(connection)));
+  std::unique_ptr<TAtspiBridge> bridge(new TAtspiBridge(std::move(context), std::move(connection)));
   bridge->Register();
   if (!bridge->subtree_) return nullptr;
   bridge->Embed();
@@ -117,18 +116,18 @@ TAtspiBridge::~TAtspiBridge() {
 // Calls for the objects are handed to the context that was the thread's default when they
 // were registered: ours, which the message loop runs.
 void TAtspiBridge::Register() {
-  static const GDBusSubtreeVTable kSubtree = {&TAtspiBridge::Enumerate, &TAtspiBridge::Introspect,
-                                              &TAtspiBridge::Dispatch, {}};
+  static const GDBusSubtreeVTable kSubtree = {
+      &TAtspiBridge::Enumerate, &TAtspiBridge::Introspect, &TAtspiBridge::Dispatch, {}};
   static const GDBusInterfaceVTable kCache = {&TAtspiBridge::CacheMethodCall, nullptr, nullptr, {}};
   g_main_context_push_thread_default(context_.get());
-  subtree_ = g_dbus_connection_register_subtree(
-      connection_.get(), kBase, &kSubtree, G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES,
-      this, nullptr, nullptr);
+  subtree_ = g_dbus_connection_register_subtree(connection_.get(), kBase, &kSubtree,
+                                                G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES,
+                                                this, nullptr, nullptr);
   // Without it tools still walk the tree object by object.
   cache_ = g_dbus_connection_register_object(
       connection_.get(), kCachePath,
-      g_dbus_node_info_lookup_interface(interfaces_.get(), kCacheInterface), &kCache, this,
-      nullptr, nullptr);
+      g_dbus_node_info_lookup_interface(interfaces_.get(), kCacheInterface), &kCache, this, nullptr,
+      nullptr);
   g_main_context_pop_thread_default(context_.get());
 }
 
@@ -291,7 +290,8 @@ std::optional<TAtspiBridge::TNode> TAtspiBridge::ParseNode(const char* node) {
   // Plain decimal numbers that fit: "f+1", "f01" and "f99999999999" name nothing.
   const auto number = [](std::string_view& rest, int& value) {
     const auto [end, fault] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    const bool plain = fault == std::errc() && value >= 0 && (rest[0] != '0' || end == rest.data() + 1);
+    const bool plain =
+        fault == std::errc() && value >= 0 && (rest[0] != '0' || end == rest.data() + 1);
     rest.remove_prefix(std::size_t(end - rest.data()));
     return plain;
   };
@@ -477,9 +477,8 @@ GDBusInterfaceInfo** TAtspiBridge::Introspect(GDBusConnection*, const gchar*, co
 const GDBusInterfaceVTable* TAtspiBridge::Dispatch(GDBusConnection*, const gchar*, const gchar*,
                                                    const gchar*, const gchar*,
                                                    gpointer* out_user_data, gpointer self) {
-  static const GDBusInterfaceVTable kObject = {&TAtspiBridge::MethodCall,
-                                               &TAtspiBridge::GetProperty,
-                                               &TAtspiBridge::SetProperty, {}};
+  static const GDBusInterfaceVTable kObject = {
+      &TAtspiBridge::MethodCall, &TAtspiBridge::GetProperty, &TAtspiBridge::SetProperty, {}};
   *out_user_data = self;
   return &kObject;
 }
@@ -603,10 +602,12 @@ GVariant* TAtspiBridge::AccessibleCall(TNode node, const std::string& method,
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(so)"));
     if (node.frame == 0) {
-      for (const auto& entry : frames_) g_variant_builder_add_value(&builder, Reference({entry.first, -1}));
+      for (const auto& entry : frames_)
+        g_variant_builder_add_value(&builder, Reference({entry.first, -1}));
     } else if (node.item < 0) {
       const int count = ChildCount(node);
-      for (int i = 0; i < count; ++i) g_variant_builder_add_value(&builder, Reference({node.frame, i}));
+      for (int i = 0; i < count; ++i)
+        g_variant_builder_add_value(&builder, Reference({node.frame, i}));
     }
     return g_variant_new("(a(so))", &builder);
   }
@@ -648,8 +649,8 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
     if (method == "GetPosition") {
       return g_variant_new("(ii)", extents.left - from.x, extents.top - from.y);
     }
-    return g_variant_new("((iiii))", extents.left - from.x, extents.top - from.y,
-                         extents.Width(), extents.Height());
+    return g_variant_new("((iiii))", extents.left - from.x, extents.top - from.y, extents.Width(),
+                         extents.Height());
   }
   if (method == "GetSize") return g_variant_new("(ii)", extents.Width(), extents.Height());
   if (method == "Contains" || method == "GetAccessibleAtPoint") {
@@ -673,7 +674,8 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
       method == "ScrollTo" || method == "ScrollToPoint") {
     return g_variant_new("(b)", FALSE);
   }
-  if (method == "GetLayer") return g_variant_new("(u)", node.item < 0 ? kLayerWindow : kLayerWidget);
+  if (method == "GetLayer")
+    return g_variant_new("(u)", node.item < 0 ? kLayerWindow : kLayerWidget);
   if (method == "GetMDIZOrder") return g_variant_new("(n)", gint16(0));
   if (method == "GetAlpha") return g_variant_new("(d)", 1.0);
   if (method == "GrabFocus") {

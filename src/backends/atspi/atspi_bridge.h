@@ -94,16 +94,15 @@ class TAtspiBridge {
   bool Clickable(TNode node);
   std::string ApplicationName();
 
-  void EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1,
-                       int detail2, GVariant* data);
+  void EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1, int detail2,
+                       GVariant* data);
   void EmitFocus(TNode node);
   void EmitActivate(int frame);
 
   // The GLib side of the bus: C callbacks that find the bridge in their user data.
-  static gchar** Enumerate(GDBusConnection*, const gchar* sender, const gchar* path,
-                           gpointer self);
-  static GDBusInterfaceInfo** Introspect(GDBusConnection*, const gchar* sender,
-                                         const gchar* path, const gchar* node, gpointer self);
+  static gchar** Enumerate(GDBusConnection*, const gchar* sender, const gchar* path, gpointer self);
+  static GDBusInterfaceInfo** Introspect(GDBusConnection*, const gchar* sender, const gchar* path,
+                                         const gchar* node, gpointer self);
   static const GDBusInterfaceVTable* Dispatch(GDBusConnection*, const gchar* sender,
                                               const gchar* path, const gchar* interface,
                                               const gchar* node, gpointer* out_user_data,

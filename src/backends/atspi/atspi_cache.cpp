@@ -34,10 +34,9 @@ GVariant* TAtspiBridge::CacheItems() {
 
 void TAtspiBridge::EmitCacheAdd(int frame) {
   auto emit = [this](TNode node) {
-    g_dbus_connection_emit_signal(connection_.get(), nullptr, kCachePath, kCacheInterface,
-                                  "AddAccessible",
-                                  g_variant_new("(@((so)(so)(so)iiassusau))", CacheItem(node)),
-                                  nullptr);
+    g_dbus_connection_emit_signal(
+        connection_.get(), nullptr, kCachePath, kCacheInterface, "AddAccessible",
+        g_variant_new("(@((so)(so)(so)iiassusau))", CacheItem(node)), nullptr);
   };
   emit({frame, -1});
   const int count = ChildCount({frame, -1});

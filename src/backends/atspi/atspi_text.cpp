@@ -15,7 +15,9 @@ std::optional<TTextUnit> UnitOfGranularity(guint32 granularity) {
   switch (granularity) {
     case 0: return TTextUnit::Character;
     case 1: return TTextUnit::WordStart;
-    case 2: case 3: case 4: return TTextUnit::Line;
+    case 2:
+    case 3:
+    case 4: return TTextUnit::Line;
   }
   return std::nullopt;
 }
@@ -25,7 +27,10 @@ std::optional<TTextUnit> UnitOfBoundary(guint32 boundary) {
     case 0: return TTextUnit::Character;
     case 1: return TTextUnit::WordStart;
     case 2: return TTextUnit::WordEnd;
-    case 3: case 4: case 5: case 6: return TTextUnit::Line;
+    case 3:
+    case 4:
+    case 5:
+    case 6: return TTextUnit::Line;
   }
   return std::nullopt;
 }

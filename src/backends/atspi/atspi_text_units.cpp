@@ -77,8 +77,8 @@ TTextSpan TTextUnits::Around(int offset, TTextUnit unit, int step) const {
   if (offset < 0 || offset > count) return {};
   const std::vector<int> boundaries = Boundaries(unit);
   const int last = int(boundaries.size()) - 1;  // the number of units
-  int index = int(std::upper_bound(boundaries.begin(), boundaries.end(), offset) -
-                  boundaries.begin()) - 1;
+  int index =
+      int(std::upper_bound(boundaries.begin(), boundaries.end(), offset) - boundaries.begin()) - 1;
   if (index == last && unit != TTextUnit::Character && index > 0) --index;
   index += step;
   if (index < 0) return {0, 0};

@@ -91,8 +91,12 @@ std::vector<double> Dashes(TPenStyle style, double width) {
   std::vector<double> units;
   bool thin = width <= 1;
   switch (style) {
-    case TPenStyle::Dash: units = thin ? std::vector<double>{18, 6} : std::vector<double>{3, 1}; break;
-    case TPenStyle::Dot: units = thin ? std::vector<double>{3, 3} : std::vector<double>{1, 1}; break;
+    case TPenStyle::Dash:
+      units = thin ? std::vector<double>{18, 6} : std::vector<double>{3, 1};
+      break;
+    case TPenStyle::Dot:
+      units = thin ? std::vector<double>{3, 3} : std::vector<double>{1, 1};
+      break;
     case TPenStyle::DashDot:
       units = thin ? std::vector<double>{9, 6, 3, 6} : std::vector<double>{3, 1, 1, 1};
       break;
@@ -310,7 +314,8 @@ class TCairoCanvasOf : public Base {
   void DevicePixelRect(const TRect& rect) {
     cairo_new_path(cr_);
     if (scale_.Identity()) {
-      cairo_rectangle(cr_, rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+      cairo_rectangle(cr_, rect.left, rect.top, std::max(0, rect.Width()),
+                      std::max(0, rect.Height()));
       return;
     }
     const TRect device = scale_.ToDevice(rect);
@@ -335,10 +340,10 @@ class TCairoCanvasOf : public Base {
                         int(std::ceil(y2))};
     const TRect visible = placed.Intersection(clip);
     if (!visible.IsEmpty()) {
-      const TImageData part = ScaledImagePart(
-          image, scale_,
-          {visible.left - placed.left, visible.top - placed.top, visible.right - placed.left,
-           visible.bottom - placed.top});
+      const TImageData part =
+          ScaledImagePart(image, scale_,
+                          {visible.left - placed.left, visible.top - placed.top,
+                           visible.right - placed.left, visible.bottom - placed.top});
       auto surface = SurfaceOver(part);
       cairo_set_source_surface(cr_, surface.get(), visible.left, visible.top);
       cairo_rectangle(cr_, visible.left, visible.top, visible.Width(), visible.Height());

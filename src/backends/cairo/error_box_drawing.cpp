@@ -98,8 +98,7 @@ void TErrorBoxDrawing::Paint(cairo_t* c, bool ok_pressed) const {
   // The stop icon: a red disc with a white cross.
   const int content_height = band_top - 2 * Px(kPadding);
   const double centre_x = Px(kPadding) + Px(kIconSize) / 2.0;
-  const double centre_y =
-      Px(kPadding) + (content_height - Px(kIconSize)) / 2 + Px(kIconSize) / 2.0;
+  const double centre_y = Px(kPadding) + (content_height - Px(kIconSize)) / 2 + Px(kIconSize) / 2.0;
   SetSourceColor(c, kStopColor);
   cairo_arc(c, centre_x, centre_y, Px(kIconSize) / 2.0, 0, 2 * M_PI);
   cairo_fill(c);

@@ -23,14 +23,17 @@ struct TAliasGroup {
 const std::vector<TAliasGroup>& AliasGroups() {
   static const std::vector<TAliasGroup> groups = {
       {{"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Verdana"},
-       {"DejaVu Sans", "Liberation Sans"}, "sans-serif"},
+       {"DejaVu Sans", "Liberation Sans"},
+       "sans-serif"},
       {{"Arial"}, {"Liberation Sans", "DejaVu Sans"}, "sans-serif"},
       {{"Times New Roman", "MS Serif"}, {"Liberation Serif", "DejaVu Serif"}, "serif"},
       {{"Courier New"}, {"Liberation Mono", "DejaVu Sans Mono"}, "monospace"},
-      {{"楷体_GB2312", "楷体", "KaiTi", "KaiTi_GB2312"}, {"AR PL UKai CN", "AR PL UMing CN"},
+      {{"楷体_GB2312", "楷体", "KaiTi", "KaiTi_GB2312"},
+       {"AR PL UKai CN", "AR PL UMing CN"},
        "serif"},
       {{"宋体", "新宋体", "SimSun", "NSimSun"}, {"AR PL UMing CN", "AR PL UKai CN"}, "serif"},
-      {{"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"}, {"WenQuanYi Zen Hei", "AR PL UMing CN"},
+      {{"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"},
+       {"WenQuanYi Zen Hei", "AR PL UMing CN"},
        "sans-serif"},
   };
   return groups;
@@ -39,7 +42,8 @@ const std::vector<TAliasGroup>& AliasGroups() {
 // Strong bindings, so that the face a menu names wins over the locale's language when
 // fontconfig ranks fonts. Fontconfig takes one family per alias.
 std::string AliasesXml() {
-  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
   for (const TAliasGroup& group : AliasGroups()) {
     for (const char* face : group.faces) {
       xml += "  <alias binding=\"strong\"><family>";

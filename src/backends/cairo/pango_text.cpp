@@ -12,12 +12,12 @@
 #include <string>
 #include <tuple>
 
-#include "base/screen.h"
-#include "base/types.h"
 #include "backends/cairo/cairo_color.h"
 #include "backends/cairo/font_aliases.h"
 #include "backends/cairo/font_cell_metrics.h"
+#include "base/screen.h"
 #include "base/text_encoding.h"
+#include "base/types.h"
 
 namespace dubrel {
 
@@ -51,8 +51,8 @@ TPangoPtr<PangoFontDescription> Description(const std::string& face, double pixe
   pango_font_description_set_family(description.get(), face.c_str());
   pango_font_description_set_absolute_size(description.get(), std::max(1.0, pixels) * PANGO_SCALE);
   // Weight 0 asks for the default weight.
-  pango_font_description_set_weight(
-      description.get(), PangoWeight(weight <= 0 ? 400 : std::clamp(weight, 100, 1000)));
+  pango_font_description_set_weight(description.get(),
+                                    PangoWeight(weight <= 0 ? 400 : std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(description.get(),
                                    italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return description;
@@ -122,8 +122,7 @@ int TabWidth(TLabelFontInfo& info) {
 // The first font of the font set the layout picked its fonts from, which the layout has
 // loaded already: the font the description resolves to, even where the line's first
 // characters come from a fallback.
-TPangoPtr<PangoFont> PrimaryFont(const PangoFontDescription* description,
-                                 PangoLanguage* language) {
+TPangoPtr<PangoFont> PrimaryFont(const PangoFontDescription* description, PangoLanguage* language) {
   PangoContext* context = SharedPangoContext();
   TPangoPtr<PangoFontset> fontset(pango_font_map_load_fontset(pango_context_get_font_map(context),
                                                               context, description, language));
@@ -206,7 +205,8 @@ class TPangoTextMeasurer : public ITextMeasurer {
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
     const TSize size = TPangoLabelLine(text, font, scale_).Size();
     if (scale_ == 1) return size;
-    return {int(std::ceil(size.width / scale_ - 1e-9)), int(std::ceil(size.height / scale_ - 1e-9))};
+    return {int(std::ceil(size.width / scale_ - 1e-9)),
+            int(std::ceil(size.height / scale_ - 1e-9))};
   }
 
  private:
@@ -298,7 +298,8 @@ TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font, doub
     pango_layout_set_tabs(layout_.get(), tabs.get());
   }
 
-  pango_layout_set_attributes(layout_.get(), LineAttributes(false, font.Style() & fsStrikeOut).get());
+  pango_layout_set_attributes(layout_.get(),
+                              LineAttributes(false, font.Style() & fsStrikeOut).get());
 
   PangoRectangle logical;
   pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout_.get(), 0), nullptr,
@@ -339,19 +340,17 @@ void TPangoLabelLine::Draw(cairo_t* cr, int x, int y, TColor color) const {
   cairo_move_to(cr, double(x), double(y) + ascent_);
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
   if (underline_.right > underline_.left) {
-    cairo_rectangle(cr, double(x) + underline_.left, double(y) + underline_.top,
-                    underline_.Width(), underline_.Height());
+    cairo_rectangle(cr, double(x) + underline_.left, double(y) + underline_.top, underline_.Width(),
+                    underline_.Height());
     cairo_fill(cr);
   }
   cairo_restore(cr);
 }
 
 TPangoTextRun::TPangoTextRun(std::string_view utf8, const TTextFont& font) {
-  auto description =
-      Description(FaceName(font.face), font.em_height, font.weight, font.italic);
+  auto description = Description(FaceName(font.face), font.em_height, font.weight, font.italic);
   layout_ = SingleLineLayout(ToUtf8(utf8), description.get());
-  pango_layout_set_attributes(layout_.get(),
-                              LineAttributes(font.underline, font.strike_out).get());
+  pango_layout_set_attributes(layout_.get(), LineAttributes(font.underline, font.strike_out).get());
   PangoRectangle logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_.get(), 0), nullptr,
                                 &logical);

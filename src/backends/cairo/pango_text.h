@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/canvas.h"
-#include "base/font.h"
 #include "backends/cairo/pango_handles.h"
+#include "base/font.h"
+#include "platform/canvas.h"
 
 typedef struct _cairo cairo_t;
 

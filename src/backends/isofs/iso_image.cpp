@@ -32,7 +32,9 @@ struct TDataSourceUnref {
   void operator()(IsoDataSource* source) const { iso_data_source_unref(source); }
 };
 struct TFeaturesDestroy {
-  void operator()(IsoReadImageFeatures* features) const { iso_read_image_features_destroy(features); }
+  void operator()(IsoReadImageFeatures* features) const {
+    iso_read_image_features_destroy(features);
+  }
 };
 struct TFileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -211,7 +213,8 @@ struct TImport {
 TImport Import(const std::string& image_path, std::optional<TIsoNames> names) {
   InitLibrary();
   IsoDataSource* raw_source = nullptr;
-  Check(iso_data_source_new_from_file(image_path.c_str(), &raw_source), "cannot read " + image_path);
+  Check(iso_data_source_new_from_file(image_path.c_str(), &raw_source),
+        "cannot read " + image_path);
   std::unique_ptr<IsoDataSource, TDataSourceUnref> source(raw_source);
   IsoReadOpts* raw_opts = nullptr;
   Check(iso_read_opts_new(&raw_opts, 0), "libisofs options");
@@ -246,7 +249,8 @@ void Walk(IsoDir* folder, const std::string& prefix, bool modes, std::vector<TIs
       entries.push_back(entry);
       Walk(reinterpret_cast<IsoDir*>(node), entry.path + "/", modes, entries);
     } else {
-      if (ISO_NODE_IS_FILE(node)) entry.size = std::uint64_t(iso_file_get_size(reinterpret_cast<IsoFile*>(node)));
+      if (ISO_NODE_IS_FILE(node))
+        entry.size = std::uint64_t(iso_file_get_size(reinterpret_cast<IsoFile*>(node)));
       entries.push_back(entry);
     }
   }
@@ -256,11 +260,11 @@ void Walk(IsoDir* folder, const std::string& prefix, bool modes, std::vector<TIs
 
 TIsoTree::TIsoTree(const std::string& image_path, TIsoNames names) {
   TImport import = Import(image_path, names);
-  const bool present = names == TIsoNames::Plain ||
-                       (names == TIsoNames::RockRidge &&
-                        iso_read_image_features_has_rockridge(import.features.get())) ||
-                       (names == TIsoNames::Joliet &&
-                        iso_read_image_features_has_joliet(import.features.get()));
+  const bool present =
+      names == TIsoNames::Plain ||
+      (names == TIsoNames::RockRidge &&
+       iso_read_image_features_has_rockridge(import.features.get())) ||
+      (names == TIsoNames::Joliet && iso_read_image_features_has_joliet(import.features.get()));
   if (!present) throw std::runtime_error(image_path + " has no such directory tree");
   image_ = std::make_unique<TImage>(TImage{std::move(import.image)});
   Walk(iso_image_get_root(image_->image.get()), "", names == TIsoNames::RockRidge, entries_);

@@ -36,7 +36,9 @@ class TNullWindow : public IWindow {
   void SetIcon(const std::vector<const TImageData*>& images) override;
   // Kept and counted, for what stands in for assistive tools.
   void SetAccessibleContent(IAccessibleContent* content) override { accessible_ = content; }
-  void AccessibleChanged(TAccessibleChange change) override { accessible_changes_.push_back(change); }
+  void AccessibleChanged(TAccessibleChange change) override {
+    accessible_changes_.push_back(change);
+  }
   IAccessibleContent* AccessibleContent() const { return accessible_; }
   const std::vector<TAccessibleChange>& AccessibleChanges() const { return accessible_changes_; }
 

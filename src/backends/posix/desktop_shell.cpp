@@ -170,8 +170,8 @@ class TDesktopShell : public IShell {
   // GIO shows nothing of its own when a launch fails. A silent request (the follow-up after
   // a click, which opens the caption) never searches PATH: a caption "yes" must not start
   // /usr/bin/yes.
-  TFailure Open(const std::string& verb, const std::string& file,
-                const std::string& parameters, bool silent) override {
+  TFailure Open(const std::string& verb, const std::string& file, const std::string& parameters,
+                bool silent) override {
     // Nothing passes parameters, and there is no rule here for splitting them.
     if (!IsOpenVerb(verb) || !parameters.empty()) return FailWithErrno(EINVAL);
     if (file.empty()) return FailWithErrno(ENOENT);

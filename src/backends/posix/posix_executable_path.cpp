@@ -77,7 +77,8 @@ std::string AsOnTheMedium(const std::string& path) {
 
 std::string ExecutablePath() {
   std::string path;
-  if (StartedThroughLoader()) path = FileMappedAt(reinterpret_cast<std::uintptr_t>(&ExecutablePath));
+  if (StartedThroughLoader())
+    path = FileMappedAt(reinterpret_cast<std::uintptr_t>(&ExecutablePath));
   if (path.empty()) path = LinkTarget("/proc/self/exe");
   return AsOnTheMedium(path);
 }

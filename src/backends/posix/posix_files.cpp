@@ -110,8 +110,8 @@ void TFileReader::Close() {
 bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
   std::size_t used = 0;
   while (used < into.size()) {
-    const ssize_t got = ::pread(int(handle_), into.data() + used, into.size() - used,
-                                off_t(offset + used));
+    const ssize_t got =
+        ::pread(int(handle_), into.data() + used, into.size() - used, off_t(offset + used));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       failed_ = true;
@@ -129,7 +129,7 @@ bool PathExists(const std::string& path) {
 }
 
 std::optional<std::string> WriteFileByRename(const std::string& path,
-                                       std::span<const std::uint8_t> bytes) {
+                                             std::span<const std::uint8_t> bytes) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     return "it is not a regular file, so it is not replaced";

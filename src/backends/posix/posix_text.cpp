@@ -69,7 +69,8 @@ std::size_t LegacyCharacterCut(std::string_view text, std::size_t limit) {
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t length = 1;
-    while (length <= 4 && at + length <= text.size() && !converter.Convert(text.substr(at, length))) {
+    while (length <= 4 && at + length <= text.size() &&
+           !converter.Convert(text.substr(at, length))) {
       ++length;
     }
     if (length > 4 || at + length > text.size()) length = 1;

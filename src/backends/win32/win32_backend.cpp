@@ -10,14 +10,15 @@
 #include "backends/win32/win32_wide.h"
 #include "backends/win32/win32_window.h"
 #include "base/exception.h"
-#include "base/text_encoding.h"
 #include "base/system.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
 TWin32Backend::TWin32Backend() : shell_(CreateWin32Shell()) {
   // The shell may hand requests to COM objects, which want a single-threaded apartment.
-  com_ready_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  com_ready_ =
+      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   arrow_ = LoadCursorW(nullptr, IDC_ARROW);
   hand_ = LoadCursorW(nullptr, IDC_HAND);
   WNDCLASSEXW window_class{};

@@ -105,7 +105,8 @@ void BlendImage(HDC dc, const TImageData& image, int x, int y) {
 template <class Base>
 class TGdiCanvasOf : public Base {
  public:
-  TGdiCanvasOf(HDC dc, int origin_x, int origin_y) : dc_(dc), origin_x_(origin_x), origin_y_(origin_y) {}
+  TGdiCanvasOf(HDC dc, int origin_x, int origin_y)
+      : dc_(dc), origin_x_(origin_x), origin_y_(origin_y) {}
   ~TGdiCanvasOf() override { RestoreOpenSaves(); }
   TGdiCanvasOf(const TGdiCanvasOf&) = delete;
   TGdiCanvasOf& operator=(const TGdiCanvasOf&) = delete;
@@ -164,8 +165,9 @@ class TGdiCanvasOf : public Base {
     }
     TImageData scaled(right - left, bottom - top, 0);
     for (int j = top; j < bottom; ++j) {
-      const int v = std::clamp(int(std::floor((j + 0.5 - y) / height * source.Height())) + source.top,
-                               from.top, from.bottom - 1);
+      const int v =
+          std::clamp(int(std::floor((j + 0.5 - y) / height * source.Height())) + source.top,
+                     from.top, from.bottom - 1);
       const std::uint32_t* in = image.Row(v);
       std::uint32_t* out = scaled.Row(j - top);
       for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
@@ -179,9 +181,12 @@ class TGdiCanvasOf : public Base {
     std::vector<std::uint8_t> pattern;
     int tile_width = 8, tile_height = 8;
     switch (brush.kind) {
-      case TBrush::Kind::Solid: gdi_brush = TGdiObject<HBRUSH>(CreateSolidBrush(GdiColor(brush.color))); break;
+      case TBrush::Kind::Solid:
+        gdi_brush = TGdiObject<HBRUSH>(CreateSolidBrush(GdiColor(brush.color)));
+        break;
       case TBrush::Kind::Hatched:
-        gdi_brush = TGdiObject<HBRUSH>(CreateHatchBrush(HatchStyle(brush.hatch), GdiColor(brush.color)));
+        gdi_brush =
+            TGdiObject<HBRUSH>(CreateHatchBrush(HatchStyle(brush.hatch), GdiColor(brush.color)));
         break;
       case TBrush::Kind::Pattern:
         if (!brush.pattern || brush.pattern->Empty()) return;
@@ -208,10 +213,10 @@ class TGdiCanvasOf : public Base {
     if (path.Empty() || pen.style == TPenStyle::Null) return;
     const LOGBRUSH colour{BS_SOLID, GdiColor(pen.color), 0};
     TGdiObject<HPEN> gdi_pen(
-        pen.width < 1.5 ? ExtCreatePen(PS_COSMETIC | PenStyle(pen.style), 1, &colour, 0, nullptr)
-                        : ExtCreatePen(PS_GEOMETRIC | PenStyle(pen.style) | PenCap(pen.cap) |
-                                           PenJoin(pen.join),
-                                       DWORD(Round(pen.width)), &colour, 0, nullptr));
+        pen.width < 1.5
+            ? ExtCreatePen(PS_COSMETIC | PenStyle(pen.style), 1, &colour, 0, nullptr)
+            : ExtCreatePen(PS_GEOMETRIC | PenStyle(pen.style) | PenCap(pen.cap) | PenJoin(pen.join),
+                           DWORD(Round(pen.width)), &colour, 0, nullptr));
     if (!gdi_pen.Get()) return;
     SaveDC(dc_);
     SelectObject(dc_, gdi_pen.Get());
@@ -253,7 +258,9 @@ class TGdiCanvasOf : public Base {
 class TGdiImageCanvas : public TGdiCanvasOf<TImageCanvas> {
  public:
   TGdiImageCanvas(int width, int height)
-      : TGdiCanvasOf(nullptr, 0, 0), surface_(width, height), pixels_(std::max(0, width), std::max(0, height), 0) {
+      : TGdiCanvasOf(nullptr, 0, 0),
+        surface_(width, height),
+        pixels_(std::max(0, width), std::max(0, height), 0) {
     dc_ = surface_.Valid() ? surface_.Dc() : CreateCompatibleDC(nullptr);
     if (!surface_.Valid()) own_dc_ = dc_;
   }

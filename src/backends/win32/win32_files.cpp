@@ -138,11 +138,12 @@ bool PathExists(const std::string& path) {
 }
 
 std::optional<std::string> WriteFileByRename(const std::string& path,
-                                       std::span<const std::uint8_t> bytes) {
+                                             std::span<const std::uint8_t> bytes) {
   const std::wstring wide = Widen(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+      (attributes &
+       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
     return "it is not a regular file, so it is not replaced";
   }
   const std::size_t slash = wide.find_last_of(L"\\/");
@@ -154,7 +155,8 @@ std::optional<std::string> WriteFileByRename(const std::string& path,
                 std::to_wstring(attempt);
     file.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
+    if (file.Get() == INVALID_HANDLE_VALUE &&
+        (GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
       return SystemErrorText(int(GetLastError()));
     }
   }

@@ -15,7 +15,8 @@ TDibSurface::TDibSurface(int width, int height) : width_(width), height_(height)
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  bitmap_ = TGdiObject<HBITMAP>(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  bitmap_ =
+      TGdiObject<HBITMAP>(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap_.Get()) return;
   dc_ = CreateCompatibleDC(nullptr);
   if (!dc_) return;
@@ -31,9 +32,11 @@ TDibSurface::~TDibSurface() {
 }
 
 TDibSurface* CopyToDib(const TImageData& image, TDibSurface& into) {
-  if (!into.Valid() || into.Width() != image.Width() || into.Height() != image.Height()) return nullptr;
+  if (!into.Valid() || into.Width() != image.Width() || into.Height() != image.Height())
+    return nullptr;
   GdiFlush();
-  std::memcpy(into.Bits(), image.Data(), std::size_t(image.Width()) * std::size_t(image.Height()) * 4);
+  std::memcpy(into.Bits(), image.Data(),
+              std::size_t(image.Width()) * std::size_t(image.Height()) * 4);
   return &into;
 }
 

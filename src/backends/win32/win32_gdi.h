@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "backends/win32/win32_api.h"
-#include "base/types.h"
 #include "base/image.h"
+#include "base/types.h"
 
 namespace dubrel {
 

@@ -24,20 +24,24 @@ std::uint32_t Unpremultiplied(std::uint32_t argb) {
 TIconHandle IconOfImage(const TImageData& image) {
   if (image.Empty()) return TIconHandle();
   BITMAPINFO bitmap_info{};
-  bitmap_info.bmiHeader = {sizeof(BITMAPINFOHEADER), image.Width(), -image.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bitmap_info.bmiHeader = {
+      sizeof(BITMAPINFOHEADER), image.Width(), -image.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   // Not selected into any context: CreateIconIndirect copies it.
-  TGdiObject<HBITMAP> colour(CreateDIBSection(nullptr, &bitmap_info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  TGdiObject<HBITMAP> colour(
+      CreateDIBSection(nullptr, &bitmap_info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!colour.Get() || !bits) return TIconHandle();
   // Monochrome bitmap rows are padded to 16 bits; a set bit is a transparent pixel.
   const int mask_stride = (image.Width() + 15) / 16 * 2;
   std::vector<std::uint8_t> mask(std::size_t(mask_stride) * std::size_t(image.Height()), 0);
   for (int y = 0; y < image.Height(); ++y) {
     const std::uint32_t* in = image.Row(y);
-    std::uint32_t* out = static_cast<std::uint32_t*>(bits) + std::size_t(y) * std::size_t(image.Width());
+    std::uint32_t* out =
+        static_cast<std::uint32_t*>(bits) + std::size_t(y) * std::size_t(image.Width());
     for (int x = 0; x < image.Width(); ++x) {
       out[x] = Unpremultiplied(in[x]);
-      if ((in[x] >> 24) == 0) mask[std::size_t(y * mask_stride + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+      if ((in[x] >> 24) == 0)
+        mask[std::size_t(y * mask_stride + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
     }
   }
   GdiFlush();

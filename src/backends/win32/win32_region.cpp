@@ -14,14 +14,15 @@ TGdiObject<HRGN> RegionOfOutline(const TOutline& outline) {
   std::size_t band_start = 0, row_start = 0;
   auto close_row = [&](std::size_t row_end) {
     const std::size_t band_size = row_start - band_start, row_size = row_end - row_start;
-    bool same = band_size == row_size && band_size > 0 &&
-                rects[band_start].bottom == rects[row_start].top;
+    bool same =
+        band_size == row_size && band_size > 0 && rects[band_start].bottom == rects[row_start].top;
     for (std::size_t i = 0; same && i < row_size; ++i) {
       same = rects[band_start + i].left == rects[row_start + i].left &&
              rects[band_start + i].right == rects[row_start + i].right;
     }
     if (same) {
-      for (std::size_t i = 0; i < band_size; ++i) rects[band_start + i].bottom = rects[row_start].bottom;
+      for (std::size_t i = 0; i < band_size; ++i)
+        rects[band_start + i].bottom = rects[row_start].bottom;
       rects.resize(row_start);
     } else {
       band_start = row_start;
@@ -42,7 +43,8 @@ TGdiObject<HRGN> RegionOfOutline(const TOutline& outline) {
   header.nRgnSize = DWORD(rects.size() * sizeof(RECT));
   header.rcBound = {0, 0, outline.Width(), outline.Height()};
   std::memcpy(data.data(), &header, sizeof header);
-  if (!rects.empty()) std::memcpy(data.data() + sizeof header, rects.data(), rects.size() * sizeof(RECT));
+  if (!rects.empty())
+    std::memcpy(data.data() + sizeof header, rects.data(), rects.size() * sizeof(RECT));
   return TGdiObject<HRGN>(
       ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<const RGNDATA*>(data.data())));
 }

@@ -6,8 +6,8 @@
 #include "backends/win32/win32_api.h"
 #include "backends/win32/win32_shell_target.h"
 #include "backends/win32/win32_wide.h"
-#include "base/text_encoding.h"
 #include "base/system.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 

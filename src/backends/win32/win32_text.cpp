@@ -18,13 +18,13 @@ UINT CodePageOf(std::string_view name) {
     UINT code_page;
   };
   static constexpr TNamed kNamed[] = {
-      {"UTF-8", CP_UTF8}, {"GB18030", 54936}, {"BIG5", 950},
-      {"JOHAB", 1361},    {"MACINTOSH", 10000},
+      {"UTF-8", CP_UTF8}, {"GB18030", 54936}, {"BIG5", 950}, {"JOHAB", 1361}, {"MACINTOSH", 10000},
   };
   for (const TNamed& named : kNamed) {
     if (name == named.name) return named.code_page;
   }
-  if (name.starts_with("CP")) return UINT(std::strtoul(std::string(name.substr(2)).c_str(), nullptr, 10));
+  if (name.starts_with("CP"))
+    return UINT(std::strtoul(std::string(name.substr(2)).c_str(), nullptr, 10));
   return 0;
 }
 
@@ -70,7 +70,8 @@ std::size_t LegacyCharacterCut(std::string_view text, std::size_t limit) {
   const char* begin = bytes.c_str();
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t length = bytes[at] == '\0' ? 1 : std::size_t(CharNextExA(CP_ACP, begin + at, 0) - (begin + at));
+    std::size_t length =
+        bytes[at] == '\0' ? 1 : std::size_t(CharNextExA(CP_ACP, begin + at, 0) - (begin + at));
     if (length == 0) length = 1;
     if (at + length > limit) break;
     at += length;

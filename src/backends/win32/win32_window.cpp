@@ -12,8 +12,8 @@
 #include "backends/win32/win32_region.h"
 #include "backends/win32/win32_wide.h"
 #include "base/exception.h"
-#include "base/text_encoding.h"
 #include "base/system.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
@@ -148,7 +148,8 @@ LRESULT TWin32Window::AccessibleObject(WPARAM wparam, LPARAM lparam) {
   if (LONG(DWORD(lparam)) != OBJID_CLIENT || !accessible_content_) {
     return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
   }
-  if (!accessible_) accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_));
+  if (!accessible_)
+    accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_));
   return OleAccLresultFromObject(__uuidof(IAccessible), wparam, accessible_.Get());
 }
 
@@ -243,7 +244,8 @@ TRect TWin32Window::Bounds() const {
 void TWin32Window::SetBorderless(bool borderless) {
   const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
   const LONG_PTR kept = style & WS_VISIBLE;
-  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | LONG_PTR(borderless ? kBorderlessStyle : kFramedStyle));
+  SetWindowLongPtrW(hwnd_, GWL_STYLE,
+                    kept | LONG_PTR(borderless ? kBorderlessStyle : kFramedStyle));
   SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   backend_.RethrowKeptException();

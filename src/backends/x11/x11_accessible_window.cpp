@@ -22,8 +22,8 @@ std::vector<TAccessibleItem> X11AccessibleWindow::Items() {
   const TRect window = window_.DeviceBounds();
   for (TAccessibleItem& item : items) {
     const TRect device = scale.ToDevice(item.bounds);
-    item.bounds = Bounds(window.left + device.left, window.top + device.top, device.Width(),
-                         device.Height());
+    item.bounds =
+        Bounds(window.left + device.left, window.top + device.top, device.Width(), device.Height());
   }
   return items;
 }

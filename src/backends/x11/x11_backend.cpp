@@ -11,7 +11,6 @@
 
 #include "backends/atspi/atspi_bridge.h"
 #include "backends/atspi/atspi_bus.h"
-#include "base/exception.h"
 #include "backends/cairo/cairo_canvas.h"
 #include "backends/cairo/pango_text.h"
 #include "backends/x11/x11_error_box.h"
@@ -19,6 +18,7 @@
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
+#include "base/exception.h"
 #include "base/system.h"
 
 namespace dubrel {

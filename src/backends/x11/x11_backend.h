@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/device_scale.h"
-#include "platform/backend.h"
 #include "backends/x11/x11_atoms.h"
 #include "backends/x11/x11_display.h"
+#include "graphics/device_scale.h"
+#include "platform/backend.h"
 
 namespace dubrel {
 

@@ -1,8 +1,8 @@
 // The one place the X11 backend's parts are put together.
-#include "platform/backend.h"
-#include "backends/posix/desktop_shell.h"
 #include "backends/cairo/font_aliases.h"
+#include "backends/posix/desktop_shell.h"
 #include "backends/x11/x11_backend.h"
+#include "platform/backend.h"
 
 namespace dubrel {
 

@@ -8,15 +8,15 @@
 
 #include <algorithm>
 
-#include "backends/cairo/error_box_drawing.h"
 #include "backends/cairo/cairo_handles.h"
-#include "base/text_encoding.h"
+#include "backends/cairo/error_box_drawing.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
 #include "backends/x11/x11_window_hints.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
@@ -34,10 +34,8 @@ bool IsInputEvent(const XEvent& event) {
     case ButtonRelease:
     case MotionNotify:
     case EnterNotify:
-    case ClientMessage:
-      return true;
-    default:
-      return false;
+    case ClientMessage: return true;
+    default: return false;
   }
 }
 
@@ -134,9 +132,7 @@ void X11ErrorBox::HandleOwnEvent(XEvent& event) {
     case Expose:
       if (event.xexpose.count == 0) Paint();
       break;
-    case UnmapNotify:
-      viewable_ = false;
-      break;
+    case UnmapNotify: viewable_ = false; break;
     case DestroyNotify:
       // Another client destroyed it: the box is gone from the screen, so it is dismissed.
       if (event.xdestroywindow.window != window_.Get()) break;
@@ -209,10 +205,10 @@ std::vector<TAccessibleItem> X11ErrorBox::Items() {
     return Bounds(box.left + area.left, box.top + area.top, area.Width(), area.Height());
   };
   const unsigned shown = asEnabled | (viewable_ ? asVisible | asShowing : 0u);
-  TAccessibleItem text{TAccessibleRole::Label, message_, "", shown,
+  TAccessibleItem text{TAccessibleRole::Label,         message_, "", shown,
                        on_screen(drawing_.TextArea()), false};
   // Return and Space press OK wherever the keyboard is: it is the focus.
-  TAccessibleItem ok{TAccessibleRole::PushButton, "OK", "", shown | asFocusable | asFocused,
+  TAccessibleItem ok{TAccessibleRole::PushButton,    "OK", "", shown | asFocusable | asFocused,
                      on_screen(drawing_.OkButton()), true};
   return {text, ok};
 }

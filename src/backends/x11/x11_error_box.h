@@ -6,9 +6,9 @@
 #include <string>
 
 #include "backends/atspi/atspi_frame.h"
-#include "base/types.h"
 #include "backends/cairo/error_box_drawing.h"
 #include "backends/x11/x11_display.h"
+#include "base/types.h"
 
 namespace dubrel {
 

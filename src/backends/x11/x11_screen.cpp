@@ -88,7 +88,8 @@ TTextRendering TextRenderingFromResources(const char* resources) {
   if (hintstyle == "hintnone") rendering.hinting = TTextRendering::Hinting::Off;
   if (hintstyle == "hintslight") rendering.hinting = TTextRendering::Hinting::Slight;
   if (hintstyle == "hintmedium") rendering.hinting = TTextRendering::Hinting::Medium;
-  if (is_false(text("Xft.hinting", "Xft.Hinting"))) rendering.hinting = TTextRendering::Hinting::Off;
+  if (is_false(text("Xft.hinting", "Xft.Hinting")))
+    rendering.hinting = TTextRendering::Hinting::Off;
   const std::string rgba = text("Xft.rgba", "Xft.Rgba");
   const std::pair<const char*, TTextRendering::SubpixelOrder> orders[] = {
       {"rgb", TTextRendering::SubpixelOrder::Rgb},

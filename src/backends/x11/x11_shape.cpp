@@ -1,8 +1,8 @@
 // Shape requests: rectangles in bands, or a one-bit mask, on the bounding and input shapes.
 #include "backends/x11/x11_shape.h"
 
-#include <X11/extensions/shape.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <optional>

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "backends/cairo/cairo_canvas.h"
-#include "base/text_encoding.h"
 #include "backends/x11/x11_accessible_window.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_errors.h"
@@ -17,6 +16,7 @@
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_shape.h"
 #include "backends/x11/x11_window_hints.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
@@ -97,8 +97,9 @@ void X11Window::SetBounds(const TRect& bounds) {
   const auto design_extent = [&](int extent, int device) {
     return device < kMaxWindowExtent ? std::max(0, extent) : scale.ToDesign(device - 1) + 1;
   };
-  const TRect normal = dubrel::Bounds(scale.ToDevice(bounds.left), scale.ToDevice(bounds.top),
-                                      device_extent(bounds.Width()), device_extent(bounds.Height()));
+  const TRect normal =
+      dubrel::Bounds(scale.ToDevice(bounds.left), scale.ToDevice(bounds.top),
+                     device_extent(bounds.Width()), device_extent(bounds.Height()));
   const TSize size = {design_extent(bounds.Width(), normal.Width()),
                       design_extent(bounds.Height(), normal.Height())};
   if (normal == bounds_ && size == design_size_) return;
@@ -308,8 +309,8 @@ void X11Window::RequestFocus() {
     request.xclient.format = 32;
     request.xclient.data.l[0] = 1;  // from an application
     request.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, backend_.Root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSendEvent(display_, backend_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
   } else {
     TXErrorTrap trap(display_);  // the window may be unmapped again already
     XSetInputFocus(display_, window_.Get(), RevertToPointerRoot, CurrentTime);
@@ -323,12 +324,8 @@ void X11Window::HandleEvent(XEvent& event) {
       AddDamage(dubrel::Bounds(event.xexpose.x, event.xexpose.y, event.xexpose.width,
                                event.xexpose.height));
       break;
-    case ButtonPress:
-      HandleButton(event.xbutton, true);
-      break;
-    case ButtonRelease:
-      HandleButton(event.xbutton, false);
-      break;
+    case ButtonPress: HandleButton(event.xbutton, true); break;
+    case ButtonRelease: HandleButton(event.xbutton, false); break;
     case MotionNotify: {
       // Only the latest position matters; a long queue of moves would make fly-by lag.
       XEvent next;
@@ -350,19 +347,13 @@ void X11Window::HandleEvent(XEvent& event) {
     case KeyPress:
       events_.KeyDown(KeyEventOf(XLookupKeysym(&event.xkey, 0), event.xkey.state));
       break;
-    case ConfigureNotify:
-      NoteConfigure(event.xconfigure);
-      break;
-    case ReparentNotify:
-      reparented_ = event.xreparent.parent != backend_.Root();
-      break;
+    case ConfigureNotify: NoteConfigure(event.xconfigure); break;
+    case ReparentNotify: reparented_ = event.xreparent.parent != backend_.Root(); break;
     case MapNotify:
       viewable_ = true;
       focus_wanted_ = true;
       break;
-    case UnmapNotify:
-      viewable_ = false;
-      break;
+    case UnmapNotify: viewable_ = false; break;
     case DestroyNotify:
       // Destroyed from outside (xdotool windowclose, a client killing it): nothing is left to
       // show, so the program ends as a close would.

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "backends/cairo/cairo_handles.h"
 #include "backends/x11/x11_display.h"
 #include "backends/x11/x11_double_click.h"
+#include "platform/backend.h"
 
 namespace dubrel {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/types.h"
 #include "backends/x11/x11_atoms.h"
+#include "base/types.h"
 
 namespace dubrel {
 

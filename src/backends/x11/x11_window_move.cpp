@@ -25,10 +25,8 @@ Bool IsPaintOrStructureEvent(Display*, XEvent* event, XPointer) {
     case ConfigureNotify:
     case MapNotify:
     case UnmapNotify:
-    case ReparentNotify:
-      return True;
-    default:
-      return False;
+    case ReparentNotify: return True;
+    default: return False;
   }
 }
 
@@ -39,10 +37,8 @@ Bool IsMoveLoopEvent(Display* display, XEvent* event, XPointer argument) {
     case ButtonRelease:
     case MotionNotify:
     case EnterNotify:
-    case LeaveNotify:
-      return True;
-    default:
-      return IsPaintOrStructureEvent(display, event, argument);
+    case LeaveNotify: return True;
+    default: return IsPaintOrStructureEvent(display, event, argument);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/bitmap/dib_decode.h"
 #include "base/exception.h"
+#include "graphics/bitmap/dib_decode.h"
 
 namespace dubrel {
 
@@ -22,8 +22,8 @@ std::uint64_t PixelOffset(const TDibHeader& header, std::uint32_t declared,
   const std::uint64_t headers_end = kFileHeaderSize + header.palette_offset;
   const std::uint64_t palette_end = kFileHeaderSize + header.PaletteEnd();
   const bool table_needed = header.bits_per_pixel <= 8 && header.palette_explicit;
-  const bool sane = declared >= headers_end && declared < file_size &&
-                    !(table_needed && declared < palette_end);
+  const bool sane =
+      declared >= headers_end && declared < file_size && !(table_needed && declared < palette_end);
   return sane ? declared : std::min(palette_end, file_size);
 }
 
@@ -121,8 +121,8 @@ std::unique_ptr<TGraphic> ReadBitmapFrom(TDibBits& file) {
     }
     decoding.palette_entries =
         std::min<std::uint64_t>(header.palette_entries, 1u << header.bits_per_pixel);
-    info_kept = std::min(info_size, header.palette_offset +
-                                        decoding.palette_entries * header.palette_entry_size);
+    info_kept = std::min(
+        info_size, header.palette_offset + decoding.palette_entries * header.palette_entry_size);
   }
   const std::vector<std::uint8_t> info = CopyOf(file, kFileHeaderSize, std::size_t(info_kept));
   TBitsAfter bits(file, offset);
@@ -138,7 +138,6 @@ std::unique_ptr<TGraphic> ReadBitmapFrom(TDibBits& file) {
 }
 
 }  // namespace
-
 
 std::unique_ptr<TGraphic> ReadBitmap(std::span<const std::uint8_t> bytes) {
   TDibBitsInMemory file(bytes);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <span>
 
-#include "graphics/graphic.h"
 #include "base/image.h"
 #include "base/system.h"
+#include "graphics/graphic.h"
 
 namespace dubrel {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "graphics/bitmap/dib_decode.h"
 #include "base/exception.h"
+#include "graphics/bitmap/dib_decode.h"
 
 namespace dubrel {
 
@@ -80,7 +80,8 @@ class TMaskedFormat {
     if (plain32_) {
       // The common layout is already this program's pixel word.
       const std::uint32_t opaque = keep_alpha_ ? 0 : 0xFF000000u;
-      for (std::int64_t i = 0; i < count; ++i, src += 4) dst[i] = ClearedPixel(ReadU32(src) | opaque, key);
+      for (std::int64_t i = 0; i < count; ++i, src += 4)
+        dst[i] = ClearedPixel(ReadU32(src) | opaque, key);
       return;
     }
     const int step = bits_per_pixel / 8;
@@ -128,8 +129,7 @@ class TRowFormat {
 };
 
 // The bytes of the row starting at offset that the data holds.
-std::size_t RowBytesPresent(const TDibHeader& header, const TDibBits& bits,
-                            std::uint64_t offset) {
+std::size_t RowBytesPresent(const TDibHeader& header, const TDibBits& bits, std::uint64_t offset) {
   if (offset >= bits.Size()) return 0;
   return std::size_t(std::min<std::uint64_t>(header.Stride(), bits.Size() - offset));
 }
@@ -142,8 +142,7 @@ std::int64_t PixelsIn(const TDibHeader& header, std::size_t bytes) {
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
 // The bottom-left pixel as the rows decode it: black where the data does not reach it.
-std::uint32_t BottomLeftPixel(const TDibHeader& header, const TRowFormat& format,
-                              TDibBits& bits) {
+std::uint32_t BottomLeftPixel(const TDibHeader& header, const TRowFormat& format, TDibBits& bits) {
   const std::uint64_t offset = header.top_down ? (header.height - 1) * header.Stride() : 0;
   std::uint32_t pixel = kBlack;
   const std::size_t present = RowBytesPresent(header, bits, offset);

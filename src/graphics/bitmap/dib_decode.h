@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/bitmap/dib_header.h"
 #include "base/image.h"
+#include "graphics/bitmap/dib_header.h"
 
 namespace dubrel {
 

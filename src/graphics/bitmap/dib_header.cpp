@@ -62,10 +62,15 @@ void SetDefaultMasks(TDibHeader& header) {
 
 bool IsKnownDibHeaderSize(std::uint32_t size) {
   switch (size) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124:
-      return true;
-    default:
-      return false;
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: return true;
+    default: return false;
   }
 }
 
@@ -103,10 +108,14 @@ TDibHeader ParseDibHeader(std::span<const std::uint8_t> info) {
 
   if (planes != 1 || header.width <= 0 || header.height == 0) Invalid();
   switch (header.bits_per_pixel) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32:
-      break;
-    default:
-      Invalid();
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
+    default: Invalid();
   }
 
   const bool rle_allowed = !header.top_down;
@@ -126,9 +135,8 @@ TDibHeader ParseDibHeader(std::span<const std::uint8_t> info) {
 
   // Deeper pixels need no colour table, but one may still be written and take up room.
   header.palette_explicit = colors_used != 0;
-  header.palette_entries = colors_used != 0 || header.bits_per_pixel > 8
-                               ? colors_used
-                               : 1u << header.bits_per_pixel;
+  header.palette_entries =
+      colors_used != 0 || header.bits_per_pixel > 8 ? colors_used : 1u << header.bits_per_pixel;
   return header;
 }
 
@@ -146,8 +154,8 @@ TDibPalette ReadDibPalette(const TDibHeader& header, std::span<const std::uint8_
       {present, header.palette_entries, std::uint64_t(1) << header.bits_per_pixel});
   const std::uint8_t* entry = info.data() + header.palette_offset;
   for (std::uint64_t i = 0; i < count; ++i, entry += header.palette_entry_size) {
-    palette[i] = 0xFF000000u | std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 |
-                 entry[0];
+    palette[i] =
+        0xFF000000u | std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
   }
   return palette;
 }

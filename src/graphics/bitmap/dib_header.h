@@ -19,8 +19,8 @@ struct TDibHeader {
   TDibCompression compression = TDibCompression::Rgb;
   std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha (bit fields and defaults)
 
-  std::uint64_t palette_offset = 0;  // from the start of the header
-  int palette_entry_size = 4;        // 3 for the OS/2 1.x triples
+  std::uint64_t palette_offset = 0;   // from the start of the header
+  int palette_entry_size = 4;         // 3 for the OS/2 1.x triples
   std::uint64_t palette_entries = 0;  // as declared (or implied by the bit depth)
   // A colour count written in the header must be there in full; an implied one may be cut
   // short, as OS/2 files often are.

@@ -95,11 +95,8 @@ void Play(TRleTarget& target, std::span<const std::uint8_t> bits) {
       continue;
     }
     switch (value) {
-      case 0:
-        target.EndOfLine();
-        break;
-      case 1:
-        return;
+      case 0: target.EndOfLine(); break;
+      case 1: return;
       case 2:
         if (p + 1 >= bits.size()) return;
         target.Move(bits[p], bits[p + 1]);

@@ -77,8 +77,9 @@ TImageData LauncherImage(int size) {
   const double edge = std::max(1.0, s / 24);
   TImageData image(size, size, 0);
   Paint(image, RoundedBox(0.06 * s, 0.06 * s, 0.94 * s, 0.94 * s, 0.22 * s), 0x1B4F9C);
-  Paint(image, RoundedBox(0.06 * s + edge, 0.06 * s + edge, 0.94 * s - edge, 0.94 * s - edge,
-                          0.22 * s - edge),
+  Paint(image,
+        RoundedBox(0.06 * s + edge, 0.06 * s + edge, 0.94 * s - edge, 0.94 * s - edge,
+                   0.22 * s - edge),
         0x3A7BD5);
   Paint(image, Polygon({{0.254, 0.654}, {0.554, 0.354}, {0.646, 0.446}, {0.346, 0.746}}, s),
         0xFFFFFF);
@@ -107,7 +108,9 @@ std::vector<TImageData> ImagesOf(TImageData (*paint)(int size)) {
 
 }  // namespace
 
-std::unique_ptr<TIcon> BuiltInMainIcon() { return std::make_unique<TIcon>(ImagesOf(LauncherImage)); }
+std::unique_ptr<TIcon> BuiltInMainIcon() {
+  return std::make_unique<TIcon>(ImagesOf(LauncherImage));
+}
 
 std::vector<TImageData> GenericApplicationImages() { return ImagesOf(WindowImage); }
 

@@ -1,12 +1,12 @@
 // The icon graphic: its directory, the image choice and decoding on first use.
 #include <algorithm>
 
-#include "graphics/icon/builtin_icons.h"
-#include "graphics/bitmap/dib_header.h"
-#include "graphics/icon/icon_image.h"
-#include "graphics/icon/icon_reader.h"
 #include "base/exception.h"
 #include "base/screen.h"
+#include "graphics/bitmap/dib_header.h"
+#include "graphics/icon/builtin_icons.h"
+#include "graphics/icon/icon_image.h"
+#include "graphics/icon/icon_reader.h"
 
 namespace dubrel {
 
@@ -87,8 +87,8 @@ std::vector<const TImageData*> TIcon::AllImages() {
               ? IconImageSize(std::span(file_).subspan(slot.offset, slot.size))
               : std::nullopt;
       if (!size || size->width > kMaxWindowIconSide || size->height > kMaxWindowIconSide) continue;
-    } else if (slot.state == TSlot::State::Ready &&
-               (slot.image.Width() > kMaxWindowIconSide || slot.image.Height() > kMaxWindowIconSide)) {
+    } else if (slot.state == TSlot::State::Ready && (slot.image.Width() > kMaxWindowIconSide ||
+                                                     slot.image.Height() > kMaxWindowIconSide)) {
       continue;
     }
     if (Decode(slot)) images.push_back(&slot.image);

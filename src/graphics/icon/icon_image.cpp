@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "graphics/bitmap/dib_decode.h"
 #include "base/exception.h"
+#include "graphics/bitmap/dib_decode.h"
 
 namespace dubrel {
 

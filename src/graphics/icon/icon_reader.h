@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "graphics/icon/icon_choice.h"
-#include "graphics/graphic.h"
 #include "base/image.h"
+#include "graphics/graphic.h"
+#include "graphics/icon/icon_choice.h"
 
 namespace dubrel {
 

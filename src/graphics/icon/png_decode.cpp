@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "graphics/icon/icon_image.h"
 #include "base/exception.h"
+#include "graphics/icon/icon_image.h"
 
 namespace dubrel {
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "base/exception.h"
+#include "base/screen.h"
 #include "graphics/jpeg/jpeg_decompressor.h"
 #include "graphics/jpeg/jpeg_pixels.h"
-#include "base/screen.h"
 
 #include <jerror.h>
 
@@ -125,10 +125,8 @@ void TJPEGImage::Decode() {
         // Only a suspending source returns no rows, and ours never suspends; never spin.
         if (got == 0) ERREXIT(&info, JERR_CANT_SUSPEND);
         for (int y = first; y < first + got; ++y) {
-          if (quantize)
-            IndexRowToPixels(pixels_.Row(y), width_, palette);
-          else if (cmyk)
-            CmykRowToPixels(pixels_.Row(y), width_, info.saw_Adobe_marker);
+          if (quantize) IndexRowToPixels(pixels_.Row(y), width_, palette);
+          else if (cmyk) CmykRowToPixels(pixels_.Row(y), width_, info.saw_Adobe_marker);
         }
         finished_rows = first + got;
       }

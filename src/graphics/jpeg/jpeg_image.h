@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "graphics/graphic.h"
 #include "base/image.h"
+#include "graphics/graphic.h"
 
 namespace dubrel {
 

@@ -73,12 +73,8 @@ void TClip::Combine(int mode, const std::optional<TClipShape>& shape, const TRec
   // several it cannot be expressed as clips to intersect, and the clip stays as it was.
   bool single = head_ && !head_->parent;
   switch (mode) {
-    case gdi::kRgnAnd:
-      Intersect(*shape);
-      break;
-    case gdi::kRgnDiff:
-      difference();
-      break;
+    case gdi::kRgnAnd: Intersect(*shape); break;
+    case gdi::kRgnDiff: difference(); break;
     case gdi::kRgnOr:
       if (single && (head_->shape.is_rect || head_->shape.rule == TFillRule::Winding)) {
         head_ = Link(TClipShape::Path(Concatenated(ShapePath(head_->shape), ShapePath(*shape)),
@@ -95,8 +91,7 @@ void TClip::Combine(int mode, const std::optional<TClipShape>& shape, const TRec
                      nullptr);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -107,8 +102,8 @@ void TClip::Translate(TPointF delta) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     TClipShape shape = (*it)->shape;
     if (shape.is_rect) {
-      shape.rect = {shape.rect.left + delta.x, shape.rect.top + delta.y,
-                    shape.rect.right + delta.x, shape.rect.bottom + delta.y};
+      shape.rect = {shape.rect.left + delta.x, shape.rect.top + delta.y, shape.rect.right + delta.x,
+                    shape.rect.bottom + delta.y};
     } else {
       shape.path = std::make_shared<const TPath>(
           MapPath(*shape.path, TMatrix::Translation(delta.x, delta.y)));

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/canvas.h"
 #include "graphics/metafile/geometry.h"
+#include "platform/canvas.h"
 
 namespace dubrel {
 

@@ -73,9 +73,7 @@ void TDeviceContext::SetMapMode(int mode) {
     case gdi::kMmLoEnglish: units_per_mm = 100 / 25.4; break;
     case gdi::kMmHiEnglish: units_per_mm = 1000 / 25.4; break;
     case gdi::kMmTwips: units_per_mm = 1440 / 25.4; break;
-    case gdi::kMmText:
-      state_.window_ext = state_.viewport_ext = {1, 1};
-      return;
+    case gdi::kMmText: state_.window_ext = state_.viewport_ext = {1, 1}; return;
     default:  // the free modes keep the extents in force
       return;
   }
@@ -129,7 +127,7 @@ void TDeviceContext::SetWorldTransform(const TMatrix& matrix) {
 void TDeviceContext::ModifyWorldTransform(const TMatrix& matrix, int mode) {
   TMatrix result;
   switch (mode) {
-    case 1: break;  // identity
+    case 1: break;                                      // identity
     case 2: result = matrix.Then(state_.world); break;  // the new transform applies first
     case 3: result = state_.world.Then(matrix); break;
     case 4: result = matrix; break;
@@ -146,7 +144,11 @@ TMatrix TDeviceContext::PageToDevice() const {
     sx = std::copysign(s, sx);
     sy = std::copysign(s, sy);
   }
-  return {sx, 0, 0, sy, state_.viewport_org.x - state_.window_org.x * sx,
+  return {sx,
+          0,
+          0,
+          sy,
+          state_.viewport_org.x - state_.window_org.x * sx,
           state_.viewport_org.y - state_.window_org.y * sy};
 }
 
@@ -210,11 +212,8 @@ std::optional<TBrush> TDeviceContext::CanvasBrush(const gdi::TBrushObject& b) co
   TBrush brush;
   brush.color = b.color;
   switch (b.kind) {
-    case gdi::TBrushObject::Kind::Null:
-      return std::nullopt;
-    case gdi::TBrushObject::Kind::Solid:
-      brush.kind = TBrush::Kind::Solid;
-      break;
+    case gdi::TBrushObject::Kind::Null: return std::nullopt;
+    case gdi::TBrushObject::Kind::Solid: brush.kind = TBrush::Kind::Solid; break;
     case gdi::TBrushObject::Kind::Hatched:
       brush.kind = TBrush::Kind::Hatched;
       brush.hatch = b.hatch;
@@ -256,8 +255,8 @@ bool TDeviceContext::ClippedAway() {
 
 // ---- Painting
 
-void TDeviceContext::PaintCanvas(const TPath& path, const std::optional<TBrush>& brush,
-                                 bool stroke, TFillRule rule) {
+void TDeviceContext::PaintCanvas(const TPath& path, const std::optional<TBrush>& brush, bool stroke,
+                                 TFillRule rule) {
   if (path.Empty() || !IsDrawablePath(path) || ClippedAway()) return;
   if (brush) canvas_.FillPath(path, *brush, rule);
   if (stroke) {
@@ -539,10 +538,10 @@ void TDeviceContext::IntersectClipRect(const TRectF& box) {
 }
 
 void TDeviceContext::ExcludeClipRect(const TRectF& box) {
-  state_.clip.Combine(gdi::kRgnDiff,
-                      TClipShape::Path(MapPath(RectPath(box.Normalized()), LogicalToCanvas()),
-                                       TFillRule::Winding),
-                      setup_.area);
+  state_.clip.Combine(
+      gdi::kRgnDiff,
+      TClipShape::Path(MapPath(RectPath(box.Normalized()), LogicalToCanvas()), TFillRule::Winding),
+      setup_.area);
 }
 
 void TDeviceContext::OffsetClip(TPointF delta) {
@@ -554,9 +553,9 @@ TPath TDeviceContext::RegionPath(const gdi::TRegionObject& region, bool device_u
   TMatrix m = device_units ? setup_.device_to_canvas : LogicalToCanvas();
   TPath path;
   for (const TRect& r : region.rects) {
-    Append(path, MapPath(RectPath({double(r.left), double(r.top), double(r.right),
-                                   double(r.bottom)}),
-                         m));
+    Append(
+        path,
+        MapPath(RectPath({double(r.left), double(r.top), double(r.right), double(r.bottom)}), m));
   }
   return path;
 }
@@ -576,15 +575,15 @@ void TDeviceContext::SelectClipRegion(const gdi::TRegionObject* region, int mode
     shape = TClipShape::Rect({a.x, a.y, c.x, c.y});
   } else {
     // An empty region clips everything away.
-    shape = region->rects.empty() ? TClipShape::Rect({})
-                                  : TClipShape::Path(RegionPath(*region, device_units),
-                                                     TFillRule::Winding);
+    shape = region->rects.empty()
+                ? TClipShape::Rect({})
+                : TClipShape::Path(RegionPath(*region, device_units), TFillRule::Winding);
   }
   state_.clip.Combine(mode, shape, setup_.area);
 }
 
-void TDeviceContext::FillRegion(const gdi::TRegionObject& region,
-                                const gdi::TBrushObject& brush, bool device_units) {
+void TDeviceContext::FillRegion(const gdi::TRegionObject& region, const gdi::TBrushObject& brush,
+                                bool device_units) {
   if (recording_) return;
   PaintCanvas(RegionPath(region, device_units), CanvasBrush(brush), false, TFillRule::Winding);
 }
@@ -620,8 +619,7 @@ void TDeviceContext::PlaceBitmap(const TImageData& image, const TRect& source, T
   canvas_.DrawImageScaled(image, inside, origin.x, origin.y, size.x, size.y);
 }
 
-void TDeviceContext::DrawBitmap(const TImageData& image, const TRect& source,
-                                const TRectF& dest) {
+void TDeviceContext::DrawBitmap(const TImageData& image, const TRect& source, const TRectF& dest) {
   TMatrix m = LogicalToCanvas();
   TPointF a = m.Map({dest.left, dest.top}), b = m.Map({dest.right, dest.bottom});
   PlaceBitmap(image, source, a, {b.x - a.x, b.y - a.y});
@@ -630,8 +628,8 @@ void TDeviceContext::DrawBitmap(const TImageData& image, const TRect& source,
 void TDeviceContext::DrawBitmapUnscaled(const TImageData& image, const TRect& source,
                                         TPointF dest) {
   TPointF a = LogicalToCanvas().Map(dest);
-  TPointF size = setup_.device_to_canvas.MapVector({double(source.Width()),
-                                                    double(source.Height())});
+  TPointF size =
+      setup_.device_to_canvas.MapVector({double(source.Width()), double(source.Height())});
   PlaceBitmap(image, source, a, size);
 }
 

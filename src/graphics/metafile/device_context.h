@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "platform/canvas.h"
 #include "graphics/metafile/clip.h"
 #include "graphics/metafile/gdi_objects.h"
 #include "graphics/metafile/geometry.h"
 #include "graphics/metafile/text_decoding.h"
+#include "platform/canvas.h"
 
 namespace dubrel {
 
@@ -161,13 +161,13 @@ class TDeviceContext {
   TDcState state_;
   std::vector<TDcState> saved_;
 
-  bool recording_ = false;   // between BeginPath and EndPath
+  bool recording_ = false;    // between BeginPath and EndPath
   bool figure_open_ = false;  // the path's last figure can still be closed
   bool at_position_ = false;  // the path's end point is the current position
-  TPath path_;               // canvas coordinates
+  TPath path_;                // canvas coordinates
 
-  TClip applied_;             // the clip set on the canvas
-  bool clip_saved_ = false;   // a canvas state was saved to set it
+  TClip applied_;            // the clip set on the canvas
+  bool clip_saved_ = false;  // a canvas state was saved to set it
 
   // Gradients become many fills; a file of tiny gradient records must not make millions.
   int gradient_pieces_left_ = 1 << 16;

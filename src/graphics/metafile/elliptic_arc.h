@@ -1,8 +1,8 @@
 // Ellipses and their arcs as cubic Bézier curves, in the y-down coordinates of the records.
 #pragma once
 
-#include "platform/canvas.h"
 #include "graphics/metafile/geometry.h"
+#include "platform/canvas.h"
 
 namespace dubrel {
 

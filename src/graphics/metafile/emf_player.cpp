@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "base/screen.h"
 #include "graphics/metafile/device_context.h"
 #include "graphics/metafile/record_bitmaps.h"
 #include "graphics/metafile/record_reader.h"
-#include "base/screen.h"
 
 namespace dubrel {
 
@@ -16,28 +16,88 @@ constexpr std::size_t kHeaderSize = 88;
 constexpr std::uint32_t kStockFlag = 0x80000000;
 
 enum : std::uint32_t {
-  kEmrHeader = 1, kEmrPolyBezier = 2, kEmrPolygon = 3, kEmrPolyline = 4, kEmrPolyBezierTo = 5,
-  kEmrPolylineTo = 6, kEmrPolyPolyline = 7, kEmrPolyPolygon = 8, kEmrSetWindowExtEx = 9,
-  kEmrSetWindowOrgEx = 10, kEmrSetViewportExtEx = 11, kEmrSetViewportOrgEx = 12, kEmrEof = 14,
-  kEmrSetPixelV = 15, kEmrSetMapMode = 17, kEmrSetBkMode = 18, kEmrSetPolyFillMode = 19,
-  kEmrSetTextAlign = 22, kEmrSetTextColor = 24, kEmrSetBkColor = 25, kEmrOffsetClipRgn = 26,
-  kEmrMoveToEx = 27, kEmrExcludeClipRect = 29, kEmrIntersectClipRect = 30,
-  kEmrScaleViewportExtEx = 31, kEmrScaleWindowExtEx = 32, kEmrSaveDc = 33, kEmrRestoreDc = 34,
-  kEmrSetWorldTransform = 35, kEmrModifyWorldTransform = 36, kEmrSelectObject = 37,
-  kEmrCreatePen = 38, kEmrCreateBrushIndirect = 39, kEmrDeleteObject = 40, kEmrAngleArc = 41,
-  kEmrEllipse = 42, kEmrRectangle = 43, kEmrRoundRect = 44, kEmrArc = 45, kEmrChord = 46,
-  kEmrPie = 47, kEmrCreatePalette = 49, kEmrLineTo = 54, kEmrArcTo = 55, kEmrPolyDraw = 56,
-  kEmrSetArcDirection = 57, kEmrSetMiterLimit = 58, kEmrBeginPath = 59, kEmrEndPath = 60,
-  kEmrCloseFigure = 61, kEmrFillPath = 62, kEmrStrokeAndFillPath = 63, kEmrStrokePath = 64,
-  kEmrSelectClipPath = 67, kEmrAbortPath = 68, kEmrFillRgn = 71, kEmrPaintRgn = 74,
-  kEmrExtSelectClipRgn = 75, kEmrBitBlt = 76, kEmrStretchBlt = 77, kEmrSetDiBitsToDevice = 80,
-  kEmrStretchDiBits = 81, kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutA = 83,
-  kEmrExtTextOutW = 84, kEmrPolyBezier16 = 85, kEmrPolygon16 = 86, kEmrPolyline16 = 87,
-  kEmrPolyBezierTo16 = 88, kEmrPolylineTo16 = 89, kEmrPolyPolyline16 = 90,
-  kEmrPolyPolygon16 = 91, kEmrPolyDraw16 = 92, kEmrCreateMonoBrush = 93,
-  kEmrCreateDibPatternBrushPt = 94, kEmrExtCreatePen = 95, kEmrPolyTextOutA = 96,
-  kEmrPolyTextOutW = 97, kEmrSmallTextOut = 108, kEmrAlphaBlend = 114,
-  kEmrTransparentBlt = 116, kEmrGradientFill = 118,
+  kEmrHeader = 1,
+  kEmrPolyBezier = 2,
+  kEmrPolygon = 3,
+  kEmrPolyline = 4,
+  kEmrPolyBezierTo = 5,
+  kEmrPolylineTo = 6,
+  kEmrPolyPolyline = 7,
+  kEmrPolyPolygon = 8,
+  kEmrSetWindowExtEx = 9,
+  kEmrSetWindowOrgEx = 10,
+  kEmrSetViewportExtEx = 11,
+  kEmrSetViewportOrgEx = 12,
+  kEmrEof = 14,
+  kEmrSetPixelV = 15,
+  kEmrSetMapMode = 17,
+  kEmrSetBkMode = 18,
+  kEmrSetPolyFillMode = 19,
+  kEmrSetTextAlign = 22,
+  kEmrSetTextColor = 24,
+  kEmrSetBkColor = 25,
+  kEmrOffsetClipRgn = 26,
+  kEmrMoveToEx = 27,
+  kEmrExcludeClipRect = 29,
+  kEmrIntersectClipRect = 30,
+  kEmrScaleViewportExtEx = 31,
+  kEmrScaleWindowExtEx = 32,
+  kEmrSaveDc = 33,
+  kEmrRestoreDc = 34,
+  kEmrSetWorldTransform = 35,
+  kEmrModifyWorldTransform = 36,
+  kEmrSelectObject = 37,
+  kEmrCreatePen = 38,
+  kEmrCreateBrushIndirect = 39,
+  kEmrDeleteObject = 40,
+  kEmrAngleArc = 41,
+  kEmrEllipse = 42,
+  kEmrRectangle = 43,
+  kEmrRoundRect = 44,
+  kEmrArc = 45,
+  kEmrChord = 46,
+  kEmrPie = 47,
+  kEmrCreatePalette = 49,
+  kEmrLineTo = 54,
+  kEmrArcTo = 55,
+  kEmrPolyDraw = 56,
+  kEmrSetArcDirection = 57,
+  kEmrSetMiterLimit = 58,
+  kEmrBeginPath = 59,
+  kEmrEndPath = 60,
+  kEmrCloseFigure = 61,
+  kEmrFillPath = 62,
+  kEmrStrokeAndFillPath = 63,
+  kEmrStrokePath = 64,
+  kEmrSelectClipPath = 67,
+  kEmrAbortPath = 68,
+  kEmrFillRgn = 71,
+  kEmrPaintRgn = 74,
+  kEmrExtSelectClipRgn = 75,
+  kEmrBitBlt = 76,
+  kEmrStretchBlt = 77,
+  kEmrSetDiBitsToDevice = 80,
+  kEmrStretchDiBits = 81,
+  kEmrExtCreateFontIndirectW = 82,
+  kEmrExtTextOutA = 83,
+  kEmrExtTextOutW = 84,
+  kEmrPolyBezier16 = 85,
+  kEmrPolygon16 = 86,
+  kEmrPolyline16 = 87,
+  kEmrPolyBezierTo16 = 88,
+  kEmrPolylineTo16 = 89,
+  kEmrPolyPolyline16 = 90,
+  kEmrPolyPolygon16 = 91,
+  kEmrPolyDraw16 = 92,
+  kEmrCreateMonoBrush = 93,
+  kEmrCreateDibPatternBrushPt = 94,
+  kEmrExtCreatePen = 95,
+  kEmrPolyTextOutA = 96,
+  kEmrPolyTextOutW = 97,
+  kEmrSmallTextOut = 108,
+  kEmrAlphaBlend = 114,
+  kEmrTransparentBlt = 116,
+  kEmrGradientFill = 118,
 };
 
 TPointF ScreenPixelsPerMillimetre() {
@@ -61,8 +121,8 @@ class TEmfPlayback {
             double(r.I32(at + 12))};
   }
   TMatrix XForm(const TRecordReader& r, std::uint64_t at) const {
-    return {r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16),
-            r.F32(at + 20)};
+    return {r.F32(at),      r.F32(at + 4),  r.F32(at + 8),
+            r.F32(at + 12), r.F32(at + 16), r.F32(at + 20)};
   }
   std::vector<TPointF> Points(const TRecordReader& r, std::uint64_t at, std::uint64_t count,
                               bool small) const;
@@ -102,8 +162,7 @@ std::vector<TPointF> TEmfPlayback::Points(const TRecordReader& r, std::uint64_t 
   return points;
 }
 
-std::optional<gdi::TRegionObject> TEmfPlayback::Region(const TRecordReader& r,
-                                                       std::uint64_t at,
+std::optional<gdi::TRegionObject> TEmfPlayback::Region(const TRecordReader& r, std::uint64_t at,
                                                        std::uint64_t size) const {
   constexpr std::uint64_t kRgnHeader = 32;
   r.Require(at, size);
@@ -147,11 +206,16 @@ void TEmfPlayback::Select(std::uint32_t index) {
 void TEmfPlayback::PlayPoly(std::uint32_t type, const TRecordReader& r, bool small) {
   std::vector<TPointF> points = Points(r, 28, r.U32(24), small);
   switch (type) {
-    case kEmrPolyBezier: case kEmrPolyBezier16: dc_.PolyBezier(points); break;
-    case kEmrPolygon: case kEmrPolygon16: dc_.Polygon(points); break;
-    case kEmrPolyline: case kEmrPolyline16: dc_.Polyline(points); break;
-    case kEmrPolyBezierTo: case kEmrPolyBezierTo16: dc_.PolyBezierTo(points); break;
-    case kEmrPolylineTo: case kEmrPolylineTo16: dc_.PolylineTo(points); break;
+    case kEmrPolyBezier:
+    case kEmrPolyBezier16: dc_.PolyBezier(points); break;
+    case kEmrPolygon:
+    case kEmrPolygon16: dc_.Polygon(points); break;
+    case kEmrPolyline:
+    case kEmrPolyline16: dc_.Polyline(points); break;
+    case kEmrPolyBezierTo:
+    case kEmrPolyBezierTo16: dc_.PolyBezierTo(points); break;
+    case kEmrPolylineTo:
+    case kEmrPolylineTo16: dc_.PolylineTo(points); break;
     default: break;
   }
 }
@@ -360,22 +424,21 @@ void TEmfPlayback::PlayDibits(std::uint32_t type, const TRecordReader& r) {
 bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
   TDcState& s = dc_.State();
   switch (type) {
-    case kEmrEof:
-      return false;
-    case kEmrPolyBezier: case kEmrPolygon: case kEmrPolyline: case kEmrPolyBezierTo:
-    case kEmrPolylineTo:
-      PlayPoly(type, r, false);
-      break;
-    case kEmrPolyBezier16: case kEmrPolygon16: case kEmrPolyline16: case kEmrPolyBezierTo16:
-    case kEmrPolylineTo16:
-      PlayPoly(type - (kEmrPolyBezier16 - kEmrPolyBezier), r, true);
-      break;
-    case kEmrPolyPolyline: case kEmrPolyPolygon:
-      PlayPolyPoly(type, r, false);
-      break;
-    case kEmrPolyPolyline16: case kEmrPolyPolygon16:
-      PlayPolyPoly(type, r, true);
-      break;
+    case kEmrEof: return false;
+    case kEmrPolyBezier:
+    case kEmrPolygon:
+    case kEmrPolyline:
+    case kEmrPolyBezierTo:
+    case kEmrPolylineTo: PlayPoly(type, r, false); break;
+    case kEmrPolyBezier16:
+    case kEmrPolygon16:
+    case kEmrPolyline16:
+    case kEmrPolyBezierTo16:
+    case kEmrPolylineTo16: PlayPoly(type - (kEmrPolyBezier16 - kEmrPolyBezier), r, true); break;
+    case kEmrPolyPolyline:
+    case kEmrPolyPolygon: PlayPolyPoly(type, r, false); break;
+    case kEmrPolyPolyline16:
+    case kEmrPolyPolygon16: PlayPolyPoly(type, r, true); break;
     case kEmrPolyDraw: PlayPolyDraw(r, false); break;
     case kEmrPolyDraw16: PlayPolyDraw(r, true); break;
     case kEmrSetWindowExtEx: dc_.SetWindowExt(PointL(r, 8)); break;
@@ -385,9 +448,7 @@ bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
     case kEmrScaleViewportExtEx:
       dc_.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
       break;
-    case kEmrScaleWindowExtEx:
-      dc_.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-      break;
+    case kEmrScaleWindowExtEx: dc_.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20)); break;
     case kEmrSetMapMode: dc_.SetMapMode(r.I32(8)); break;
     case kEmrSetWorldTransform: dc_.SetWorldTransform(XForm(r, 8)); break;
     case kEmrModifyWorldTransform: dc_.ModifyWorldTransform(XForm(r, 8), r.I32(32)); break;
@@ -417,13 +478,14 @@ bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
       Store(r.U32(8), gdi::MakePen(r.U32(12), r.I32(16), gdi::ColorRef(r.U32(24)), false));
       break;
     case kEmrExtCreatePen:
-      Store(r.U32(8), gdi::MakePen(r.U32(28), r.U32(32), gdi::ColorRef(r.U32(40)), true,
-                                   r.U32(36)));
+      Store(r.U32(8),
+            gdi::MakePen(r.U32(28), r.U32(32), gdi::ColorRef(r.U32(40)), true, r.U32(36)));
       break;
     case kEmrCreateBrushIndirect:
       Store(r.U32(8), gdi::MakeBrush(r.U32(12), gdi::ColorRef(r.U32(16)), r.U32(20)));
       break;
-    case kEmrCreateMonoBrush: case kEmrCreateDibPatternBrushPt: CreatePatternBrush(r); break;
+    case kEmrCreateMonoBrush:
+    case kEmrCreateDibPatternBrushPt: CreatePatternBrush(r); break;
     case kEmrCreatePalette: Store(r.U32(8), gdi::TPaletteObject{}); break;
     case kEmrExtCreateFontIndirectW: CreateFont(r); break;
 
@@ -436,9 +498,7 @@ bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
     case kEmrArcTo: dc_.Arc(TArcKind::ArcTo, RectL(r, 8), PointL(r, 24), PointL(r, 32)); break;
     case kEmrChord: dc_.Arc(TArcKind::Chord, RectL(r, 8), PointL(r, 24), PointL(r, 32)); break;
     case kEmrPie: dc_.Arc(TArcKind::Pie, RectL(r, 8), PointL(r, 24), PointL(r, 32)); break;
-    case kEmrAngleArc:
-      dc_.AngleArc(PointL(r, 8), r.U32(16), r.F32(20), r.F32(24));
-      break;
+    case kEmrAngleArc: dc_.AngleArc(PointL(r, 8), r.U32(16), r.F32(20), r.F32(24)); break;
 
     case kEmrBeginPath: dc_.BeginPath(); break;
     case kEmrEndPath: dc_.EndPath(); break;
@@ -477,16 +537,19 @@ bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
       break;
     }
 
-    case kEmrBitBlt: case kEmrStretchBlt: case kEmrAlphaBlend: case kEmrTransparentBlt:
-      PlayBlt(type, r);
-      break;
-    case kEmrSetDiBitsToDevice: case kEmrStretchDiBits: PlayDibits(type, r); break;
+    case kEmrBitBlt:
+    case kEmrStretchBlt:
+    case kEmrAlphaBlend:
+    case kEmrTransparentBlt: PlayBlt(type, r); break;
+    case kEmrSetDiBitsToDevice:
+    case kEmrStretchDiBits: PlayDibits(type, r); break;
 
     case kEmrExtTextOutA: PlayText(r, 36, false); break;
     case kEmrExtTextOutW: PlayText(r, 36, true); break;
     case kEmrSmallTextOut: PlaySmallText(r); break;
     case kEmrGradientFill: PlayGradient(r); break;
-    case kEmrPolyTextOutA: case kEmrPolyTextOutW: {
+    case kEmrPolyTextOutA:
+    case kEmrPolyTextOutW: {
       std::uint64_t strings = r.U32(36);
       r.Require(40, strings * 40);
       for (std::uint64_t i = 0; i < strings; ++i) {
@@ -494,8 +557,7 @@ bool TEmfPlayback::Play(std::uint32_t type, const TRecordReader& r) {
       }
       break;
     }
-    default:
-      break;  // records without a visible effect here, and unknown ones
+    default: break;  // records without a visible effect here, and unknown ones
   }
   return true;
 }
@@ -522,8 +584,8 @@ std::optional<TEmfHeader> ReadEmfHeader(std::span<const std::uint8_t> data) {
   return header;
 }
 
-void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header,
-             TBudgetedCanvas& canvas, const TRect& dest) {
+void PlayEmf(std::span<const std::uint8_t> data, const TEmfHeader& header, TBudgetedCanvas& canvas,
+             const TRect& dest) {
   // The frame, in reference-device pixels, is stretched over the destination.
   double ppmm_x = header.device_pixels.x / header.device_millimetres.x;
   double ppmm_y = header.device_pixels.y / header.device_millimetres.y;

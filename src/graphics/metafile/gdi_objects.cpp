@@ -88,8 +88,7 @@ TBrushObject MakeBrush(std::uint32_t style, TColor color, std::uint32_t hatch) {
   TBrushObject brush;
   brush.color = color;
   switch (style) {
-    case kBsSolid:
-      break;
+    case kBsSolid: break;
     case kBsHatched:
       brush.kind = TBrushObject::Kind::Hatched;
       brush.hatch = hatch <= 5 ? THatch(hatch) : THatch::Cross;

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/canvas.h"
 #include "base/image.h"
+#include "platform/canvas.h"
 
 namespace dubrel::gdi {
 
@@ -104,8 +104,8 @@ struct TBrushObject {
 };
 
 struct TFontObject {
-  std::string face;  // UTF-8
-  int height = 0;    // logical units: negative the character height, positive the cell height
+  std::string face;    // UTF-8
+  int height = 0;      // logical units: negative the character height, positive the cell height
   int escapement = 0;  // tenths of a degree, counter-clockwise
   int weight = 400;
   bool italic = false;
@@ -122,8 +122,8 @@ struct TRegionObject {
 
 struct TPaletteObject {};
 
-using TObject = std::variant<std::monostate, TPenObject, TBrushObject, TFontObject,
-                             TRegionObject, TPaletteObject>;
+using TObject = std::variant<std::monostate, TPenObject, TBrushObject, TFontObject, TRegionObject,
+                             TPaletteObject>;
 
 // The objects a device context starts with.
 TPenObject DefaultPen();

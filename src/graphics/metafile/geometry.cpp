@@ -16,18 +16,12 @@ TPath MapPath(const TPath& path, const TMatrix& matrix) {
   TPath mapped;
   for (const TPath::Element& e : path.Elements()) {
     switch (e.op) {
-      case TPath::Op::MoveTo:
-        mapped.MoveTo(matrix.Map(e.points[0]));
-        break;
-      case TPath::Op::LineTo:
-        mapped.LineTo(matrix.Map(e.points[0]));
-        break;
+      case TPath::Op::MoveTo: mapped.MoveTo(matrix.Map(e.points[0])); break;
+      case TPath::Op::LineTo: mapped.LineTo(matrix.Map(e.points[0])); break;
       case TPath::Op::CurveTo:
         mapped.CurveTo(matrix.Map(e.points[0]), matrix.Map(e.points[1]), matrix.Map(e.points[2]));
         break;
-      case TPath::Op::Close:
-        mapped.Close();
-        break;
+      case TPath::Op::Close: mapped.Close(); break;
     }
   }
   return mapped;

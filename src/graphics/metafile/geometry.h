@@ -39,8 +39,8 @@ struct TMatrix {
 
   // This transform followed by next.
   TMatrix Then(const TMatrix& n) const {
-    return {m11 * n.m11 + m12 * n.m21, m11 * n.m12 + m12 * n.m22,
-            m21 * n.m11 + m22 * n.m21, m21 * n.m12 + m22 * n.m22,
+    return {m11 * n.m11 + m12 * n.m21,      m11 * n.m12 + m12 * n.m22,
+            m21 * n.m11 + m22 * n.m21,      m21 * n.m12 + m22 * n.m22,
             dx * n.m11 + dy * n.m21 + n.dx, dx * n.m12 + dy * n.m22 + n.dy};
   }
 
@@ -49,8 +49,8 @@ struct TMatrix {
   double LinearScale() const { return std::sqrt(std::fabs(Determinant())); }
   bool KeepsAxes() const { return m12 == 0 && m21 == 0; }
   bool IsFinite() const {
-    return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) &&
-           std::isfinite(m22) && std::isfinite(dx) && std::isfinite(dy);
+    return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) && std::isfinite(m22) &&
+           std::isfinite(dx) && std::isfinite(dy);
   }
   bool IsInvertible() const { return IsFinite() && Determinant() != 0; }
 };

@@ -13,7 +13,9 @@ constexpr int kTriangleDepth = 3;  // 4 to the 3 = 64 triangles, each of its cen
 TGradientVertex Mix(const TGradientVertex& a, const TGradientVertex& b, double t) {
   auto lerp = [t](double x, double y) { return x + (y - x) * t; };
   return {{lerp(a.point.x, b.point.x), lerp(a.point.y, b.point.y)},
-          lerp(a.red, b.red), lerp(a.green, b.green), lerp(a.blue, b.blue)};
+          lerp(a.red, b.red),
+          lerp(a.green, b.green),
+          lerp(a.blue, b.blue)};
 }
 
 TColor ColorOf(double red, double green, double blue) {
@@ -37,10 +39,9 @@ void TDeviceContext::GradientRect(const TGradientVertex& a, const TGradientVerte
     TGradientVertex colour = Mix(a, b, (i + 0.5) / bands);
     // Each band reaches half into the next, hiding the seams of antialiased edges.
     double from = double(i) / bands, to = std::min(1.0, (i + 1.5) / bands);
-    TRectF band = vertical ? TRectF{a.point.x, Mix(a, b, from).point.y, b.point.x,
-                                    Mix(a, b, to).point.y}
-                           : TRectF{Mix(a, b, from).point.x, a.point.y, Mix(a, b, to).point.x,
-                                    b.point.y};
+    TRectF band =
+        vertical ? TRectF{a.point.x, Mix(a, b, from).point.y, b.point.x, Mix(a, b, to).point.y}
+                 : TRectF{Mix(a, b, from).point.x, a.point.y, Mix(a, b, to).point.x, b.point.y};
     TPath path;
     TRectF n = band.Normalized();
     path.AddRect(n.left, n.top, n.right, n.bottom);
@@ -61,7 +62,7 @@ void TDeviceContext::GradientTriangle(const TGradientVertex& a, const TGradientV
       path.LineTo(m.Map(r.point));
       path.Close();
       FillSolid(path, ColorOf((p.red + q.red + r.red) / 3, (p.green + q.green + r.green) / 3,
-                                   (p.blue + q.blue + r.blue) / 3));
+                              (p.blue + q.blue + r.blue) / 3));
       return;
     }
     TGradientVertex pq = Mix(p, q, 0.5), qr = Mix(q, r, 0.5), rp = Mix(r, p, 0.5);

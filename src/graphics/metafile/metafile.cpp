@@ -5,9 +5,9 @@
 
 #include "base/exception.h"
 #include "base/font.h"
+#include "base/screen.h"
 #include "graphics/metafile/playback_budget.h"
 #include "graphics/metafile/record_reader.h"
-#include "base/screen.h"
 
 namespace dubrel {
 
@@ -49,10 +49,10 @@ TMetafile::TMetafile(std::vector<std::uint8_t> data, const TEmfHeader& header)
     : data_(std::move(data)), header_(header) {
   double ppmm_x = header.device_pixels.x / header.device_millimetres.x;
   double ppmm_y = header.device_pixels.y / header.device_millimetres.y;
-  width_ = CheckedDimension(
-      std::round((double(header.frame.right) - header.frame.left) * ppmm_x / 100));
-  height_ = CheckedDimension(
-      std::round((double(header.frame.bottom) - header.frame.top) * ppmm_y / 100));
+  width_ =
+      CheckedDimension(std::round((double(header.frame.right) - header.frame.left) * ppmm_x / 100));
+  height_ =
+      CheckedDimension(std::round((double(header.frame.bottom) - header.frame.top) * ppmm_y / 100));
   CheckArea(width_, height_);
 }
 

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "graphics/graphic.h"
 #include "base/image.h"
+#include "graphics/graphic.h"
 #include "graphics/metafile/emf_player.h"
 #include "graphics/metafile/wmf_player.h"
 

@@ -157,8 +157,8 @@ void TBudgetedCanvas::FillRect(const TRect& rect, TColor color) {
 }
 
 void TBudgetedCanvas::DrawImage(const TImageData& image, int x, int y) {
-  Spend(kCallCost + ClippedArea({double(x), double(y), double(x) + image.Width(),
-                                 double(y) + image.Height()}));
+  Spend(kCallCost +
+        ClippedArea({double(x), double(y), double(x) + image.Width(), double(y) + image.Height()}));
   canvas_.DrawImage(image, x, y);
 }
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "base/exception.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/bitmap/dib_header.h"
-#include "base/exception.h"
 
 namespace dubrel {
 

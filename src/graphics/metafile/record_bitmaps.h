@@ -16,7 +16,8 @@ TRect SourceRect(std::int64_t left, std::int64_t top, std::int64_t width, std::i
 
 struct TRecordBitmap {
   TImageData image;  // rows top to bottom
-  bool bottom_up = false;  // as stored: source rectangles of some records count rows from the bottom
+  bool bottom_up =
+      false;  // as stored: source rectangles of some records count rows from the bottom
 };
 
 class TRecordBitmaps {

@@ -23,7 +23,8 @@ TPointF Along(TPointF origin, TPointF direction, double distance) {
 double TDeviceContext::TextEmHeight(const TMatrix& m, const TTextFont& probe) {
   const gdi::TFontObject& f = state_.font;
   // The height runs along the logical y axis; the device's own fonts are sized in pixels.
-  double scale = f.device_units ? setup_.device_to_canvas.LinearScale() : Length(m.MapVector({0, 1}));
+  double scale =
+      f.device_units ? setup_.device_to_canvas.LinearScale() : Length(m.MapVector({0, 1}));
   if (f.height == 0) return kDefaultEmHeight * setup_.device_to_canvas.LinearScale();
   double height = std::fabs(double(f.height)) * scale;
   if (f.height < 0) return height;

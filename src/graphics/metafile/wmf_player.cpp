@@ -16,23 +16,56 @@ constexpr std::size_t kMetaHeaderSize = 18;
 constexpr std::size_t kRecordsStart = kPlaceableHeaderSize + kMetaHeaderSize;
 
 enum : std::uint16_t {
-  kMetaEof = 0x0000, kMetaSaveDc = 0x001E, kMetaRealizePalette = 0x0035,
-  kMetaSetBkMode = 0x0102, kMetaSetMapMode = 0x0103, kMetaSetPolyFillMode = 0x0106,
-  kMetaRestoreDc = 0x0127, kMetaPaintRegion = 0x012B, kMetaSelectClipRegion = 0x012C,
-  kMetaSelectObject = 0x012D, kMetaSetTextAlign = 0x012E, kMetaDibCreatePatternBrush = 0x0142,
-  kMetaDeleteObject = 0x01F0, kMetaCreatePatternBrush = 0x01F9, kMetaCreatePalette = 0x00F7,
-  kMetaSetBkColor = 0x0201, kMetaSetTextColor = 0x0209, kMetaSetWindowOrg = 0x020B,
-  kMetaSetWindowExt = 0x020C, kMetaOffsetWindowOrg = 0x020F, kMetaLineTo = 0x0213,
-  kMetaMoveTo = 0x0214, kMetaOffsetClipRgn = 0x0220, kMetaFillRegion = 0x0228,
-  kMetaCreatePenIndirect = 0x02FA, kMetaCreateFontIndirect = 0x02FB,
-  kMetaCreateBrushIndirect = 0x02FC, kMetaPolygon = 0x0324, kMetaPolyline = 0x0325,
-  kMetaScaleWindowExt = 0x0410, kMetaExcludeClipRect = 0x0415,
-  kMetaIntersectClipRect = 0x0416, kMetaEllipse = 0x0418, kMetaRectangle = 0x041B,
-  kMetaSetPixel = 0x041F, kMetaTextOut = 0x0521, kMetaPolyPolygon = 0x0538,
-  kMetaRoundRect = 0x061C, kMetaPatBlt = 0x061D, kMetaCreateRegion = 0x06FF,
-  kMetaArc = 0x0817, kMetaPie = 0x081A, kMetaChord = 0x0830, kMetaBitBlt = 0x0922,
-  kMetaDibBitBlt = 0x0940, kMetaExtTextOut = 0x0A32, kMetaStretchBlt = 0x0B23,
-  kMetaDibStretchBlt = 0x0B41, kMetaSetDibToDev = 0x0D33, kMetaStretchDib = 0x0F43,
+  kMetaEof = 0x0000,
+  kMetaSaveDc = 0x001E,
+  kMetaRealizePalette = 0x0035,
+  kMetaSetBkMode = 0x0102,
+  kMetaSetMapMode = 0x0103,
+  kMetaSetPolyFillMode = 0x0106,
+  kMetaRestoreDc = 0x0127,
+  kMetaPaintRegion = 0x012B,
+  kMetaSelectClipRegion = 0x012C,
+  kMetaSelectObject = 0x012D,
+  kMetaSetTextAlign = 0x012E,
+  kMetaDibCreatePatternBrush = 0x0142,
+  kMetaDeleteObject = 0x01F0,
+  kMetaCreatePatternBrush = 0x01F9,
+  kMetaCreatePalette = 0x00F7,
+  kMetaSetBkColor = 0x0201,
+  kMetaSetTextColor = 0x0209,
+  kMetaSetWindowOrg = 0x020B,
+  kMetaSetWindowExt = 0x020C,
+  kMetaOffsetWindowOrg = 0x020F,
+  kMetaLineTo = 0x0213,
+  kMetaMoveTo = 0x0214,
+  kMetaOffsetClipRgn = 0x0220,
+  kMetaFillRegion = 0x0228,
+  kMetaCreatePenIndirect = 0x02FA,
+  kMetaCreateFontIndirect = 0x02FB,
+  kMetaCreateBrushIndirect = 0x02FC,
+  kMetaPolygon = 0x0324,
+  kMetaPolyline = 0x0325,
+  kMetaScaleWindowExt = 0x0410,
+  kMetaExcludeClipRect = 0x0415,
+  kMetaIntersectClipRect = 0x0416,
+  kMetaEllipse = 0x0418,
+  kMetaRectangle = 0x041B,
+  kMetaSetPixel = 0x041F,
+  kMetaTextOut = 0x0521,
+  kMetaPolyPolygon = 0x0538,
+  kMetaRoundRect = 0x061C,
+  kMetaPatBlt = 0x061D,
+  kMetaCreateRegion = 0x06FF,
+  kMetaArc = 0x0817,
+  kMetaPie = 0x081A,
+  kMetaChord = 0x0830,
+  kMetaBitBlt = 0x0922,
+  kMetaDibBitBlt = 0x0940,
+  kMetaExtTextOut = 0x0A32,
+  kMetaStretchBlt = 0x0B23,
+  kMetaDibStretchBlt = 0x0B41,
+  kMetaSetDibToDev = 0x0D33,
+  kMetaStretchDib = 0x0F43,
 };
 
 class TWmfPlayback {
@@ -156,8 +189,8 @@ void TWmfPlayback::PlayText(const TRecordReader& r, bool extended) {
     text.options = r.U16(12);
     string_at = 14;
     if (text.options & (gdi::kEtoOpaque | gdi::kEtoClipped)) {
-      text.rect = TRectF{double(r.I16(14)), double(r.I16(16)), double(r.I16(18)),
-                         double(r.I16(20))};
+      text.rect =
+          TRectF{double(r.I16(14)), double(r.I16(16)), double(r.I16(18)), double(r.I16(20))};
       string_at = 22;
     }
   } else {
@@ -228,9 +261,8 @@ void TWmfPlayback::PlayBitmap(std::uint16_t function, const TRecordReader& r) {
       break;
     }
   }
-  auto bitmap = bitmaps_.DecodePacked(r.Bytes(dib_at, r.Size() - std::min<std::uint64_t>(
-                                                                    dib_at, r.Size())),
-                                      usage);
+  auto bitmap = bitmaps_.DecodePacked(
+      r.Bytes(dib_at, r.Size() - std::min<std::uint64_t>(dib_at, r.Size())), usage);
   if (!bitmap) return;
   if (counts_from_bottom && bitmap->bottom_up) {
     int top = bitmap->image.Height() - source.bottom;
@@ -246,8 +278,7 @@ void TWmfPlayback::PlayBitmap(std::uint16_t function, const TRecordReader& r) {
 bool TWmfPlayback::Play(std::uint16_t function, const TRecordReader& r) {
   TDcState& s = dc_.State();
   switch (function) {
-    case kMetaEof:
-      return false;
+    case kMetaEof: return false;
     case kMetaSetBkColor: s.background_color = gdi::ColorRef(r.U32(6)); break;
     case kMetaSetBkMode: s.background_mode = r.I16(6); break;
     case kMetaSetMapMode:
@@ -302,9 +333,8 @@ bool TWmfPlayback::Play(std::uint16_t function, const TRecordReader& r) {
     case kMetaDibCreatePatternBrush: {
       gdi::TBrushObject brush;
       brush.kind = gdi::TBrushObject::Kind::Null;
-      if (auto bitmap = bitmaps_.DecodePacked(r.Bytes(10, r.Size() - std::min<std::uint64_t>(
-                                                                       10, r.Size())),
-                                              r.U16(8))) {
+      if (auto bitmap = bitmaps_.DecodePacked(
+              r.Bytes(10, r.Size() - std::min<std::uint64_t>(10, r.Size())), r.U16(8))) {
         brush.kind = gdi::TBrushObject::Kind::Pattern;
         brush.pattern = std::make_shared<const TImageData>(std::move(bitmap->image));
       }
@@ -362,12 +392,13 @@ bool TWmfPlayback::Play(std::uint16_t function, const TRecordReader& r) {
       dc_.PatBlt({at.x, at.y, at.x + P(r, 3), at.y + P(r, 2)}, r.U32(6));
       break;
     }
-    case kMetaBitBlt: case kMetaStretchBlt: case kMetaDibBitBlt: case kMetaDibStretchBlt:
-    case kMetaStretchDib: case kMetaSetDibToDev:
-      PlayBitmap(function, r);
-      break;
-    default:
-      break;  // records without a visible effect here, and unknown ones
+    case kMetaBitBlt:
+    case kMetaStretchBlt:
+    case kMetaDibBitBlt:
+    case kMetaDibStretchBlt:
+    case kMetaStretchDib:
+    case kMetaSetDibToDev: PlayBitmap(function, r); break;
+    default: break;  // records without a visible effect here, and unknown ones
   }
   return true;
 }
@@ -404,8 +435,8 @@ std::optional<TWmfHeader> ReadWmfHeader(std::span<const std::uint8_t> data) {
   return header;
 }
 
-void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header,
-             TBudgetedCanvas& canvas, const TRect& dest) {
+void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header, TBudgetedCanvas& canvas,
+             const TRect& dest) {
   TDeviceSetup setup;
   setup.device_to_canvas = TMatrix::Translation(dest.left, dest.top);
   setup.area = {double(dest.left), double(dest.top), double(dest.right), double(dest.bottom)};

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
+#include "base/types.h"
 #include "graphics/metafile/playback_budget.h"
 #include "platform/canvas.h"
-#include "base/types.h"
 
 namespace dubrel {
 
@@ -26,7 +26,7 @@ std::optional<TWmfHeader> ReadWmfHeader(std::span<const std::uint8_t> data);
 // Plays the records so that the window (the bounding box until the records set one) fills
 // dest; playback ends at the end-of-file record, at the first malformed record, or with
 // TPlaybackBudgetSpent from the canvas.
-void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header,
-             TBudgetedCanvas& canvas, const TRect& dest);
+void PlayWmf(std::span<const std::uint8_t> data, const TWmfHeader& header, TBudgetedCanvas& canvas,
+             const TRect& dest);
 
 }  // namespace dubrel

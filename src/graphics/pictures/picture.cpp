@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <array>
 
+#include "base/exception.h"
+#include "base/system.h"
 #include "graphics/bitmap/bitmap_reader.h"
 #include "graphics/icon/icon_reader.h"
-#include "base/exception.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/metafile/metafile.h"
 #include "graphics/pictures/picture_file.h"
-#include "base/system.h"
 
 namespace dubrel {
 

@@ -34,8 +34,8 @@ std::string Trimmed(std::string text) {
   for (;;) {
     if (text.ends_with(kIdeographicFullStop)) {
       text.resize(text.size() - kIdeographicFullStop.size());
-    } else if (!text.empty() && (text.back() == ' ' || text.back() == '\r' ||
-                                 text.back() == '\n' || text.back() == '.')) {
+    } else if (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                                 text.back() == '.')) {
       text.pop_back();
     } else {
       return text;

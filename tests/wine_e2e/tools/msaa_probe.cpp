@@ -1,7 +1,8 @@
 // An Active Accessibility client of the launcher's window, for end-to-end tests under Wine:
 //
 //   msaa_probe read             prints the client object and each child, one line each:
-//                               id TAB role TAB state TAB x,y,w,h TAB action TAB name TAB description
+//                               id TAB role TAB state TAB x,y,w,h TAB action TAB name TAB
+//                               description
 //   msaa_probe press NAME       the default action of the child of that name
 //   msaa_probe focus NAME       accSelect(SELFLAG_TAKEFOCUS) on the child of that name
 //   msaa_probe tab              presses Tab and prints "event=<child id>" and that child's line
@@ -21,9 +22,11 @@ namespace {
 constexpr DWORD kTimeoutMs = 20000;
 
 void Print(const std::wstring& text) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(std::size_t(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr,
+                      nullptr);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), DWORD(utf8.size()), &written, nullptr);
 }
@@ -56,11 +59,13 @@ std::wstring Line(IAccessible* object, LONG id) {
   LONG x = 0, y = 0, w = 0, h = 0;
   object->accLocation(&x, &y, &w, &h, child);
   const std::wstring name = Text([&](BSTR* out) { return object->get_accName(child, out); });
-  const std::wstring description = Text([&](BSTR* out) { return object->get_accDescription(child, out); });
-  const std::wstring action = Text([&](BSTR* out) { return object->get_accDefaultAction(child, out); });
+  const std::wstring description =
+      Text([&](BSTR* out) { return object->get_accDescription(child, out); });
+  const std::wstring action =
+      Text([&](BSTR* out) { return object->get_accDefaultAction(child, out); });
   wchar_t numbers[128];
-  swprintf(numbers, 128, L"%ld\t%ld\t0x%lx\t%ld,%ld,%ld,%ld\t", id, role.vt == VT_I4 ? role.lVal : -1L,
-           state.vt == VT_I4 ? state.lVal : -1L, x, y, w, h);
+  swprintf(numbers, 128, L"%ld\t%ld\t0x%lx\t%ld,%ld,%ld,%ld\t", id,
+           role.vt == VT_I4 ? role.lVal : -1L, state.vt == VT_I4 ? state.lVal : -1L, x, y, w, h);
   return numbers + action + L"\t" + name + L"\t" + description + L"\n";
 }
 
@@ -128,7 +133,8 @@ int PressTab(HWND window, IAccessible* object) {
   IAccessible* from_event = nullptr;
   VARIANT child;
   VariantInit(&child);
-  if (FAILED(AccessibleObjectFromEvent(window, DWORD(OBJID_CLIENT), DWORD(focus_child), &from_event, &child))) {
+  if (FAILED(AccessibleObjectFromEvent(window, DWORD(OBJID_CLIENT), DWORD(focus_child), &from_event,
+                                       &child))) {
     return 1;
   }
   Print(Line(from_event, child.vt == VT_I4 ? child.lVal : CHILDID_SELF));
@@ -149,8 +155,8 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   IAccessible* object = nullptr;
-  const HRESULT found = AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
-                                                   reinterpret_cast<void**>(&object));
+  const HRESULT found = AccessibleObjectFromWindow(
+      window, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&object));
   if (FAILED(found)) {
     wchar_t line[64];
     swprintf(line, 64, L"error=AccessibleObjectFromWindow 0x%08lx\n", long(found));

@@ -39,7 +39,10 @@ Display* OpenDisplay() {
 }  // namespace
 
 X11Backend::X11Backend(std::unique_ptr<IShell> shell)
-    : display_(OpenDisplay()), atoms_(display_.get()), shell_(std::move(shell)) {
+    : display_(OpenDisplay()),
+      atoms_(display_.get()),
+      visual_(display_.get(), DefaultScreen(display_.get())),
+      shell_(std::move(shell)) {
   int event_base = 0, error_base = 0;
   has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
   scale_ = TDeviceScale::FromPixelsPerInch(

@@ -11,6 +11,7 @@
 
 #include "backends/x11/x11_atoms.h"
 #include "backends/x11/x11_display.h"
+#include "backends/x11/x11_visual.h"
 #include "graphics/device_scale.h"
 #include "platform/backend.h"
 
@@ -44,6 +45,8 @@ class X11Backend : public IBackend {
   Window Root() const { return RootWindow(display_.get(), ScreenNumber()); }
   const TAtoms& Atoms() const { return atoms_; }
   bool HasShapeExtension() const { return has_shape_; }
+  // What the launcher's windows are made with; the error box keeps the default visual.
+  const TWindowVisual& WindowVisual() const { return visual_; }
   // From the grid the core lays out in to the screen's pixels: Xft.dpi's share of 96.
   const TDeviceScale& Scale() const { return scale_; }
   Cursor HandCursor();
@@ -84,6 +87,7 @@ class X11Backend : public IBackend {
  private:
   TDisplayPtr display_;
   TAtoms atoms_;
+  TWindowVisual visual_;
   bool has_shape_ = false;
   TDeviceScale scale_;
   std::unique_ptr<IShell> shell_;

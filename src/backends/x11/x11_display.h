@@ -56,5 +56,6 @@ using TXWindow = TXResource<Window, XDestroyWindow>;
 using TXPixmap = TXResource<Pixmap, XFreePixmap>;
 using TXCursor = TXResource<Cursor, XFreeCursor>;
 using TXGC = TXResource<GC, XFreeGC>;
+using TXColormap = TXResource<Colormap, XFreeColormap>;
 
 }  // namespace dubrel

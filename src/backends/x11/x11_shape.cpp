@@ -52,15 +52,9 @@ void ApplyRectangles(Display* display, Window window, std::vector<XRectangle>& r
   }
 }
 
-void ApplyMask(Display* display, Window window, const TOutline& outline) {
-  const unsigned width = unsigned(std::min(outline.Width(), kMaxCoordinate));
-  const unsigned height = unsigned(std::min(outline.Height(), kMaxCoordinate));
-  TXPixmap mask(display, XCreatePixmap(display, window, width, height, 1));
-  XGCValues values{};
-  values.foreground = 1;
-  values.background = 0;
-  TXGC gc(display, XCreateGC(display, mask.Get(), GCForeground | GCBackground, &values));
-
+// Writes the outline's pixels into a one-bit pixmap: foreground inside, background outside.
+void PutOutline(Display* display, Pixmap bitmap, GC gc, const TOutline& outline, unsigned width,
+                unsigned height) {
   // The outline's bytes as they lie: least significant bit first, rows of Stride() bytes.
   XImage image{};
   image.width = outline.Width();
@@ -75,8 +69,18 @@ void ApplyMask(Display* display, Window window, const TOutline& outline) {
   image.bytes_per_line = outline.Stride();
   image.bits_per_pixel = 1;
   XInitImage(&image);
-  XPutImage(display, mask.Get(), gc.Get(), &image, 0, 0, 0, 0, width, height);
+  XPutImage(display, bitmap, gc, &image, 0, 0, 0, 0, width, height);
+}
 
+void ApplyMask(Display* display, Window window, const TOutline& outline) {
+  const unsigned width = unsigned(std::min(outline.Width(), kMaxCoordinate));
+  const unsigned height = unsigned(std::min(outline.Height(), kMaxCoordinate));
+  TXPixmap mask(display, XCreatePixmap(display, window, width, height, 1));
+  XGCValues values{};
+  values.foreground = 1;
+  values.background = 0;
+  TXGC gc(display, XCreateGC(display, mask.Get(), GCForeground | GCBackground, &values));
+  PutOutline(display, mask.Get(), gc.Get(), outline, width, height);
   for (int kind : kShapeKinds) {
     XShapeCombineMask(display, window, kind, 0, 0, mask.Get(), ShapeSet);
   }
@@ -92,6 +96,21 @@ void ApplyShape(Display* display, Window window, const TOutline* outline) {
   } else {
     ApplyMask(display, window, *outline);
   }
+}
+
+TXPixmap CutOutBitmap(Display* display, Drawable drawable, const TOutline& outline, TSize size) {
+  const unsigned width = unsigned(std::max(1, size.width));
+  const unsigned height = unsigned(std::max(1, size.height));
+  TXPixmap bitmap(display, XCreatePixmap(display, drawable, width, height, 1));
+  XGCValues values{};
+  values.foreground = 1;
+  TXGC gc(display, XCreateGC(display, bitmap.Get(), GCForeground, &values));
+  XFillRectangle(display, bitmap.Get(), gc.Get(), 0, 0, width, height);
+  XSetForeground(display, gc.Get(), 0);
+  XSetBackground(display, gc.Get(), 1);
+  PutOutline(display, bitmap.Get(), gc.Get(), outline, std::min(width, unsigned(outline.Width())),
+             std::min(height, unsigned(outline.Height())));
+  return bitmap;
 }
 
 }  // namespace dubrel

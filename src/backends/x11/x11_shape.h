@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
+#include "backends/x11/x11_display.h"
 #include "base/outline.h"
+#include "base/types.h"
 
 namespace dubrel {
 
@@ -22,5 +24,8 @@ constexpr std::size_t kMaxShapeRunsAsRectangles = 32000;
 // recutting a mapped window to a ragged shape costs the server seconds to minutes (a
 // 480 by 270 checkerboard took 8 s on Xvfb), cutting an unmapped one milliseconds.
 void ApplyShape(Display* display, Window window, const TOutline* outline);
+
+// A one-bit pixmap of the given size, set where the outline leaves pixels out.
+TXPixmap CutOutBitmap(Display* display, Drawable drawable, const TOutline& outline, TSize size);
 
 }  // namespace dubrel

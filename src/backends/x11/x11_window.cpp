@@ -2,6 +2,7 @@
 #include "backends/x11/x11_window.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xcomposite.h>
 #include <cairo/cairo-xlib.h>
 #include <cairo/cairo.h>
 
@@ -31,21 +32,21 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 
 X11Window::X11Window(X11Backend& backend, IWindowEvents& events)
     : backend_(backend), events_(events), display_(backend.XDisplay()) {
-  const int screen = backend_.ScreenNumber();
+  const TWindowVisual& visual = backend_.WindowVisual();
   XSetWindowAttributes attributes{};
   // No background: the server would fill every exposed part of a ragged shape with it,
   // which takes Xvfb minutes; we paint all of the window ourselves.
   attributes.background_pixmap = None;
+  // A visual other than the parent's needs a border pixel and a colormap of its own.
   attributes.border_pixel = 0;
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kEventMask;
-  attributes.colormap = DefaultColormap(display_, screen);
+  attributes.colormap = visual.XColormap();
   window_ = TXWindow(
       display_,
-      XCreateWindow(display_, backend_.Root(), 0, 0, 1, 1, 0, DefaultDepth(display_, screen),
-                    InputOutput, DefaultVisual(display_, screen),
-                    CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap,
-                    &attributes));
+      XCreateWindow(
+          display_, backend_.Root(), 0, 0, 1, 1, 0, visual.Depth(), InputOutput, visual.XVisual(),
+          CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap, &attributes));
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = TXGC(display_, XCreateGC(display_, window_.Get(), GCGraphicsExposures, &values));
@@ -148,13 +149,38 @@ void X11Window::UpdateMapping() {
 
 void X11Window::SetShape(const TOutline* outline) {
   if (!backend_.HasShapeExtension()) return;
-  if (!outline || backend_.Scale().Identity()) {
-    ApplyShape(display_, window_.Get(), outline);
-    return;
+  std::unique_ptr<TOutline> scaled;
+  if (outline && !backend_.Scale().Identity()) {
+    scaled = ScaledOutline(*outline, backend_.Scale(), kMaxWindowExtent);
+    outline = scaled.get();
   }
-  const std::unique_ptr<TOutline> scaled =
-      ScaledOutline(*outline, backend_.Scale(), kMaxWindowExtent);
-  ApplyShape(display_, window_.Get(), scaled.get());
+  ApplyShape(display_, window_.Get(), outline);
+  if (!backend_.WindowVisual().HasAlpha()) return;
+  if (scaled) {
+    device_outline_ = std::move(scaled);
+  } else {
+    device_outline_ = outline ? std::make_unique<TOutline>(*outline) : nullptr;
+  }
+  cut_outs_stale_ = viewable_;
+}
+
+// A compositor that ignores the X shape shows the window's whole rectangle, and in its
+// cut-outs whatever the server put there when it made the window's off-screen copy (what
+// lay beneath, opaque, or nothing). Drawing on the window cannot reach them, since the shape
+// clips it, so they are cleared to transparent in that copy itself.
+void X11Window::ClearCutOuts() {
+  if (!device_outline_ || bounds_.IsEmpty()) return;
+  const TSize size = {bounds_.Width(), bounds_.Height()};
+  const TXPixmap cut_outs = CutOutBitmap(display_, window_.Get(), *device_outline_, size);
+  // A window the compositor does not redirect after all has no copy to name.
+  TXErrorTrap trap(display_);
+  const TXPixmap contents(display_, XCompositeNameWindowPixmap(display_, window_.Get()));
+  XGCValues values{};
+  values.foreground = 0;
+  values.clip_mask = cut_outs.Get();
+  const TXGC gc(display_, XCreateGC(display_, contents.Get(), GCForeground | GCClipMask, &values));
+  XFillRectangle(display_, contents.Get(), gc.Get(), 0, 0, unsigned(size.width),
+                 unsigned(size.height));
 }
 
 void X11Window::Invalidate(const TRect& area) {
@@ -185,6 +211,10 @@ void X11Window::Paint() {
     events_.Paint(*canvas, scale.ToDesignCovering(area));
   }
   cairo_surface_flush(back_surface_.get());
+  if (cut_outs_stale_) {
+    cut_outs_stale_ = false;
+    ClearCutOuts();
+  }
   XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
             unsigned(area.Width()), unsigned(area.Height()), area.left, area.top);
   // Asking takes round trips: they wait until the user has something to look at.
@@ -199,12 +229,11 @@ void X11Window::EnsureBackBuffer() {
   const TSize size = {bounds_.Width(), bounds_.Height()};
   if (back_surface_ && size == back_size_) return;
   back_surface_.reset();
-  const int screen = backend_.ScreenNumber();
-  back_pixmap_ = TXPixmap(
-      display_, XCreatePixmap(display_, window_.Get(), unsigned(size.width), unsigned(size.height),
-                              unsigned(DefaultDepth(display_, screen))));
-  back_surface_.reset(cairo_xlib_surface_create(
-      display_, back_pixmap_.Get(), DefaultVisual(display_, screen), size.width, size.height));
+  const TWindowVisual& visual = backend_.WindowVisual();
+  back_pixmap_ = TXPixmap(display_, XCreatePixmap(display_, window_.Get(), unsigned(size.width),
+                                                  unsigned(size.height), unsigned(visual.Depth())));
+  back_surface_.reset(cairo_xlib_surface_create(display_, back_pixmap_.Get(), visual.XVisual(),
+                                                size.width, size.height));
   back_size_ = size;
 }
 
@@ -284,8 +313,14 @@ void X11Window::NoteConfigure(const XConfigureEvent& event) {
     ReadPosition();
   }
   // A window shown as no width or no height is 1 by 1 on the server.
-  if (!bounds_.IsEmpty())
+  if (!bounds_.IsEmpty()) {
+    // A new size gives the compositor a new copy of the window.
+    if (viewable_ && device_outline_ &&
+        (event.width != bounds_.Width() || event.height != bounds_.Height())) {
+      cut_outs_stale_ = true;
+    }
     bounds_ = dubrel::Bounds(bounds_.left, bounds_.top, event.width, event.height);
+  }
 }
 
 void X11Window::ReadPosition() {
@@ -352,6 +387,7 @@ void X11Window::HandleEvent(XEvent& event) {
     case MapNotify:
       viewable_ = true;
       focus_wanted_ = true;
+      cut_outs_stale_ = device_outline_ != nullptr;  // the compositor's copy is new
       break;
     case UnmapNotify: viewable_ = false; break;
     case DestroyNotify:

@@ -11,6 +11,7 @@
 #include "backends/cairo/cairo_handles.h"
 #include "backends/x11/x11_display.h"
 #include "backends/x11/x11_double_click.h"
+#include "base/outline.h"
 #include "platform/backend.h"
 
 namespace dubrel {
@@ -62,6 +63,7 @@ class X11Window : public IWindow {
   void MoveResize(const TRect& bounds);
   void AddDamage(const TRect& area);
   void EnsureBackBuffer();
+  void ClearCutOuts();
   void NoteConfigure(const XConfigureEvent& event);
   void HandleButton(const XButtonEvent& event, bool press);
   TShiftState ShiftState(unsigned state) const;
@@ -90,6 +92,10 @@ class X11Window : public IWindow {
   bool destroyed_ = false;  // by another client; the id is no longer ours to free
   TCursor cursor_ = TCursor::Arrow;
   TRect damage_;
+  // With a visual that has alpha: the outline in the window's pixels, and whether the
+  // cut-outs of the compositor's copy are to be cleared before the next paint shows.
+  std::unique_ptr<TOutline> device_outline_;
+  bool cut_outs_stale_ = false;
   TXPixmap back_pixmap_;
   TCairoPtr<cairo_surface_t> back_surface_;
   TSize back_size_;

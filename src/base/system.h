@@ -100,6 +100,10 @@ enum class TSystem { Linux, Windows };
 // The system the program runs on.
 TSystem ThisSystem();
 
+// The program's arguments after its name, in the program's narrow character set: on
+// Windows from the wide command line, since main's would be in the ANSI code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 // The full path of the running program, in the program's narrow character set. Started
 // through the dynamic loader, it is the program's file, not the loader's; started by
 // autorun.sh from a private copy, it is the path of the launcher on the medium.

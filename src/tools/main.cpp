@@ -55,12 +55,12 @@ std::optional<double> ParseScale(const std::string& text) {
 }
 
 // Returns the exit status for a usage fault, or nothing when the options are sound.
-std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
+std::optional<int> ParseOptions(const std::vector<std::string>& args, TOptions& options) {
   std::vector<std::string> folders;
   bool scale_given = false;
   bool options_ended = false;  // after "--" everything is a folder
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg.front() != '-') {
       folders.push_back(arg);
     } else if (arg == "--") {
@@ -71,8 +71,8 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--render" || arg == "--hover" || arg == "--scale" || arg == "--from") {
-      if (i + 1 >= argc) return UsageFault(arg + " needs a value");
-      const std::string text = argv[++i];
+      if (i + 1 >= args.size()) return UsageFault(arg + " needs a value");
+      const std::string& text = args[++i];
       if (arg == "--from") {
         options.from = text;
       } else if (arg == "--render") {
@@ -160,7 +160,9 @@ std::optional<int> EnterStartFolder(TOptions& options, std::string& counted_from
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   TOptions options;
-  if (std::optional<int> status = ParseOptions(argc, argv, options)) return *status;
+  if (std::optional<int> status = ParseOptions(dubrel::ProgramArguments(argc, argv), options)) {
+    return *status;
+  }
   const std::string file = MenuFileName(options.folder);
   std::string counted_from;
   if (std::optional<int> status = EnterStartFolder(options, counted_from)) return *status;

@@ -545,6 +545,29 @@ TEST(WineCheck, FindsWhatTheLinuxCheckerFinds) {
   }
 }
 
+// Pixels inside the rendering's outline that the launcher's window shows otherwise, and how
+// many of them are the title's white.
+struct Comparison {
+  int inside = 0, differing = 0, white = 0;
+};
+
+Comparison CompareWithWindow(const PngImage& image, Window window) {
+  XSession::Settle(300);
+  const std::vector<std::uint32_t> screen = X().ScreenImage(X().Geometry(window));
+  Comparison result;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) >> 24 != 0xFF) continue;  // outside the outline
+      ++result.inside;
+      const std::uint32_t drawn = image.At(x, y) & 0xFFFFFF;
+      result.differing +=
+          drawn != screen[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
+      result.white += drawn == 0xFFFFFF;
+    }
+  }
+  return result;
+}
+
 // GDI draws the text in both, so the rendering is dubrel.exe's window pixel for pixel.
 TEST(WineCheck, RenderingIsTheLaunchersWindow) {
   WineLauncher run;
@@ -561,21 +584,36 @@ TEST(WineCheck, RenderingIsTheLaunchersWindow) {
   run.Start(X().DisplayName(), "");
   const Window window = WaitForLauncher(200, 100);
   ASSERT_NE(window, 0u);
-  XSession::Settle(300);
-  const std::vector<std::uint32_t> screen = X().ScreenImage(X().Geometry(window));
-  int inside = 0, differing = 0, title = 0;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.At(x, y) >> 24 != 0xFF) continue;  // outside the outline
-      ++inside;
-      const std::uint32_t drawn = image.At(x, y) & 0xFFFFFF;
-      differing += drawn != screen[std::size_t(y) * 200 + std::size_t(x)];
-      title += drawn == 0xFFFFFF;
-    }
-  }
-  EXPECT_EQ(inside, 200 * 100 - 25);
-  EXPECT_GT(title, 10) << "no glyph of the title";
-  EXPECT_EQ(differing, 0);
+  const Comparison compared = CompareWithWindow(image, window);
+  EXPECT_EQ(compared.inside, 200 * 100 - 25);
+  EXPECT_GT(compared.white, 10) << "no glyph of the title";
+  EXPECT_EQ(compared.differing, 0);
+}
+
+// Under code page 936 a menu saved as "ANSI" is GBK: the checker reads it in that code page as
+// dubrel.exe does, takes a GBK-named argument from the wide command line and prints UTF-8.
+// (Wine reads its Unix command line and file names in the locale's GBK.)
+TEST(WineCheck, AnAnsiMenuReadsAsTheLauncherReadsIt) {
+  WineLauncher run;
+  WriteCheckFiles(run, false);
+  run.WriteIni(CheckMenu(false) +
+               "[SETUP1]\r\nCAPTION=\xB0\xB2\xD7\xB0\r\nEXE=\xB0\xB2\xD7\xB0.exe\r\n"
+               "LEFT=10\r\nTOP=40\r\nFONT-SIZE=16\r\nFONT-COLOR=FFFFFF\r\n");
+  const std::string rendering = "\xCD\xBC.png";  // 图.png
+  const ProbeResult check =
+      RunWindowsProgram(X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "--render", rendering, "."},
+                        "zh_CN.GBK", run.Folder());
+  EXPECT_EQ(WithoutCarriageReturns(check.output),
+            "dubrel.ini:20: error: the target \"安装.exe\" does not exist: a click on SETUP1 "
+            "fails\n"
+            "dubrel.ini: 1 error, 0 warnings\n");
+  ASSERT_TRUE(std::filesystem::exists(run.Folder() / rendering)) << check.output;
+  const PngImage image = ReadPng((run.Folder() / rendering).string());
+
+  run.Start(X().DisplayName(), "zh_CN.GBK");
+  const Window window = WaitForLauncher(200, 100);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(CompareWithWindow(image, window).differing, 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-// The system's error texts for the system seam.
+// The program's arguments and the system's error texts for the system seam.
 #include <cstring>
 #include <system_error>
 
 #include "base/system.h"
 
 namespace dubrel {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
 
 std::string SystemErrorText(int code) {
   char buffer[256];

@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and fails unless the launcher and the tools, the
-# README with its picture and the example menu with its files land where the README says.
+# README with its picture, the manual and the example menu with its files land where
+# docs/development.md says.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -12,6 +13,7 @@ set(expected
   ${BINDIR}/dubrel-pack${EXE_SUFFIX}
   ${DOCDIR}/README.md
   ${DOCDIR}/docs/example-menu.png
+  ${DOCDIR}/docs/menu-file.md
   ${DOCDIR}/examples/dubrel.ini
   ${DOCDIR}/examples/background.bmp
   ${DOCDIR}/examples/icon.ico

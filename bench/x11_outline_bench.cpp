@@ -96,7 +96,7 @@ class TQuietEvents : public IWindowEvents {
 };
 
 struct TBench {
-  std::unique_ptr<X11Backend> backend;
+  std::unique_ptr<TX11Backend> backend;
   TQuietEvents events;
   std::unique_ptr<IWindow> window;
 };
@@ -108,8 +108,8 @@ void Settle() {
 }
 
 // The window at the size, hidden and not cut.
-X11Window& HiddenWindow(TSize size) {
-  auto& window = static_cast<X11Window&>(*g_bench->window);
+TX11Window& HiddenWindow(TSize size) {
+  auto& window = static_cast<TX11Window&>(*g_bench->window);
   window.Hide();
   Settle();
   window.SetBounds(Bounds(0, 0, size.width, size.height));
@@ -120,7 +120,7 @@ X11Window& HiddenWindow(TSize size) {
 
 void OutlineStep(benchmark::State& state, TPicture picture, TSize size) {
   const TImageData image = picture.make(size.width, size.height);
-  X11Window& window = HiddenWindow(size);
+  TX11Window& window = HiddenWindow(size);
   Display* display = g_bench->backend->XDisplay();
   for (auto _ : state) {
     const std::unique_ptr<TOutline> outline = OutlineOfImage(image);
@@ -138,7 +138,7 @@ void BuildOutline(benchmark::State& state, TPicture picture, TSize size) {
 
 void SetShape(benchmark::State& state, TPicture picture, TSize size) {
   const std::unique_ptr<TOutline> outline = OutlineOfImage(picture.make(size.width, size.height));
-  X11Window& window = HiddenWindow(size);
+  TX11Window& window = HiddenWindow(size);
   Display* display = g_bench->backend->XDisplay();
   for (auto _ : state) {
     window.SetShape(outline.get());
@@ -165,7 +165,7 @@ void PixelScanFloor(benchmark::State& state, TPicture picture, TSize size) {
 // the server's turning it into both shapes.
 void MaskFloor(benchmark::State& state, TPicture picture, TSize size) {
   const std::unique_ptr<TOutline> outline = OutlineOfImage(picture.make(size.width, size.height));
-  X11Window& window = HiddenWindow(size);
+  TX11Window& window = HiddenWindow(size);
   Display* display = g_bench->backend->XDisplay();
   XImage image{};
   image.width = outline->Width();
@@ -206,7 +206,7 @@ void RunsFloor(benchmark::State& state, TPicture picture, TSize size) {
     rectangles.push_back({short(run.left), short(run.top), static_cast<unsigned short>(run.Width()),
                           static_cast<unsigned short>(run.Height())});
   }
-  X11Window& window = HiddenWindow(size);
+  TX11Window& window = HiddenWindow(size);
   Display* display = g_bench->backend->XDisplay();
   for (auto _ : state) {
     for (int kind : {ShapeBounding, ShapeInput}) {
@@ -220,7 +220,7 @@ void RunsFloor(benchmark::State& state, TPicture picture, TSize size) {
 // Mapping the cut window and handling what the server sends back (its exposures).
 void ShowCutWindow(benchmark::State& state, TPicture picture, TSize size) {
   const std::unique_ptr<TOutline> outline = OutlineOfImage(picture.make(size.width, size.height));
-  X11Window& window = HiddenWindow(size);
+  TX11Window& window = HiddenWindow(size);
   window.SetShape(outline.get());
   Settle();
   for (auto _ : state) {
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   TBench bench;
-  bench.backend = std::make_unique<X11Backend>(std::make_unique<TNullShell>());
+  bench.backend = std::make_unique<TX11Backend>(std::make_unique<TNullShell>());
   bench.window = bench.backend->CreateWindow(bench.events);
   g_bench = &bench;
   for (TSize size : kSizes) {

@@ -14,7 +14,7 @@
 namespace dubrel::x11test {
 namespace {
 
-TEST(X11Backend, NoDisplayIsAnExceptionNamingIt) {
+TEST(TX11Backend, NoDisplayIsAnExceptionNamingIt) {
   const char* name = std::getenv("DISPLAY");
   const std::string saved = name ? name : "";
   setenv("DISPLAY", ":9997", 1);
@@ -79,7 +79,7 @@ TEST_F(X11ScreenTest, PrimaryMonitorDepthAndResolution) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.resources);
-    const std::unique_ptr<X11Backend> scaled = open_at(c.resources);
+    const std::unique_ptr<TX11Backend> scaled = open_at(c.resources);
     EXPECT_EQ(scaled->Scale().Factor(), c.factor);
     EXPECT_EQ(scaled->Screen().pixels_per_inch, 96);
     EXPECT_EQ(scaled->Screen().primary_monitor, c.monitor);

@@ -26,7 +26,7 @@ class X11ErrorBoxTest : public PrivateServerTest {
     PrivateServerTest::SetUp();
     if (IsSkipped()) return;
     owned = backend->CreateWindow(owner_events);
-    owner = static_cast<X11Window*>(owned.get());
+    owner = static_cast<TX11Window*>(owned.get());
   }
 
   void ShowOwner(const TRect& bounds) {
@@ -37,7 +37,7 @@ class X11ErrorBoxTest : public PrivateServerTest {
   }
 
   // Runs the box's loop until done() holds, never blocking on an empty queue.
-  bool PumpBox(X11ErrorBox& box, const std::function<bool()>& done, int timeout_ms = 5000) {
+  bool PumpBox(TX11ErrorBox& box, const std::function<bool()>& done, int timeout_ms = 5000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
@@ -50,7 +50,7 @@ class X11ErrorBoxTest : public PrivateServerTest {
     }
     return true;
   }
-  bool Focused(const X11ErrorBox& box) {
+  bool Focused(const TX11ErrorBox& box) {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display(), &focus, &revert);
@@ -64,12 +64,12 @@ class X11ErrorBoxTest : public PrivateServerTest {
 
   RecordingEvents owner_events;
   std::unique_ptr<IWindow> owned;
-  X11Window* owner = nullptr;
+  TX11Window* owner = nullptr;
 };
 
 TEST_F(X11ErrorBoxTest, DialogModalOverItsOwnerAndCentredOnIt) {
   ShowOwner(Bounds(100, 80, 600, 400));
-  X11ErrorBox box(*backend, "ShellExecute: No such file or directory.", "安装引导", owner);
+  TX11ErrorBox box(*backend, "ShellExecute: No such file or directory.", "安装引导", owner);
   ASSERT_TRUE(PumpBox(box, [&] { return Focused(box); }));
 
   EXPECT_EQ(Longs(box.Handle(), "_NET_WM_WINDOW_TYPE", XA_ATOM),
@@ -99,7 +99,7 @@ TEST_F(X11ErrorBoxTest, KeysThatClose) {
   ShowOwner(Bounds(0, 0, 400, 300));
   for (const char* key : {"Return", "KP_Enter", "space", "Escape"}) {
     SCOPED_TRACE(key);
-    X11ErrorBox box(*backend, "Text", "Caption", owner);
+    TX11ErrorBox box(*backend, "Text", "Caption", owner);
     ASSERT_TRUE(PumpBox(box, [&] { return Focused(box); }));
     ASSERT_EQ(RunCommand({"xdotool", "key", "a", "Tab"}), 0);
     XSync(display(), False);
@@ -112,7 +112,7 @@ TEST_F(X11ErrorBoxTest, KeysThatClose) {
 
 TEST_F(X11ErrorBoxTest, OwnerRepaintsButHearsNoInputAndOkCloses) {
   ShowOwner(Bounds(0, 0, 800, 600));
-  X11ErrorBox box(*backend, "Text", "Caption", owner);
+  TX11ErrorBox box(*backend, "Text", "Caption", owner);
   ASSERT_TRUE(PumpBox(box, [&] { return Focused(box); }));
 
   owner_events.paints.clear();
@@ -155,7 +155,7 @@ TEST_F(X11ErrorBoxTest, OwnerRepaintsButHearsNoInputAndOkCloses) {
 }
 
 TEST_F(X11ErrorBoxTest, WindowManagerCloseRequestCloses) {
-  X11ErrorBox box(*backend, "Text", "Caption", nullptr);
+  TX11ErrorBox box(*backend, "Text", "Caption", nullptr);
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = box.Handle();
@@ -169,7 +169,7 @@ TEST_F(X11ErrorBoxTest, WindowManagerCloseRequestCloses) {
 TEST_F(X11ErrorBoxTest, DestroyedByAnotherClientCountsAsDismissed) {
   ShowOwner(Bounds(0, 0, 400, 300));
   {
-    X11ErrorBox box(*backend, "Text", "Caption", owner);
+    TX11ErrorBox box(*backend, "Text", "Caption", owner);
     ASSERT_TRUE(PumpBox(box, [&] { return Focused(box); }));
     Display* other = XOpenDisplay(DisplayString(display()));
     ASSERT_NE(other, nullptr);
@@ -184,7 +184,7 @@ TEST_F(X11ErrorBoxTest, DestroyedByAnotherClientCountsAsDismissed) {
 
 TEST_F(X11ErrorBoxTest, SizedByItsTextWrappedAndCentredOnTheScreenWithoutOwner) {
   const auto box_size = [&](const std::string& text) {
-    X11ErrorBox box(*backend, text, "Caption", nullptr);
+    TX11ErrorBox box(*backend, text, "Caption", nullptr);
     XSync(display(), False);
     Window transient_for = None;
     EXPECT_FALSE(XGetTransientForHint(display(), box.Handle(), &transient_for));
@@ -199,7 +199,7 @@ TEST_F(X11ErrorBoxTest, SizedByItsTextWrappedAndCentredOnTheScreenWithoutOwner) 
   EXPECT_NEAR(one_line.left + one_line.Width() / 2, 512, 1);
   EXPECT_NEAR(one_line.top + one_line.Height() / 2, 384, 1);
   // The owner that is not shown yet (a failing set-up) gets no transient box either.
-  X11ErrorBox box(*backend, "Text", "Caption", owner);
+  TX11ErrorBox box(*backend, "Text", "Caption", owner);
   Window transient_for = None;
   EXPECT_FALSE(XGetTransientForHint(display(), box.Handle(), &transient_for));
 }
@@ -207,7 +207,7 @@ TEST_F(X11ErrorBoxTest, SizedByItsTextWrappedAndCentredOnTheScreenWithoutOwner) 
 TEST_F(X11ErrorBoxTest, OnADenserScreenTheBoxAndItsTextGrowWithTheWindowsScale) {
   const std::string text = "Cannot open file \"setup.exe\". No such file or directory.";
   const TRect normal = [&] {
-    X11ErrorBox box(*backend, text, "Caption", nullptr);
+    TX11ErrorBox box(*backend, text, "Caption", nullptr);
     XSync(display(), False);
     return ServerGeometry(display(), box.Handle());
   }();
@@ -215,8 +215,8 @@ TEST_F(X11ErrorBoxTest, OnADenserScreenTheBoxAndItsTextGrowWithTheWindowsScale) 
   XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
   XSync(display(), False);
-  const std::unique_ptr<X11Backend> doubled_backend = OpenBackend();
-  X11ErrorBox box(*doubled_backend, text, "Caption", nullptr);
+  const std::unique_ptr<TX11Backend> doubled_backend = OpenBackend();
+  TX11ErrorBox box(*doubled_backend, text, "Caption", nullptr);
   XSync(doubled_backend->XDisplay(), False);
   const TRect doubled = ServerGeometry(doubled_backend->XDisplay(), box.Handle());
   // Text hinted at each size differs by a pixel or two.

@@ -65,13 +65,13 @@ int StartXvfb(pid_t& pid) {
 
 }  // namespace
 
-std::unique_ptr<X11Backend> OpenBackend() {
+std::unique_ptr<TX11Backend> OpenBackend() {
   auto shell = std::make_unique<TNullShell>();
   shell->Fail("no shell in these tests");
-  return std::make_unique<X11Backend>(std::move(shell));
+  return std::make_unique<TX11Backend>(std::move(shell));
 }
 
-bool PumpUntil(X11Backend& backend, const std::function<bool()>& done, int timeout_ms) {
+bool PumpUntil(TX11Backend& backend, const std::function<bool()>& done, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -85,7 +85,7 @@ bool PumpUntil(X11Backend& backend, const std::function<bool()>& done, int timeo
   return true;
 }
 
-void Settle(X11Backend& backend) {
+void Settle(TX11Backend& backend) {
   XSync(backend.XDisplay(), False);
   while (backend.HasPendingMessages()) backend.HandleMessage();
 }

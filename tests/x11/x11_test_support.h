@@ -50,12 +50,12 @@ struct RecordingEvents : IWindowEvents {
   void CloseRequested() override { ++close_requests; }
 };
 
-std::unique_ptr<X11Backend> OpenBackend();
+std::unique_ptr<TX11Backend> OpenBackend();
 
 // Handles messages until done() holds; false when timeout_ms passed first.
-bool PumpUntil(X11Backend& backend, const std::function<bool()>& done, int timeout_ms = 5000);
+bool PumpUntil(TX11Backend& backend, const std::function<bool()>& done, int timeout_ms = 5000);
 // Waits for the server, then handles everything queued.
-void Settle(X11Backend& backend);
+void Settle(TX11Backend& backend);
 
 // The window's place on the root and its size, as the server has them.
 TRect ServerGeometry(Display* display, Window window);
@@ -73,7 +73,7 @@ class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override;
   Display* display() const { return backend->XDisplay(); }
-  std::unique_ptr<X11Backend> backend;
+  std::unique_ptr<TX11Backend> backend;
 };
 
 // Tests that move the pointer, take the keyboard focus or start a window manager get an
@@ -84,7 +84,7 @@ class PrivateServerTest : public ::testing::Test {
   ~PrivateServerTest() override;
   void SetUp() override;
   Display* display() const { return backend->XDisplay(); }
-  std::unique_ptr<X11Backend> backend;
+  std::unique_ptr<TX11Backend> backend;
 
  private:
   pid_t server_ = -1;
@@ -100,12 +100,12 @@ class WindowTest : public Server {
     Server::SetUp();
     if (this->IsSkipped()) return;
     owned = this->backend->CreateWindow(events);
-    window = static_cast<X11Window*>(owned.get());
+    window = static_cast<TX11Window*>(owned.get());
   }
 
   RecordingEvents events;
   std::unique_ptr<IWindow> owned;
-  X11Window* window = nullptr;
+  TX11Window* window = nullptr;
 };
 
 }  // namespace dubrel::x11test

@@ -67,10 +67,10 @@ class StandInCompositor {
 class X11VisualTest : public PrivateServerTest {
  protected:
   // A window cut to the notched square, shown and painted white.
-  std::unique_ptr<IWindow> ShowNotchedWindow(X11Backend& on) {
+  std::unique_ptr<IWindow> ShowNotchedWindow(TX11Backend& on) {
     events_.paints.clear();
     std::unique_ptr<IWindow> window = on.CreateWindow(events_);
-    auto& x11 = static_cast<X11Window&>(*window);
+    auto& x11 = static_cast<TX11Window&>(*window);
     const TOutline outline = NotchedSquare();
     window->SetShape(&outline);
     window->SetBounds(Bounds(30, 30, kSide, kSide));
@@ -81,7 +81,7 @@ class X11VisualTest : public PrivateServerTest {
   }
 
   static Window Handle(const std::unique_ptr<IWindow>& window) {
-    return static_cast<X11Window&>(*window).Handle();
+    return static_cast<TX11Window&>(*window).Handle();
   }
 
   static int ShapeRectangleCount(Display* display, Window window, int kind) {
@@ -109,7 +109,7 @@ TEST_F(X11VisualTest, UnderACompositorCutOutsAreTransparentAndTheRestOpaque) {
 
   StandInCompositor compositor(DisplayString(display()));
   ASSERT_TRUE(compositor.Running());
-  const std::unique_ptr<X11Backend> composited = OpenBackend();
+  const std::unique_ptr<TX11Backend> composited = OpenBackend();
   const std::unique_ptr<IWindow> window = ShowNotchedWindow(*composited);
   Display* own = composited->XDisplay();
 

@@ -7,16 +7,16 @@
 
 namespace dubrel {
 
-X11AccessibleWindow::X11AccessibleWindow(X11Window& window, IAccessibleContent& content)
+TX11AccessibleWindow::TX11AccessibleWindow(TX11Window& window, IAccessibleContent& content)
     : window_(window), content_(content) {}
 
-std::string X11AccessibleWindow::Name() { return ToUtf8(window_.Title()); }
+std::string TX11AccessibleWindow::Name() { return ToUtf8(window_.Title()); }
 
-TRect X11AccessibleWindow::ScreenBounds() { return window_.DeviceBounds(); }
+TRect TX11AccessibleWindow::ScreenBounds() { return window_.DeviceBounds(); }
 
-bool X11AccessibleWindow::Showing() { return window_.Viewable(); }
+bool TX11AccessibleWindow::Showing() { return window_.Viewable(); }
 
-std::vector<TAccessibleItem> X11AccessibleWindow::Items() {
+std::vector<TAccessibleItem> TX11AccessibleWindow::Items() {
   std::vector<TAccessibleItem> items = content_.AccessibleItems();
   const TDeviceScale& scale = window_.Backend().Scale();
   const TRect window = window_.DeviceBounds();
@@ -29,6 +29,6 @@ std::vector<TAccessibleItem> X11AccessibleWindow::Items() {
 }
 
 // Input to the window is ignored while the error box is up.
-bool X11AccessibleWindow::TakesInput() { return !window_.Backend().ModalBoxUp(); }
+bool TX11AccessibleWindow::TakesInput() { return !window_.Backend().ModalBoxUp(); }
 
 }  // namespace dubrel

@@ -7,11 +7,11 @@
 
 namespace dubrel {
 
-class X11Window;
+class TX11Window;
 
-class X11AccessibleWindow : public IAtspiFrame {
+class TX11AccessibleWindow : public IAtspiFrame {
  public:
-  X11AccessibleWindow(X11Window& window, IAccessibleContent& content);
+  TX11AccessibleWindow(TX11Window& window, IAccessibleContent& content);
 
   TAccessibleRole Role() const override { return TAccessibleRole::Frame; }
   std::string Name() override;
@@ -23,7 +23,7 @@ class X11AccessibleWindow : public IAtspiFrame {
   void Focus(std::size_t index) override { content_.AccessibleFocus(index); }
 
  private:
-  X11Window& window_;
+  TX11Window& window_;
   IAccessibleContent& content_;
 };
 

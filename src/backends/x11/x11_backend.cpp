@@ -38,7 +38,7 @@ Display* OpenDisplay() {
 
 }  // namespace
 
-X11Backend::X11Backend(std::unique_ptr<IShell> shell)
+TX11Backend::TX11Backend(std::unique_ptr<IShell> shell)
     : display_(OpenDisplay()),
       atoms_(display_.get()),
       visual_(display_.get(), DefaultScreen(display_.get())),
@@ -53,15 +53,15 @@ X11Backend::X11Backend(std::unique_ptr<IShell> shell)
 }
 
 // The bridge goes first: its frames belong to windows that may outlive it by little.
-X11Backend::~X11Backend() { accessibility_.reset(); }
+TX11Backend::~TX11Backend() { accessibility_.reset(); }
 
-std::unique_ptr<IWindow> X11Backend::CreateWindow(IWindowEvents& events) {
-  return std::make_unique<X11Window>(*this, events);
+std::unique_ptr<IWindow> TX11Backend::CreateWindow(IWindowEvents& events) {
+  return std::make_unique<TX11Window>(*this, events);
 }
 
-bool X11Backend::HasPendingMessages() { return XPending(display_.get()) > 0 || PaintQueued(); }
+bool TX11Backend::HasPendingMessages() { return XPending(display_.get()) > 0 || PaintQueued(); }
 
-void X11Backend::HandleMessage() {
+void TX11Backend::HandleMessage() {
   if (PaintQueued() && XPending(display_.get()) == 0) {
     PaintNext();
     return;
@@ -72,7 +72,7 @@ void X11Backend::HandleMessage() {
   Dispatch(event);
 }
 
-bool X11Backend::WaitForEvent() {
+bool TX11Backend::WaitForEvent() {
   if (!accessibility_) return true;  // XNextEvent waits
   Display* display = display_.get();
   // A steady stream of events must not keep the bus waiting either.
@@ -85,25 +85,25 @@ bool X11Backend::WaitForEvent() {
   return false;
 }
 
-void X11Backend::PublishAccessible(IAtspiFrame& frame) {
+void TX11Backend::PublishAccessible(IAtspiFrame& frame) {
   accessible_frames_.push_back(&frame);
   if (accessibility_) accessibility_->AddFrame(frame);
 }
 
-void X11Backend::WithdrawAccessible(IAtspiFrame& frame) {
+void TX11Backend::WithdrawAccessible(IAtspiFrame& frame) {
   std::erase(accessible_frames_, &frame);
   if (accessibility_) accessibility_->RemoveFrame(frame);
 }
 
-void X11Backend::AccessibleFocusChanged(IAtspiFrame& frame) {
+void TX11Backend::AccessibleFocusChanged(IAtspiFrame& frame) {
   if (accessibility_) accessibility_->FocusChanged(frame);
 }
 
-void X11Backend::AccessibleShown(IAtspiFrame& frame) {
+void TX11Backend::AccessibleShown(IAtspiFrame& frame) {
   if (accessibility_) accessibility_->FrameShown(frame);
 }
 
-void X11Backend::StartAccessibility() {
+void TX11Backend::StartAccessibility() {
   if (accessibility_sought_) return;
   accessibility_sought_ = true;
   const std::optional<std::string> address =
@@ -114,36 +114,37 @@ void X11Backend::StartAccessibility() {
   for (IAtspiFrame* frame : accessible_frames_) accessibility_->AddFrame(*frame);
 }
 
-void X11Backend::Dispatch(XEvent& event) {
-  if (X11Window* window = FindWindow(event.xany.window)) window->HandleEvent(event);
+void TX11Backend::Dispatch(XEvent& event) {
+  if (TX11Window* window = FindWindow(event.xany.window)) window->HandleEvent(event);
 }
 
 // The core lays out on the 96-dpi grid and the windows scale it, as a system that scales
 // programs unaware of pixel density does.
-TScreenInfo X11Backend::Screen() {
+TScreenInfo TX11Backend::Screen() {
   TScreenInfo info = ReadScreenInfo(display_.get());
   info.primary_monitor = scale_.ToDesignCovering(info.primary_monitor);
   info.pixels_per_inch = 96;
   return info;
 }
 
-ITextMeasurer& X11Backend::TextMeasurer() {
+ITextMeasurer& TX11Backend::TextMeasurer() {
   if (!text_measurer_) text_measurer_ = CreatePangoTextMeasurer(scale_.Factor());
   return *text_measurer_;
 }
 
-std::unique_ptr<TImageCanvas> X11Backend::CreateImageCanvas(int width, int height) {
+std::unique_ptr<TImageCanvas> TX11Backend::CreateImageCanvas(int width, int height) {
   return dubrel::CreateImageCanvas(width, height);
 }
 
-void X11Backend::ShowErrorBox(const std::string& text, const std::string& caption, IWindow* owner) {
-  X11ErrorBox box(*this, text, caption, dynamic_cast<X11Window*>(owner));
+void TX11Backend::ShowErrorBox(const std::string& text, const std::string& caption,
+                               IWindow* owner) {
+  TX11ErrorBox box(*this, text, caption, dynamic_cast<TX11Window*>(owner));
   box.Run();
 }
 
-std::string X11Backend::ExecutablePath() { return dubrel::ExecutablePath(); }
+std::string TX11Backend::ExecutablePath() { return dubrel::ExecutablePath(); }
 
-Cursor X11Backend::HandCursor() {
+Cursor TX11Backend::HandCursor() {
   if (!hand_cursor_) {
     Cursor cursor = XcursorLibraryLoadCursor(display_.get(), "pointer");
     if (!cursor) cursor = XCreateFontCursor(display_.get(), XC_hand2);
@@ -152,7 +153,7 @@ Cursor X11Backend::HandCursor() {
   return hand_cursor_.Get();
 }
 
-bool X11Backend::WindowManagerSupports(Atom feature) {
+bool TX11Backend::WindowManagerSupports(Atom feature) {
   Display* display = display_.get();
   const std::vector<long> check =
       ReadLongsProperty(display, Root(), atoms_.net_supporting_wm_check, XA_WINDOW);
@@ -170,27 +171,27 @@ bool X11Backend::WindowManagerSupports(Atom feature) {
   return std::find(supported.begin(), supported.end(), long(feature)) != supported.end();
 }
 
-void X11Backend::AddWindow(X11Window& window) { windows_[window.Handle()] = &window; }
+void TX11Backend::AddWindow(TX11Window& window) { windows_[window.Handle()] = &window; }
 
-void X11Backend::RemoveWindow(X11Window& window) {
+void TX11Backend::RemoveWindow(TX11Window& window) {
   windows_.erase(window.Handle());
   std::erase(paint_queue_, &window);
 }
 
-X11Window* X11Backend::FindWindow(Window handle) const {
+TX11Window* TX11Backend::FindWindow(Window handle) const {
   const auto found = windows_.find(handle);
   return found == windows_.end() ? nullptr : found->second;
 }
 
-void X11Backend::QueuePaint(X11Window& window) {
+void TX11Backend::QueuePaint(TX11Window& window) {
   if (std::find(paint_queue_.begin(), paint_queue_.end(), &window) == paint_queue_.end()) {
     paint_queue_.push_back(&window);
   }
 }
 
-void X11Backend::PaintNext() {
+void TX11Backend::PaintNext() {
   if (paint_queue_.empty()) return;
-  X11Window* window = paint_queue_.front();
+  TX11Window* window = paint_queue_.front();
   paint_queue_.erase(paint_queue_.begin());
   window->Paint();
 }

@@ -19,13 +19,13 @@ namespace dubrel {
 
 class IAtspiFrame;
 class TAtspiBridge;
-class X11Window;
+class TX11Window;
 
-class X11Backend : public IBackend {
+class TX11Backend : public IBackend {
  public:
   // Opens the display named by DISPLAY; throws Exception when there is none.
-  explicit X11Backend(std::unique_ptr<IShell> shell);
-  ~X11Backend() override;
+  explicit TX11Backend(std::unique_ptr<IShell> shell);
+  ~TX11Backend() override;
 
   std::unique_ptr<IWindow> CreateWindow(IWindowEvents& events) override;
   bool HasPendingMessages() override;
@@ -57,12 +57,12 @@ class X11Backend : public IBackend {
   const std::vector<long>& ProgramIcon() const { return program_icon_; }
   void SetProgramIcon(std::vector<long> items) { program_icon_ = std::move(items); }
 
-  void AddWindow(X11Window& window);
-  void RemoveWindow(X11Window& window);
-  X11Window* FindWindow(Window handle) const;
+  void AddWindow(TX11Window& window);
+  void RemoveWindow(TX11Window& window);
+  TX11Window* FindWindow(Window handle) const;
 
   // Repaints wait until no event is queued, as paint messages do on Windows.
-  void QueuePaint(X11Window& window);
+  void QueuePaint(TX11Window& window);
   bool PaintQueued() const { return !paint_queue_.empty(); }
   void PaintNext();
 
@@ -94,8 +94,8 @@ class X11Backend : public IBackend {
   std::unique_ptr<ITextMeasurer> text_measurer_;
   TXCursor hand_cursor_;
   std::vector<long> program_icon_;
-  std::map<Window, X11Window*> windows_;
-  std::vector<X11Window*> paint_queue_;
+  std::map<Window, TX11Window*> windows_;
+  std::vector<TX11Window*> paint_queue_;
   bool quit_posted_ = false;
   int modal_boxes_ = 0;
   std::vector<IAtspiFrame*> accessible_frames_;

@@ -10,7 +10,7 @@ std::unique_ptr<IBackend> CreateBackend() {
   // Fontconfig initialises while the display opens and the menu's picture decodes; the
   // first text laid out waits for it.
   StartLoadingFontAliases();
-  return std::make_unique<X11Backend>(CreateDesktopShell());
+  return std::make_unique<TX11Backend>(CreateDesktopShell());
 }
 
 }  // namespace dubrel

@@ -43,8 +43,8 @@ int Clamp(int value, int low, int high) { return std::max(low, std::min(value, h
 
 }  // namespace
 
-X11ErrorBox::X11ErrorBox(X11Backend& backend, const std::string& text, const std::string& caption,
-                         X11Window* owner)
+TX11ErrorBox::TX11ErrorBox(TX11Backend& backend, const std::string& text,
+                           const std::string& caption, TX11Window* owner)
     : backend_(backend),
       display_(backend.XDisplay()),
       monitor_(ReadScreenInfo(display_).primary_monitor),
@@ -97,7 +97,7 @@ X11ErrorBox::X11ErrorBox(X11Backend& backend, const std::string& text, const std
   backend_.PublishAccessible(*this);
 }
 
-X11ErrorBox::~X11ErrorBox() {
+TX11ErrorBox::~TX11ErrorBox() {
   backend_.SetModalBoxUp(false);  // first: the window beneath is active again when told of it
   backend_.WithdrawAccessible(*this);
   window_.Reset();
@@ -108,11 +108,11 @@ X11ErrorBox::~X11ErrorBox() {
   XFlush(display_);
 }
 
-void X11ErrorBox::Run() {
+void TX11ErrorBox::Run() {
   while (!closed_) HandleNextEvent();
 }
 
-void X11ErrorBox::HandleNextEvent() {
+void TX11ErrorBox::HandleNextEvent() {
   if (backend_.PaintQueued() && XPending(display_) == 0) {
     backend_.PaintNext();
     return;
@@ -127,7 +127,7 @@ void X11ErrorBox::HandleNextEvent() {
   }
 }
 
-void X11ErrorBox::HandleOwnEvent(XEvent& event) {
+void TX11ErrorBox::HandleOwnEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) Paint();
@@ -181,7 +181,7 @@ void X11ErrorBox::HandleOwnEvent(XEvent& event) {
   }
 }
 
-void X11ErrorBox::Paint() {
+void TX11ErrorBox::Paint() {
   const int screen = backend_.ScreenNumber();
   TCairoPtr<cairo_surface_t> surface(cairo_xlib_surface_create(
       display_, window_.Get(), DefaultVisual(display_, screen), size_.width, size_.height));
@@ -191,7 +191,7 @@ void X11ErrorBox::Paint() {
   backend_.StartAccessibility();  // a box shown before the launcher's window is read out too
 }
 
-TRect X11ErrorBox::ScreenBounds() {
+TRect TX11ErrorBox::ScreenBounds() {
   int x = 0, y = 0;
   Window child = None;
   TXErrorTrap trap(display_);
@@ -199,7 +199,7 @@ TRect X11ErrorBox::ScreenBounds() {
   return Bounds(x, y, size_.width, size_.height);
 }
 
-std::vector<TAccessibleItem> X11ErrorBox::Items() {
+std::vector<TAccessibleItem> TX11ErrorBox::Items() {
   const TRect box = ScreenBounds();
   auto on_screen = [&box](const TRect& area) {
     return Bounds(box.left + area.left, box.top + area.top, area.Width(), area.Height());
@@ -213,7 +213,7 @@ std::vector<TAccessibleItem> X11ErrorBox::Items() {
   return {text, ok};
 }
 
-void X11ErrorBox::Click(std::size_t index) {
+void TX11ErrorBox::Click(std::size_t index) {
   if (index == 1) closed_ = true;
 }
 

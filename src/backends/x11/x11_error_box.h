@@ -12,18 +12,18 @@
 
 namespace dubrel {
 
-class X11Backend;
-class X11Window;
+class TX11Backend;
+class TX11Window;
 
 // Assistive tools see it as an alert named by its caption, holding its text and its OK button.
-class X11ErrorBox : private IAtspiFrame {
+class TX11ErrorBox : private IAtspiFrame {
  public:
   // Creates and maps the box, transient for and centred on the owner when it is shown.
-  X11ErrorBox(X11Backend& backend, const std::string& text, const std::string& caption,
-              X11Window* owner);
-  ~X11ErrorBox();
-  X11ErrorBox(const X11ErrorBox&) = delete;
-  X11ErrorBox& operator=(const X11ErrorBox&) = delete;
+  TX11ErrorBox(TX11Backend& backend, const std::string& text, const std::string& caption,
+               TX11Window* owner);
+  ~TX11ErrorBox();
+  TX11ErrorBox(const TX11ErrorBox&) = delete;
+  TX11ErrorBox& operator=(const TX11ErrorBox&) = delete;
 
   Window Handle() const { return window_.Get(); }
   bool Closed() const { return closed_; }
@@ -49,7 +49,7 @@ class X11ErrorBox : private IAtspiFrame {
   void HandleOwnEvent(XEvent& event);
   void Paint();
 
-  X11Backend& backend_;
+  TX11Backend& backend_;
   Display* display_;
   TRect monitor_;
   TErrorBoxDrawing drawing_;  // the box is as much larger as the backend's windows

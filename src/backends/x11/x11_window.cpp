@@ -30,7 +30,7 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 
 }  // namespace
 
-X11Window::X11Window(X11Backend& backend, IWindowEvents& events)
+TX11Window::TX11Window(TX11Backend& backend, IWindowEvents& events)
     : backend_(backend), events_(events), display_(backend.XDisplay()) {
   const TWindowVisual& visual = backend_.WindowVisual();
   XSetWindowAttributes attributes{};
@@ -57,37 +57,37 @@ X11Window::X11Window(X11Backend& backend, IWindowEvents& events)
   backend_.AddWindow(*this);
 }
 
-X11Window::~X11Window() {
+TX11Window::~TX11Window() {
   SetAccessibleContent(nullptr);
   backend_.RemoveWindow(*this);
   if (destroyed_) window_.Forget();
 }
 
-void X11Window::SetAccessibleContent(IAccessibleContent* content) {
+void TX11Window::SetAccessibleContent(IAccessibleContent* content) {
   if (accessible_) backend_.WithdrawAccessible(*accessible_);
   accessible_.reset();
   if (!content) return;
-  accessible_ = std::make_unique<X11AccessibleWindow>(*this, *content);
+  accessible_ = std::make_unique<TX11AccessibleWindow>(*this, *content);
   backend_.PublishAccessible(*accessible_);
 }
 
-void X11Window::AccessibleChanged(TAccessibleChange) {
+void TX11Window::AccessibleChanged(TAccessibleChange) {
   if (accessible_) backend_.AccessibleFocusChanged(*accessible_);
 }
 
-void X11Window::SetTitle(const std::string& title) {
+void TX11Window::SetTitle(const std::string& title) {
   if (title == title_) return;
   title_ = title;
   SetTitleProperties(display_, backend_.Atoms(), window_.Get(), ToUtf8(title));
 }
 
-TRect X11Window::Bounds() const {
+TRect TX11Window::Bounds() const {
   const TDeviceScale& scale = backend_.Scale();
   return dubrel::Bounds(scale.ToDesign(bounds_.left), scale.ToDesign(bounds_.top),
                         design_size_.width, design_size_.height);
 }
 
-void X11Window::SetBounds(const TRect& bounds) {
+void TX11Window::SetBounds(const TRect& bounds) {
   const TDeviceScale& scale = backend_.Scale();
   // X sizes are 16 bits and cairo surfaces end at 32767 pixels a side: beyond that a window
   // would wrap or never be painted. The size is scaled as a whole, so that the window is
@@ -112,31 +112,31 @@ void X11Window::SetBounds(const TRect& bounds) {
   UpdateMapping();
 }
 
-void X11Window::MoveResize(const TRect& bounds) {
+void TX11Window::MoveResize(const TRect& bounds) {
   configure_serial_ = NextRequest(display_);
   XMoveResizeWindow(display_, window_.Get(), bounds.left, bounds.top,
                     unsigned(std::max(1, bounds.Width())), unsigned(std::max(1, bounds.Height())));
 }
 
-void X11Window::SetBorderless(bool borderless) {
+void TX11Window::SetBorderless(bool borderless) {
   if (borderless == borderless_) return;
   borderless_ = borderless;
   SetBorderlessHint(display_, backend_.Atoms(), window_.Get(), borderless);
 }
 
-void X11Window::Show() {
+void TX11Window::Show() {
   if (visible_) return;
   visible_ = true;
   UpdateMapping();
 }
 
-void X11Window::Hide() {
+void TX11Window::Hide() {
   if (!visible_) return;
   visible_ = false;
   UpdateMapping();
 }
 
-void X11Window::UpdateMapping() {
+void TX11Window::UpdateMapping() {
   const bool map = visible_ && !bounds_.IsEmpty();
   if (map == mapped_) return;
   mapped_ = map;
@@ -147,7 +147,7 @@ void X11Window::UpdateMapping() {
   }
 }
 
-void X11Window::SetShape(const TOutline* outline) {
+void TX11Window::SetShape(const TOutline* outline) {
   if (!backend_.HasShapeExtension()) return;
   std::unique_ptr<TOutline> scaled;
   if (outline && !backend_.Scale().Identity()) {
@@ -168,7 +168,7 @@ void X11Window::SetShape(const TOutline* outline) {
 // cut-outs whatever the server put there when it made the window's off-screen copy (what
 // lay beneath, opaque, or nothing). Drawing on the window cannot reach them, since the shape
 // clips it, so they are cleared to transparent in that copy itself.
-void X11Window::ClearCutOuts() {
+void TX11Window::ClearCutOuts() {
   if (!device_outline_ || bounds_.IsEmpty()) return;
   const TSize size = {bounds_.Width(), bounds_.Height()};
   const TXPixmap cut_outs = CutOutBitmap(display_, window_.Get(), *device_outline_, size);
@@ -183,19 +183,19 @@ void X11Window::ClearCutOuts() {
                  unsigned(size.height));
 }
 
-void X11Window::Invalidate(const TRect& area) {
+void TX11Window::Invalidate(const TRect& area) {
   // An unmapped window is painted whole when the server exposes it.
   if (viewable_) AddDamage(backend_.Scale().ToDevice(area));
 }
 
-void X11Window::AddDamage(const TRect& area) {
+void TX11Window::AddDamage(const TRect& area) {
   const TRect visible = area.Intersection({0, 0, bounds_.Width(), bounds_.Height()});
   if (visible.IsEmpty()) return;
   damage_ = damage_.Union(visible);
   backend_.QueuePaint(*this);
 }
 
-void X11Window::Paint() {
+void TX11Window::Paint() {
   const TRect area = damage_;
   damage_ = {};
   if (!viewable_ || area.IsEmpty()) return;
@@ -225,7 +225,7 @@ void X11Window::Paint() {
   }
 }
 
-void X11Window::EnsureBackBuffer() {
+void TX11Window::EnsureBackBuffer() {
   const TSize size = {bounds_.Width(), bounds_.Height()};
   if (back_surface_ && size == back_size_) return;
   back_surface_.reset();
@@ -237,7 +237,7 @@ void X11Window::EnsureBackBuffer() {
   back_size_ = size;
 }
 
-void X11Window::SetCursor(TCursor cursor) {
+void TX11Window::SetCursor(TCursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
   if (cursor == TCursor::Hand) {
@@ -247,7 +247,7 @@ void X11Window::SetCursor(TCursor cursor) {
   }
 }
 
-void X11Window::SetCapture(bool captured) {
+void TX11Window::SetCapture(bool captured) {
   if (captured) {
     XGrabPointer(display_, window_.Get(), True,
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask,
@@ -258,7 +258,7 @@ void X11Window::SetCapture(bool captured) {
   XFlush(display_);
 }
 
-void X11Window::SetIcon(const std::vector<const TImageData*>& images) {
+void TX11Window::SetIcon(const std::vector<const TImageData*>& images) {
   std::vector<long> items = NetWmIconItems(images);
   const Atom property = backend_.Atoms().net_wm_icon;
   if (items.empty()) {
@@ -269,7 +269,7 @@ void X11Window::SetIcon(const std::vector<const TImageData*>& images) {
   backend_.SetProgramIcon(std::move(items));
 }
 
-TShiftState X11Window::ShiftState(unsigned state) const {
+TShiftState TX11Window::ShiftState(unsigned state) const {
   TShiftState shift = 0;
   if (state & ShiftMask) shift |= ssShift;
   if (state & ControlMask) shift |= ssCtrl;
@@ -280,7 +280,7 @@ TShiftState X11Window::ShiftState(unsigned state) const {
   return shift;
 }
 
-void X11Window::HandleButton(const XButtonEvent& event, bool press) {
+void TX11Window::HandleButton(const XButtonEvent& event, bool press) {
   if (event.button < Button1 || event.button > Button3) return;  // wheel and extra buttons
   static constexpr TMouseButton kButtons[] = {TMouseButton::Left, TMouseButton::Middle,
                                               TMouseButton::Right};
@@ -303,7 +303,7 @@ void X11Window::HandleButton(const XButtonEvent& event, bool press) {
   }
 }
 
-void X11Window::NoteConfigure(const XConfigureEvent& event) {
+void TX11Window::NoteConfigure(const XConfigureEvent& event) {
   if (event.serial < configure_serial_) return;
   // Synthetic events from a window manager carry root coordinates; real ones are relative
   // to the parent, which is the root only while no window manager framed us.
@@ -323,7 +323,7 @@ void X11Window::NoteConfigure(const XConfigureEvent& event) {
   }
 }
 
-void X11Window::ReadPosition() {
+void TX11Window::ReadPosition() {
   int x = 0, y = 0;
   Window child = None;
   configure_serial_ = NextRequest(display_);
@@ -334,7 +334,7 @@ void X11Window::ReadPosition() {
 
 // A window manager decides who gets the keyboard, and is asked; without one nobody else
 // would give it to us.
-void X11Window::RequestFocus() {
+void TX11Window::RequestFocus() {
   const TAtoms& atoms = backend_.Atoms();
   if (backend_.WindowManagerSupports(atoms.net_active_window)) {
     XEvent request{};
@@ -353,7 +353,7 @@ void X11Window::RequestFocus() {
   XFlush(display_);
 }
 
-void X11Window::HandleEvent(XEvent& event) {
+void TX11Window::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
       AddDamage(dubrel::Bounds(event.xexpose.x, event.xexpose.y, event.xexpose.width,

@@ -16,15 +16,15 @@
 
 namespace dubrel {
 
-class X11AccessibleWindow;
-class X11Backend;
+class TX11AccessibleWindow;
+class TX11Backend;
 
-class X11Window : public IWindow {
+class TX11Window : public IWindow {
  public:
-  X11Window(X11Backend& backend, IWindowEvents& events);
-  ~X11Window() override;
-  X11Window(const X11Window&) = delete;
-  X11Window& operator=(const X11Window&) = delete;
+  TX11Window(TX11Backend& backend, IWindowEvents& events);
+  ~TX11Window() override;
+  TX11Window(const TX11Window&) = delete;
+  TX11Window& operator=(const TX11Window&) = delete;
 
   void SetTitle(const std::string& title) override;
   // Bounds are on the core's grid and the window is the backend's scale larger. X has no
@@ -47,7 +47,7 @@ class X11Window : public IWindow {
   void SetAccessibleContent(IAccessibleContent* content) override;
   void AccessibleChanged(TAccessibleChange change) override;
 
-  X11Backend& Backend() const { return backend_; }
+  TX11Backend& Backend() const { return backend_; }
   const std::string& Title() const { return title_; }
 
   Window Handle() const { return window_.Get(); }
@@ -74,7 +74,7 @@ class X11Window : public IWindow {
   void ReadPosition();
   void RequestFocus();
 
-  X11Backend& backend_;
+  TX11Backend& backend_;
   IWindowEvents& events_;
   Display* display_;
   TXWindow window_;
@@ -105,7 +105,7 @@ class X11Window : public IWindow {
   // Where the last press was, in root coordinates: a move follows the pointer from there.
   int press_root_x_ = 0;
   int press_root_y_ = 0;
-  std::unique_ptr<X11AccessibleWindow> accessible_;
+  std::unique_ptr<TX11AccessibleWindow> accessible_;
 };
 
 }  // namespace dubrel

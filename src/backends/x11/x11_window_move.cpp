@@ -59,7 +59,7 @@ class TPointerGrab {
 
 }  // namespace
 
-void X11Window::MoveWithPointer(TMouseButton which) {
+void TX11Window::MoveWithPointer(TMouseButton which) {
   const unsigned button = which == TMouseButton::Left     ? Button1
                           : which == TMouseButton::Middle ? Button2
                                                           : Button3;
@@ -73,7 +73,7 @@ void X11Window::MoveWithPointer(TMouseButton which) {
   }
 }
 
-bool X11Window::ButtonHeld(unsigned button) const {
+bool TX11Window::ButtonHeld(unsigned button) const {
   Window root = None, child = None;
   int root_x = 0, root_y = 0, x = 0, y = 0;
   unsigned mask = 0;
@@ -81,7 +81,7 @@ bool X11Window::ButtonHeld(unsigned button) const {
   return mask & (Button1Mask << (button - Button1));
 }
 
-void X11Window::MoveByWindowManager(unsigned button) {
+void TX11Window::MoveByWindowManager(unsigned button) {
   // Asked to move with no button down, a window manager would follow the pointer until
   // the next click.
   if (!ButtonHeld(button)) return;
@@ -103,7 +103,7 @@ void X11Window::MoveByWindowManager(unsigned button) {
   ReadPosition();
 }
 
-void X11Window::SendMoveResize(long action, unsigned button) {
+void TX11Window::SendMoveResize(long action, unsigned button) {
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = window_.Get();
@@ -119,7 +119,7 @@ void X11Window::SendMoveResize(long action, unsigned button) {
   XFlush(display_);
 }
 
-void X11Window::MoveByOwnLoop(unsigned button) {
+void TX11Window::MoveByOwnLoop(unsigned button) {
   if (!ButtonHeld(button)) return;
   if (XGrabPointer(display_, window_.Get(), False, kPointerEvents, GrabModeAsync, GrabModeAsync,
                    None, None, CurrentTime) != GrabSuccess) {

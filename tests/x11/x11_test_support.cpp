@@ -159,8 +159,10 @@ pid_t StartOpenbox(Display* display) {
 void DisplayTest::SetUp() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
-    GTEST_SKIP() << "DISPLAY is not set: the X11 backend tests need an X server, e.g. "
-                    "Xvfb :51 -screen 0 1024x768x24 -nolisten tcp -noreset and DISPLAY=:51";
+    // A missing server is a test set-up fault, not a test that does not apply here.
+    GTEST_FAIL() << "DISPLAY is not set: the X11 backend tests need an X server (source "
+                    "scripts/with-display.sh, or Xvfb :51 -screen 0 1024x768x24 -nolisten tcp "
+                    "-noreset and DISPLAY=:51)";
   }
   backend = OpenBackend();
 }
@@ -168,7 +170,7 @@ void DisplayTest::SetUp() {
 void PrivateServerTest::SetUp() {
   const int number = StartXvfb(server_);
   if (number < 0) {
-    GTEST_SKIP() << "Xvfb could not be started: this test needs an X server of its own, "
+    GTEST_FAIL() << "Xvfb could not be started: this test needs an X server of its own, "
                     "since it moves the pointer, the keyboard focus or runs a window manager";
   }
   const char* name = std::getenv("DISPLAY");

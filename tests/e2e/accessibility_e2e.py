@@ -55,6 +55,14 @@ class Desktop:
 
     def __init__(self, accessibility=True):
         self.home = tempfile.mkdtemp(prefix="dubrel-a11y-")
+        self.xvfb = self.bus_launcher = self.bus_pid = None
+        try:
+            self.start(accessibility)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, accessibility):
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
         read_end, write_end = os.pipe()
@@ -63,14 +71,16 @@ class Desktop:
              "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
-            self.display = ":" + numbers.readline().strip()
+            number = numbers.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
         out = subprocess.run(
             ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
             check=True, capture_output=True, text=True, env=self.base_env()).stdout.split()
         self.session_bus, self.bus_pid = out[0], int(out[1])
         self.env = dict(self.base_env(), DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
                         DBUS_SESSION_BUS_ADDRESS=self.session_bus)
-        self.bus_launcher = None
         if accessibility:
             self.bus_launcher = subprocess.Popen(
                 [BUS_LAUNCHER, "--launch-immediately"], env=self.env,
@@ -100,12 +110,15 @@ class Desktop:
                         "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames")
 
     def close(self):
+        """Ends whatever was started, however far the start got."""
         if self.bus_launcher:
             self.bus_launcher.terminate()
             self.bus_launcher.wait()
-        os.kill(self.bus_pid, signal.SIGTERM)
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        if self.bus_pid:
+            os.kill(self.bus_pid, signal.SIGTERM)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
         shutil.rmtree(self.home, ignore_errors=True)
 
 
@@ -228,15 +241,13 @@ class AccessibleLauncher(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop()
+        # Class clean-ups run even when the rest of this set-up fails.
+        cls.addClassCleanup(cls.desktop.close)
         os.environ.update(cls.desktop.env)
         # The library finds its bus when first used: only after the environment is ours.
         global pyatspi
         import pyatspi
         cls.bus = AccessibilityBus(cls.desktop.root_property("AT_SPI_BUS").strip('"'))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
 
     def start(self, entries, **options):
         launcher = Launcher(self.desktop, entries, **options)

@@ -33,7 +33,7 @@ unshare --mount --propagation private bash -euo pipefail -c '
   mount -t proc proc "$root/proc"
   chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 bash -euo pipefail -c "
     cmake -S /src -B $inside -DCMAKE_BUILD_TYPE=Release -DDUBREL_WERROR=ON -DDUBREL_TESTS=OFF \
-      -DDUBREL_PORTABLE=ON >/dev/null
+      -DDUBREL_PORTABLE=ON -DDUBREL_ISO=OFF >/dev/null
     cmake --build $inside -j$jobs
     for program in dubrel dubrel-check; do
       cmake -DEXECUTABLE=$inside/\$program -DREADELF=readelf -DOBJDUMP=objdump -DSTRIP=strip \

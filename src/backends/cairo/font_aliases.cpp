@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,7 +90,10 @@ void LoadFontAliases() {
   }
 }
 
-std::string ReplacementFamily(const std::string& face) {
+namespace {
+
+// The family fontconfig draws a face with, through our aliases; empty when none.
+std::string MatchedFamily(const std::string& face) {
   LoadFontAliases();
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
                                                                   &FcPatternDestroy);
@@ -101,8 +105,27 @@ std::string ReplacementFamily(const std::string& face) {
       FcFontMatch(nullptr, pattern.get(), &result), &FcPatternDestroy);
   FcChar8* family = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch) return "";
-  const std::string found = reinterpret_cast<const char*>(family);
-  if (strcasecmp(found.c_str(), face.c_str()) == 0) return "";
+  return reinterpret_cast<const char*>(family);
+}
+
+}  // namespace
+
+std::string AliasedFamily(const std::string& face) {
+  static std::map<std::string, std::string> resolved;
+  if (auto found = resolved.find(face); found != resolved.end()) return found->second;
+  std::string family = face;
+  for (const TAliasGroup& group : AliasGroups()) {
+    for (const char* alias : group.faces) {
+      if (strcasecmp(alias, face.c_str()) == 0) family = MatchedFamily(face);
+    }
+  }
+  if (family.empty()) family = face;
+  return resolved.emplace(face, family).first->second;
+}
+
+std::string ReplacementFamily(const std::string& face) {
+  const std::string found = MatchedFamily(face);
+  if (found.empty() || strcasecmp(found.c_str(), face.c_str()) == 0) return "";
   for (const TAliasGroup& group : AliasGroups()) {
     for (const char* alias : group.faces) {
       if (strcasecmp(alias, face.c_str()) != 0) continue;

@@ -14,6 +14,11 @@ void StartLoadingFontAliases();
 // after this: it keeps the matches it makes, and any made without the aliases would stay.
 void LoadFontAliases();
 
+// The installed family an aliased face resolves to, looked up once per face; any other face
+// as it is. Naming that family in a font description, rather than the alias, spares
+// fontconfig the alias rules on every lookup of every size.
+std::string AliasedFamily(const std::string& face);
+
 // The family fontconfig draws a face with when that is neither the face itself nor one our
 // aliases prefer for it: the face is not installed and something else stands in. Empty when
 // the face is drawn as asked.

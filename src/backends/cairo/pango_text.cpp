@@ -42,7 +42,7 @@ struct TLabelFontInfo {
 using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int, double>;
 
 std::string FaceName(const std::string& name) {
-  return ToUtf8(name.empty() ? std::string(TFont::kDefaultName) : name);
+  return AliasedFamily(ToUtf8(name.empty() ? std::string(TFont::kDefaultName) : name));
 }
 
 TPangoPtr<PangoFontDescription> Description(const std::string& face, double pixels, int weight,

@@ -136,15 +136,39 @@ TEST_F(X11WindowTest, TitleGoesToBothNameProperties) {
       {"安装引导", "安装引导"},
       {"Café menu", "Café menu"},
       {"\xB0\xB2\xD7\xB0", "安装"},  // GB18030 bytes of a menu written on Chinese Windows
+      {"a\x1B"
+       "b",
+       "a\x1B"
+       "b"},  // a control character is no STRING's: compound text
       {"", ""},
   };
+  window->SetBounds(Bounds(10, 10, 50, 40));
   window->SetTitle("first");
+  window->Show();
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.paints.empty(); }));
   for (const auto& c : cases) {
     window->SetTitle(c.title);
     XSync(display(), False);
     EXPECT_EQ(Utf8Property("_NET_WM_NAME"), c.utf8) << c.utf8;
     EXPECT_EQ(WmName(), c.utf8) << c.utf8;
   }
+}
+
+// Compound text costs Xlib's locale tables, so WM_NAME beyond Latin-1 waits for the first
+// paint; _NET_WM_NAME, which current desktops read, and a Latin-1 WM_NAME do not.
+TEST_F(X11WindowTest, CompoundTextTitleFollowsTheFirstPaint) {
+  window->SetBounds(Bounds(10, 10, 50, 40));
+  window->SetTitle("Café");
+  XSync(display(), False);
+  EXPECT_EQ(WmName(), "Café");
+  window->SetTitle("安装引导");
+  XSync(display(), False);
+  EXPECT_EQ(Utf8Property("_NET_WM_NAME"), "安装引导");
+  EXPECT_EQ(WmName(), "(none)");  // never the title before
+  window->Show();
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !events.paints.empty(); }));
+  XSync(display(), False);
+  EXPECT_EQ(WmName(), "安装引导");
 }
 
 TEST_F(X11WindowTest, ClassTypeProcessProtocolsAndDecorations) {

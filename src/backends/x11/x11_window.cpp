@@ -78,7 +78,15 @@ void TX11Window::AccessibleChanged(TAccessibleChange) {
 void TX11Window::SetTitle(const std::string& title) {
   if (title == title_) return;
   title_ = title;
-  SetTitleProperties(display_, backend_.Atoms(), window_.Get(), ToUtf8(title));
+  const std::string utf8 = ToUtf8(title);
+  SetNetWmName(display_, backend_.Atoms(), window_.Get(), utf8);
+  // Compound text waits for the first paint, unless the window shows already.
+  wm_name_pending_ = !painted_ && !TitleIsLatin1(utf8);
+  if (wm_name_pending_) {
+    XDeleteProperty(display_, window_.Get(), XA_WM_NAME);
+  } else {
+    SetWmName(display_, backend_.Atoms(), window_.Get(), utf8);
+  }
 }
 
 TRect TX11Window::Bounds() const {
@@ -217,6 +225,11 @@ void TX11Window::Paint() {
   }
   XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
             unsigned(area.Width()), unsigned(area.Height()), area.left, area.top);
+  painted_ = true;
+  if (wm_name_pending_) {
+    wm_name_pending_ = false;
+    SetWmName(display_, backend_.Atoms(), window_.Get(), ToUtf8(title_));
+  }
   // Asking takes round trips: they wait until the user has something to look at.
   if (focus_wanted_) {
     focus_wanted_ = false;

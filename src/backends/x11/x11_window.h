@@ -86,6 +86,8 @@ class TX11Window : public IWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool viewable_ = false;
+  bool painted_ = false;          // the window has had its first paint
+  bool wm_name_pending_ = false;  // WM_NAME still to be set, after the first paint
   bool reparented_ = false;
   // Mapped, and the keyboard not yet asked for since.
   bool focus_wanted_ = false;

@@ -44,11 +44,45 @@ void SetProgramWindowProperties(Display* display, const TAtoms& atoms, Window wi
   SetLongsProperty(display, window, atoms.net_wm_window_type, XA_ATOM, {long(window_type)});
 }
 
-void SetTitleProperties(Display* display, const TAtoms& atoms, Window window,
-                        const std::string& utf8_title) {
+void SetNetWmName(Display* display, const TAtoms& atoms, Window window,
+                  const std::string& utf8_title) {
   SetUtf8Property(display, window, atoms.net_wm_name, atoms.utf8_string, utf8_title);
+}
 
-  // Older window managers read WM_NAME: Latin-1 where the title allows, else compound text.
+namespace {
+
+// The title as a STRING property holds it: the printable Latin-1 characters, tab and newline.
+// Anything else goes as compound text, as Xlib's own conversion decides.
+std::optional<std::string> Latin1(const std::string& utf8) {
+  std::string latin1;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n') {
+      latin1 += char(byte);
+    } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      const int code = (byte & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+      if (code < 0xA0) return std::nullopt;
+      latin1 += char(code);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return latin1;
+}
+
+}  // namespace
+
+bool TitleIsLatin1(const std::string& utf8_title) { return Latin1(utf8_title).has_value(); }
+
+void SetWmName(Display* display, const TAtoms& atoms, Window window,
+               const std::string& utf8_title) {
+  // Latin-1 where the title allows, else compound text.
+  if (const std::optional<std::string> latin1 = Latin1(utf8_title)) {
+    XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1->data()), int(latin1->size()));
+    return;
+  }
   char* list[] = {const_cast<char*>(utf8_title.c_str())};
   XTextProperty property{};
   if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) >= Success) {
@@ -57,6 +91,12 @@ void SetTitleProperties(Display* display, const TAtoms& atoms, Window window,
   } else {
     SetUtf8Property(display, window, XA_WM_NAME, atoms.utf8_string, utf8_title);
   }
+}
+
+void SetTitleProperties(Display* display, const TAtoms& atoms, Window window,
+                        const std::string& utf8_title) {
+  SetNetWmName(display, atoms, window, utf8_title);
+  SetWmName(display, atoms, window, utf8_title);
 }
 
 void SetPlacementHints(Display* display, Window window, const TRect& bounds) {

@@ -19,6 +19,15 @@ void SetProgramWindowProperties(Display* display, const TAtoms& atoms, Window wi
 void SetTitleProperties(Display* display, const TAtoms& atoms, Window window,
                         const std::string& utf8_title);
 
+// _NET_WM_NAME alone, which current window managers and task bars read.
+void SetNetWmName(Display* display, const TAtoms& atoms, Window window,
+                  const std::string& utf8_title);
+
+// WM_NAME alone, for older window managers. A title beyond Latin-1 needs compound text, whose
+// converter first loads Xlib's locale tables: the costliest property of a start.
+bool TitleIsLatin1(const std::string& utf8_title);
+void SetWmName(Display* display, const TAtoms& atoms, Window window, const std::string& utf8_title);
+
 // Where the window manager should place the window and the one size it may have.
 void SetPlacementHints(Display* display, Window window, const TRect& bounds);
 

@@ -58,20 +58,23 @@ const std::vector<TKeyInfo>& SetupKeys() {
 const char* const kFixedSections[] = {"MAIN", "TITLE", "BROWSE", "EXIT"};
 
 // Edits (insertions, deletions, substitutions) between two names, letter case aside.
+// Edits between two names regardless of letter case, a swap of neighbours counting as one
+// (optimal string alignment): "Mian" is one typing slip from MAIN, not two.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::string x = AsciiLower(a), y = AsciiLower(b);
-  std::vector<std::size_t> row(y.size() + 1);
-  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  const std::string x = AsciiLower(a), y = AsciiLower(b);
+  std::vector<std::vector<std::size_t>> d(x.size() + 1, std::vector<std::size_t>(y.size() + 1));
+  for (std::size_t i = 0; i <= x.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= y.size(); ++j) d[0][j] = j;
   for (std::size_t i = 1; i <= x.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
     for (std::size_t j = 1; j <= y.size(); ++j) {
-      std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
-      diagonal = above;
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
     }
   }
-  return row[y.size()];
+  return d[x.size()][y.size()];
 }
 
 bool IsDigits(std::string_view text) {

@@ -59,6 +59,17 @@ bool IsAbsoluteAnywhere(const std::string& path) {
          (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
 }
 
+// The name in a missing file's folder closest to it, written as the menu writes the folder.
+std::optional<std::string> NearestFileName(const std::string& path) {
+  std::size_t cut = path.size();
+  while (cut > 0 && path[cut - 1] != '/' && path[cut - 1] != '\\') --cut;
+  const std::string folder = path.substr(0, cut);
+  std::optional<std::string> near =
+      NearestName(path.substr(cut), FolderEntries(folder.empty() ? "." : ResolvePath(folder)));
+  if (!near) return std::nullopt;
+  return folder + *near;
+}
+
 struct TLabelRef {
   TRzLabel* label;
   std::string section;
@@ -270,6 +281,9 @@ void TMenuCheck::CheckTarget(const std::string& section, const std::string& key,
   findings_.Error(
       line, key_id,
       "the target " + Quoted(*target) + " does not exist: a click on " + section + " fails" + on);
+  if (std::optional<std::string> near = NearestFileName(*target)) {
+    findings_.Note("did you mean " + Quoted(*near) + "?");
+  }
 }
 
 void TMenuCheck::CheckLayout() {

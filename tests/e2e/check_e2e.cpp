@@ -225,6 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "fails",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
+        FaultCase{"TargetMisspelt",
+                  Edited({{22, "EXE=sub/tow.txt"}}),
+                  {"dubrel.ini:22: error: the target \"sub/tow.txt\" does not exist: a click on "
+                   "SETUP1 fails",
+                   "dubrel.ini:22: note: did you mean \"sub/two.txt\"?",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
         FaultCase{"TargetEmpty",
                   Edited({{22, "EXE="}}),
                   {"dubrel.ini:22: error: EXE is empty: a click on the entry fails",
@@ -277,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"dubrel.ini: 0 errors, 0 warnings"},
                   0},
         FaultCase{"SystemTargetsMissing",
-                  Edited({{22, "EXE-LINUX=gone.sh"}}, "EXE-WINDOWS=SUB\\gone.exe\n"),
-                  {"dubrel.ini:22: error: the target \"gone.sh\" does not exist: a click on "
+                  Edited({{22, "EXE-LINUX=lost.sh"}}, "EXE-WINDOWS=SUB\\gone.exe\n"),
+                  {"dubrel.ini:22: error: the target \"lost.sh\" does not exist: a click on "
                    "SETUP1 fails on Linux",
                    "dubrel.ini:25: error: the target \"SUB\\gone.exe\" does not exist: a "
                    "click on SETUP1 fails on Windows",

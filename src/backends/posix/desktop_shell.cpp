@@ -14,6 +14,7 @@
 
 #include "backends/posix/posix_descriptors.h"
 #include "backends/posix/posix_programs.h"
+#include "backends/posix/unique_fd.h"
 #include "base/path_resolution.h"
 #include "base/system.h"
 
@@ -29,28 +30,6 @@ struct TGLibDeleter {
 
 template <class T>
 using TGLibPtr = std::unique_ptr<T, TGLibDeleter>;
-
-class TUniqueFd {
- public:
-  TUniqueFd() = default;
-  explicit TUniqueFd(int fd) : fd_(fd) {}
-  TUniqueFd(TUniqueFd&& other) noexcept : fd_(other.Release()) {}
-  TUniqueFd& operator=(TUniqueFd&& other) noexcept {
-    Reset(other.Release());
-    return *this;
-  }
-  ~TUniqueFd() { Reset(); }
-
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 using TFailure = std::optional<std::string>;
 

@@ -10,37 +10,20 @@
 #include <cstdlib>
 #include <utility>
 
+#include "backends/posix/unique_fd.h"
 #include "base/system.h"
 
 namespace dubrel {
 
 namespace {
 
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
-  ~TFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 TFileBytes Failure(int code) { return {{}, true, SystemErrorText(code), false}; }
 
 // Opens a regular file without blocking; 0, or the errno that refuses it.
-int OpenRegularFile(const std::string& path, TFileDescriptor& file, std::uint64_t& size) {
+int OpenRegularFile(const std::string& path, TUniqueFd& file, std::uint64_t& size) {
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever. O_NOCTTY: a
   // terminal named as a picture must not become ours.
-  file = TFileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  file = TUniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.Get() < 0) return errno;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return errno;
@@ -54,7 +37,7 @@ int OpenRegularFile(const std::string& path, TFileDescriptor& file, std::uint64_
 }  // namespace
 
 TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize oversize) {
-  TFileDescriptor file(-1);
+  TUniqueFd file;
   std::uint64_t size = 0;
   if (const int refused = OpenRegularFile(path, file, size)) return Failure(refused);
   if (size > limit && oversize == TOversize::Refuse) return Failure(EFBIG);
@@ -88,7 +71,7 @@ TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize o
 }
 
 TFileReader::TFileReader(const std::string& path, std::size_t limit) {
-  TFileDescriptor file(-1);
+  TUniqueFd file;
   int refused = OpenRegularFile(path, file, size_);
   if (!refused && size_ > limit) refused = EFBIG;
   if (refused) {
@@ -137,7 +120,7 @@ std::optional<std::string> WriteFileByRename(const std::string& path,
   const std::size_t slash = path.rfind('/');
   std::string temporary =
       (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".dubrel-XXXXXX";
-  TFileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  TUniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.Get() < 0) return SystemErrorText(errno);
   auto fail = [&temporary](int code) {
     ::unlink(temporary.c_str());

@@ -21,9 +21,10 @@ set(core_layers
 set(top_reaches
   "tools: backends/null backends/isofs"
   "backends/isofs:"
-  "backends/atspi:"
+  "backends/gio:"
+  "backends/atspi: backends/gio"
   "backends/cairo:"
-  "backends/posix:"
+  "backends/posix: backends/gio"
   "backends/null: backends/cairo"
   "backends/x11: backends/atspi backends/cairo backends/posix"
   "backends/win32: backends/null")

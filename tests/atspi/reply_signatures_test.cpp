@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/atspi/gio_handles.h"
+#include "backends/gio/gio_handles.h"
 #include "bus_fixture.h"
 
 namespace dubrel {

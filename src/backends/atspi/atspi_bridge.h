@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backends/atspi/atspi_frame.h"
-#include "backends/atspi/gio_handles.h"
+#include "backends/gio/gio_handles.h"
 
 namespace dubrel {
 

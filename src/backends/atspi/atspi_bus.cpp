@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "backends/atspi/gio_handles.h"
+#include "backends/gio/gio_handles.h"
 
 namespace dubrel {
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "backends/gio/gio_handles.h"
 #include "backends/posix/posix_descriptors.h"
 #include "backends/posix/posix_programs.h"
 #include "backends/posix/unique_fd.h"
@@ -22,15 +23,6 @@ namespace dubrel {
 
 namespace {
 
-struct TGLibDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-  void operator()(GFile* file) const { g_object_unref(file); }
-  void operator()(char* text) const { g_free(text); }
-};
-
-template <class T>
-using TGLibPtr = std::unique_ptr<T, TGLibDeleter>;
-
 using TFailure = std::optional<std::string>;
 
 TFailure FailWithErrno(int code) { return SystemErrorText(code); }
@@ -39,7 +31,7 @@ TFailure FailWithErrno(int code) { return SystemErrorText(code); }
 // locale's character set.
 TFailure FailWithDesktopMessage(const GError* error) {
   const char* message = error ? error->message : "";
-  TGLibPtr<char> local(g_locale_from_utf8(message, -1, nullptr, nullptr, nullptr));
+  TGioPtr<char> local(g_locale_from_utf8(message, -1, nullptr, nullptr, nullptr));
   return std::string(local ? local.get() : message);
 }
 
@@ -59,15 +51,15 @@ TFailure OpenWithDefaultApplication(const std::string& uri) {
   DispatchGLibCallbacks();
   GError* raw_error = nullptr;
   const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw_error);
-  TGLibPtr<GError> error(raw_error);
+  TGioPtr<GError> error(raw_error);
   DispatchGLibCallbacks();
   if (launched) return std::nullopt;
   return FailWithDesktopMessage(error.get());
 }
 
 TFailure OpenWithDefaultApplicationForPath(const std::string& path) {
-  TGLibPtr<GFile> file(g_file_new_for_path(path.c_str()));
-  TGLibPtr<char> uri(g_file_get_uri(file.get()));
+  TGioPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  TGioPtr<char> uri(g_file_get_uri(file.get()));
   return OpenWithDefaultApplication(uri.get());
 }
 

@@ -1,4 +1,4 @@
-// Move-only owners of the GLib and GIO objects the accessibility bridge holds.
+// Move-only owners of the GLib and GIO objects: the accessibility bridge's and the shell's.
 #pragma once
 
 #include <gio/gio.h>
@@ -9,6 +9,8 @@ namespace dubrel {
 
 struct TGioDeleter {
   void operator()(GError* error) const { g_error_free(error); }
+  void operator()(char* text) const { g_free(text); }
+  void operator()(GFile* file) const { g_object_unref(file); }
   void operator()(GVariant* variant) const { g_variant_unref(variant); }
   void operator()(GDBusConnection* connection) const { g_object_unref(connection); }
   void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }

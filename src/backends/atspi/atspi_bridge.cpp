@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/atspi/atspi_bus.h"
 #include "backends/atspi/atspi_geometry.h"
 #include "backends/atspi/atspi_interfaces.h"
 
@@ -77,13 +78,7 @@ GVariant* EmptyArray(const char* element_type) {
 
 std::unique_ptr<TAtspiBridge> TAtspiBridge::Connect(const std::string& address) {
   TGioPtr<GMainContext> context(g_main_context_new());
-  GError* raw_error = nullptr;
-  TGioPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
-      address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &raw_error));
-  TGioPtr<GError> error(raw_error);
+  TGioPtr<GDBusConnection> connection = ConnectToBus(address);
   if (!connection) return nullptr;
   std::unique_ptr<TAtspiBridge> bridge(new TAtspiBridge(std::move(context), std::move(connection)));
   bridge->Register();

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "backends/gio/gio_handles.h"
-
 namespace dubrel {
 
 namespace {
@@ -32,18 +30,13 @@ std::optional<std::string> SessionBusAddress() {
 
 // Only a launcher that already runs answers: auto-starting is refused.
 std::optional<std::string> AskSessionBus(const std::string& session) {
-  GError* raw_error = nullptr;
-  TGioPtr<GDBusConnection> bus(g_dbus_connection_new_for_address_sync(
-      session.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &raw_error));
-  TGioPtr<GError> error(raw_error);
+  TGioPtr<GDBusConnection> bus = ConnectToBus(session);
   if (!bus) return std::nullopt;
+  GError* raw_error = nullptr;
   TGioPtr<GVariant> reply(g_dbus_connection_call_sync(
       bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
       G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kAskTimeoutMs, nullptr, &raw_error));
-  error.reset(raw_error);
+  TGioPtr<GError> error(raw_error);
   if (!reply) return std::nullopt;
   const gchar* address = nullptr;
   g_variant_get(reply.get(), "(&s)", &address);
@@ -52,6 +45,17 @@ std::optional<std::string> AskSessionBus(const std::string& session) {
 }
 
 }  // namespace
+
+TGioPtr<GDBusConnection> ConnectToBus(const std::string& address) {
+  GError* raw_error = nullptr;
+  TGioPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &raw_error));
+  TGioPtr<GError> error(raw_error);
+  return connection;
+}
 
 std::optional<std::string> FindAccessibilityBus(const std::optional<std::string>& announced) {
   if (Environment("NO_AT_BRIDGE") == "1") return std::nullopt;

@@ -17,6 +17,10 @@ void TFindings::Warning(int line, std::string key, std::string message) {
   findings_.push_back({TSeverity::Warning, line, std::move(key), std::move(message), {}});
 }
 
+void TFindings::CaseBlindMatch(int line, std::string key, std::string message) {
+  findings_.push_back({TSeverity::Note, line, std::move(key), std::move(message), {}});
+}
+
 void TFindings::Note(std::string note) {
   if (!findings_.empty()) findings_.back().notes.push_back(std::move(note));
 }
@@ -33,12 +37,20 @@ int TFindings::Errors() const {
                            [](const TFinding& f) { return f.severity == TSeverity::Error; }));
 }
 
-int TFindings::Warnings() const { return int(findings_.size()) - Errors(); }
+int TFindings::Warnings() const {
+  return int(std::count_if(findings_.begin(), findings_.end(),
+                           [](const TFinding& f) { return f.severity == TSeverity::Warning; }));
+}
 
 namespace {
 
 const char* SeverityName(TSeverity severity) {
-  return severity == TSeverity::Error ? "error" : "warning";
+  switch (severity) {
+    case TSeverity::Note: return "note";
+    case TSeverity::Warning: return "warning";
+    case TSeverity::Error: return "error";
+  }
+  return "";
 }
 
 std::string Counted(int count, const char* noun) {
@@ -76,6 +88,31 @@ std::string FormatFinding(const std::string& file, const TFinding& finding) {
       where + SeverityName(finding.severity) + ": " + TerminalText(finding.message) + "\n";
   for (const std::string& note : finding.notes) {
     text += where + "note: " + TerminalText(note) + "\n";
+  }
+  return text;
+}
+
+std::string FormatFindings(const std::string& file, const std::vector<TFinding>& findings,
+                           bool verbose) {
+  std::vector<int> note_lines;
+  for (const TFinding& finding : findings) {
+    if (finding.severity == TSeverity::Note) note_lines.push_back(finding.line);
+  }
+  const bool collapsed = !verbose && note_lines.size() > 1;
+  std::string text;
+  for (const TFinding& finding : findings) {
+    if (!collapsed || finding.severity != TSeverity::Note) text += FormatFinding(file, finding);
+  }
+  if (collapsed) {
+    std::string lines;
+    for (std::size_t i = 0; i < note_lines.size(); ++i) {
+      if (i) lines += i + 1 == note_lines.size() ? " and " : ", ";
+      lines += std::to_string(note_lines[i]);
+    }
+    text += TerminalText(file) + ": note: " + std::to_string(note_lines.size()) +
+            " names match files only when letter case is ignored or \"\\\" read as \"/\" "
+            "(lines " +
+            lines + "): the launcher finds them; --verbose shows each\n";
   }
   return text;
 }

@@ -6,7 +6,8 @@
 
 namespace dubrel {
 
-enum class TSeverity { Warning, Error };
+// A note is no fault: the menu works, but something about it is worth knowing.
+enum class TSeverity { Note, Warning, Error };
 
 struct TFinding {
   TSeverity severity = TSeverity::Warning;
@@ -21,6 +22,8 @@ class TFindings {
  public:
   void Error(int line, std::string key, std::string message);
   void Warning(int line, std::string key, std::string message);
+  // A name that the launcher matches only when letter case is ignored or "\" read as "/".
+  void CaseBlindMatch(int line, std::string key, std::string message);
   void Add(TFinding finding) { findings_.push_back(std::move(finding)); }
   // Adds a note to the finding added last.
   void Note(std::string note);
@@ -38,6 +41,10 @@ class TFindings {
 // "dubrel.ini:12: error: ...", then each note as "dubrel.ini:12: note: ...", one line each,
 // as compilers write them so that editors jump to the line; as TerminalText writes text.
 std::string FormatFinding(const std::string& file, const TFinding& finding);
+// Every finding so; unless verbose, case-blind matches (the only notes) in one line at the
+// end, so that they do not bury the faults.
+std::string FormatFindings(const std::string& file, const std::vector<TFinding>& findings,
+                           bool verbose);
 // "2 errors, 1 warning" and the like.
 std::string FormatSummary(const TFindings& findings);
 // [{"file": ..., "line": ..., "severity": ..., "message": ..., "key": ...}, ...]

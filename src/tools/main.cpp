@@ -20,13 +20,14 @@ namespace {
 constexpr int kUsageFault = 2;
 
 const char kUsage[] =
-    "usage: dubrel-check [--json] [--from DIR] [--render FILE.png [--hover N|browse|exit]\n"
-    "                    [--scale S]] FOLDER\n"
+    "usage: dubrel-check [--json] [--verbose] [--from DIR] [--render FILE.png\n"
+    "                    [--hover N|browse|exit] [--scale S]] FOLDER\n"
     "Checks FOLDER/dubrel.ini as the launcher loads it. Pictures, icons and targets count from\n"
     "FOLDER, as they do for a launcher started in its medium's folder (autorun, a double\n"
     "click).\n"
     "  --from DIR        count them from DIR instead: the launcher is started elsewhere\n"
     "  --json            the findings as a JSON array instead of lines\n"
+    "  --verbose         each name that matches only when case is ignored on a line of its own\n"
     "  --render FILE.png the menu as it first appears, transparent outside its outline\n"
     "  --hover N         with setup entry N (or browse, exit) under the pointer\n"
     "  --scale S         drawn S times as large, as on a denser screen (1 to 4)\n"
@@ -36,6 +37,7 @@ struct TOptions {
   std::string folder;
   std::optional<std::string> from;
   bool json = false;
+  bool verbose = false;
   std::optional<std::string> render;
   std::string render_path;  // the same file, whatever the current directory
   std::optional<dubrel::THover> hover;
@@ -70,6 +72,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, TOptions& 
       return 0;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--render" || arg == "--hover" || arg == "--scale" || arg == "--from") {
       if (i + 1 >= args.size()) return UsageFault(arg + " needs a value");
       const std::string& text = args[++i];
@@ -176,9 +180,7 @@ int main(int argc, char** argv) {
     if (options.json) {
       std::fputs(dubrel::FindingsJson(file, sorted).c_str(), stdout);
     } else {
-      for (const dubrel::TFinding& finding : sorted) {
-        std::fputs(dubrel::FormatFinding(file, finding).c_str(), stdout);
-      }
+      std::fputs(dubrel::FormatFindings(file, sorted, options.verbose).c_str(), stdout);
     }
     std::string summary = file + ": " + dubrel::FormatSummary(findings);
     if (!counted_from.empty()) summary += " (relative paths count from " + counted_from + ")";

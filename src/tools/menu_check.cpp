@@ -59,6 +59,12 @@ bool IsAbsoluteAnywhere(const std::string& path) {
          (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
 }
 
+std::string CaseBlindText(const std::string& written, const std::string& match) {
+  return Quoted(written) + " names " + Quoted(match) +
+         " only when letter case is ignored or \"\\\" read as \"/\": the launcher finds it, "
+         "tools that match case exactly do not";
+}
+
 // The name in a missing file's folder closest to it, written as the menu writes the folder.
 std::optional<std::string> NearestFileName(const std::string& path) {
   std::size_t cut = path.size();
@@ -204,12 +210,8 @@ void TMenuCheck::CheckFiles() {
     if (!path.empty() && !PathExists(path)) {
       std::string match = ResolvePath(path);
       if (match != path && PathExists(match)) {
-        findings_.Warning(
-            line, std::string("MAIN/") + key,
-            std::string(key) + " " + Quoted(path) +
-                " names a file only when letter case is ignored or \"\\\" read as \"/\"");
-        findings_.Note("the launcher falls back to " + Quoted(match) +
-                       "; tools that match case exactly will not find it");
+        findings_.CaseBlindMatch(line, std::string("MAIN/") + key,
+                                 std::string(key) + " " + CaseBlindText(path, match));
       }
     }
   }
@@ -271,11 +273,7 @@ void TMenuCheck::CheckTarget(const std::string& section, const std::string& key,
   if (match != *target && PathExists(match)) {
     // Windows matches names regardless of case and takes "\" itself.
     if (only_on == TSystem::Windows) return;
-    findings_.Warning(line, key_id,
-                      key + " " + Quoted(*target) +
-                          " names a file only when letter case is ignored or \"\\\" read as \"/\"");
-    findings_.Note("the launcher falls back to " + Quoted(match) +
-                   "; tools that match case exactly will not find it");
+    findings_.CaseBlindMatch(line, key_id, key + " " + CaseBlindText(*target, match));
     return;
   }
   findings_.Error(

@@ -239,11 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         FaultCase{"TargetOnlyCaseBlindWithBackslash",
                   Edited({{22, "EXE=SUB\\Two.TXT"}}),
-                  {"dubrel.ini:22: warning: EXE \"SUB\\Two.TXT\" names a file only when letter "
-                   "case is ignored or \"\\\" read as \"/\"",
-                   "dubrel.ini:22: note: the launcher falls back to \"sub/two.txt\"; tools that "
-                   "match case exactly will not find it",
-                   "dubrel.ini: 0 errors, 1 warning"},
+                  {"dubrel.ini:22: note: EXE \"SUB\\Two.TXT\" names \"sub/two.txt\" only when "
+                   "letter case is ignored or \"\\\" read as \"/\": the launcher finds it, tools "
+                   "that match case exactly do not",
+                   "dubrel.ini: 0 errors, 0 warnings"},
                   0},
         FaultCase{"WindowsProgramOnly",
                   Edited({{22, "EXE=setup.exe"}}),
@@ -293,11 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         FaultCase{"PictureOnlyCaseBlind",
                   Edited({{2, "IMAGE=Back.BMP"}}),
-                  {"dubrel.ini:2: warning: IMAGE \"Back.BMP\" names a file only when letter case "
-                   "is ignored or \"\\\" read as \"/\"",
-                   "dubrel.ini:2: note: the launcher falls back to \"back.bmp\"; tools that match "
-                   "case exactly will not find it",
-                   "dubrel.ini: 0 errors, 1 warning"},
+                  {"dubrel.ini:2: note: IMAGE \"Back.BMP\" names \"back.bmp\" only when letter "
+                   "case is ignored or \"\\\" read as \"/\": the launcher finds it, tools that "
+                   "match case exactly do not",
+                   "dubrel.ini: 0 errors, 0 warnings"},
                   0},
         FaultCase{"MisspeltKey",
                   Edited({{13, "FONT-COLOUR=FFFFFF"}}),
@@ -490,10 +488,9 @@ INSTANTIATE_TEST_SUITE_P(
          "dubrel.ini:2: warning: the key colour (the bottom-left pixel's) also stands inside the "
          "picture in 3 spots of at most 4 pixels, the first at 50,50: each is a hole in the "
          "window",
-         "dubrel.ini:5: warning: ICON \"Icon.ICO\" names a file only when letter case is ignored "
-         "or \"\\\" read as \"/\"",
-         "dubrel.ini:5: note: the launcher falls back to \"icon.ico\"; tools that match case "
-         "exactly will not find it",
+         "dubrel.ini:5: note: ICON \"Icon.ICO\" names \"icon.ico\" only when letter case is "
+         "ignored or \"\\\" read as \"/\": the launcher finds it, tools that match case exactly "
+         "do not",
          "dubrel.ini:10: warning: the face \"No Such Face\" is not installed: it is drawn as \"*\"",
          "dubrel.ini:11: warning: unknown key FONT-COLOUR in [TITLE]: did you mean FONT-COLOR?",
          "dubrel.ini:12: warning: FONT-STYLE=bold: only the letters B, I and U count, so it "
@@ -508,10 +505,30 @@ INSTANTIATE_TEST_SUITE_P(
          "dubrel.ini:27: warning: unknown section [SETUP 2]: did you mean [SETUP2]?",
          "dubrel.ini:29: warning: SETUP3 and after are never read: SETUP2 is missing",
          "dubrel.ini:31: warning: neither a heading nor NAME=VALUE: the line is ignored",
-         "dubrel.ini: 1 error, 14 warnings"},
+         "dubrel.ini: 1 error, 13 warnings"},
         1,
         true}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Names that match only when case is ignored work in the launcher: notes, not warnings, and
+// all of them on one line unless asked for each, so that the faults stand out.
+TEST(CheckTest, CaseBlindNamesAreOneNoteUnlessVerbose) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(Edited({{2, "IMAGE=Back.BMP"}, {5, "ICON=ICON.ico"}, {22, "EXE=gone.sh"}}));
+  EXPECT_EQ(RunCheck(run.Folder(), {"."}).out,
+            "dubrel.ini:22: error: the target \"gone.sh\" does not exist: a click on SETUP1 fails\n"
+            "dubrel.ini:22: note: did you mean \"one.sh\"?\n"
+            "dubrel.ini: note: 2 names match files only when letter case is ignored or \"\\\" "
+            "read as \"/\" (lines 2 and 5): the launcher finds them; --verbose shows each\n"
+            "dubrel.ini: 1 error, 0 warnings\n");
+  std::vector<std::string> verbose = Lines(RunCheck(run.Folder(), {"--verbose", "."}).out);
+  ASSERT_EQ(verbose.size(), 5u);
+  EXPECT_EQ(verbose[0].rfind("dubrel.ini:2: note: IMAGE \"Back.BMP\" names \"back.bmp\"", 0), 0u);
+  EXPECT_EQ(verbose[1].rfind("dubrel.ini:5: note: ICON \"ICON.ico\" names \"icon.ico\"", 0), 0u);
+  EXPECT_NE(RunCheck(run.Folder(), {"--json", "."}).out.find("\"line\": 5, \"severity\": \"note\""),
+            std::string::npos);
+}
 
 TEST(CheckTest, MissingMenuFileIsAnError) {
   LauncherRun run;
@@ -623,7 +640,7 @@ TEST(CheckTest, UsageFaultsExitWithTwo) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "dubrel-check: no FOLDER given"},
       {{".", "."}, "dubrel-check: only one FOLDER"},
-      {{"--verbose", "."}, "dubrel-check: unknown option --verbose"},
+      {{"--quiet", "."}, "dubrel-check: unknown option --quiet"},
       {{"."s, "--render"}, "dubrel-check: --render needs a value"},
       {{"--from", "no-such-folder", "."}, "dubrel-check: --from: no-such-folder is no folder"},
       {{"--hover", "1", "."}, "dubrel-check: --hover and --scale only shape what --render draws"},

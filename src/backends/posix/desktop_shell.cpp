@@ -5,12 +5,16 @@
 #include <gio/gio.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "actions/program_start.h"
 
 #include "backends/gio/gio_handles.h"
 #include "backends/posix/posix_descriptors.h"
@@ -92,12 +96,14 @@ void ResetSignals() {
 // environment, and does not wait for it: an intermediate child forks it and exits at once,
 // so the program is never our child and leaves no zombie. Returns 0 once exec succeeded, or
 // the errno that refused it, carried back over a close-on-exec pipe.
-int StartDetached(const std::string& path, const std::string& argv0) {
+int StartDetached(const std::string& path, const std::vector<std::string>& arguments) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return errno;
   TUniqueFd report_read(fds[0]);
   TUniqueFd report_write(fds[1]);
-  char* const argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
 
   const pid_t intermediate = fork();
   if (intermediate < 0) return errno;
@@ -109,7 +115,7 @@ int StartDetached(const std::string& path, const std::string& argv0) {
     ResetSignals();
     // Descriptors of the launcher (the X connection among them) stay out of the program.
     CloseOnExecFrom(3);
-    execv(path.c_str(), argv);
+    execv(path.c_str(), argv.data());
     ReportAndExit(report_write.Get(), errno);
   }
 
@@ -128,12 +134,38 @@ int StartDetached(const std::string& path, const std::string& argv0) {
 }
 
 TFailure StartOrOpen(const std::string& path, const std::string& argv0) {
-  const int code = StartDetached(path, argv0);
+  const int code = StartDetached(path, {argv0});
   if (code == 0) return std::nullopt;
   // No program format the kernel knows: a document with execute bits, as every file of a
   // disc or stick without Unix permissions has. It goes to its default application.
   if (code == ENOEXEC) return OpenWithDefaultApplicationForPath(path);
   return FailWithErrno(code);
+}
+
+std::optional<TFileFacts> FactsOf(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  TFileFacts facts;
+  facts.regular = S_ISREG(status.st_mode);
+  // access() counts the mount's noexec as well as the mode bits.
+  facts.executable = facts.regular && access(path.c_str(), X_OK) == 0;
+  struct statvfs file_system;
+  facts.no_exec_mount =
+      statvfs(path.c_str(), &file_system) == 0 && (file_system.f_flag & ST_NOEXEC);
+  facts.device = status.st_dev;
+  return facts;
+}
+
+// A program that cannot be executed where it lies, started as the core's plan says, or
+// nothing when it is no program to start that way.
+std::optional<TFailure> StartPlanned(const std::string& path) {
+  std::optional<TFileFacts> facts = FactsOf(path);
+  if (!facts) return std::nullopt;
+  std::optional<TStartPlan> plan = PlanStart(AsPath(path), *facts, FactsOf);
+  if (!plan) return std::nullopt;
+  if (plan->argv.empty()) return TFailure(plan->refusal);
+  const int code = StartDetached(plan->argv.front(), plan->argv);
+  return code == 0 ? TFailure() : FailWithErrno(code);
 }
 
 class TDesktopShell : public IShell {
@@ -159,6 +191,10 @@ class TDesktopShell : public IShell {
       return FailWithErrno(code);
     }
     if (IsExecutableFile(file)) return StartOrOpen(AsPath(file), AsPath(file));
+    // Only a click starts what the medium cannot execute: a caption is no command.
+    if (!silent) {
+      if (std::optional<TFailure> started = StartPlanned(file)) return *started;
+    }
     return OpenWithDefaultApplicationForPath(file);
   }
 };

@@ -15,6 +15,16 @@
 
 namespace dubrel {
 
+// A key pressed or released, as the registry hands it to the screen reader.
+struct TKeyStroke {
+  bool pressed = true;
+  unsigned keysym = 0;  // with the modifiers applied
+  int keycode = 0;
+  unsigned modifiers = 0;
+  unsigned time = 0;
+  std::string text;  // what the key types, UTF-8; empty for keys that type nothing
+};
+
 class TAtspiBridge {
  public:
   // Connects and registers with the desktop's registry; nullptr when the bus cannot be had.
@@ -39,6 +49,12 @@ class TAtspiBridge {
   bool HasRequests() const { return !requests_.empty(); }
   // Until everything said so far has left for the bus.
   void Flush();
+
+  // Offers the key to the tools that listen to keys through the registry, before the program
+  // acts on it; true when one took it. Calls that come meanwhile are answered (the screen
+  // reader asks us about the focus before it decides); a registry that does not answer soon
+  // is taken to want nothing.
+  bool KeyConsumed(const TKeyStroke& key);
 
  private:
   struct TNode {

@@ -2,6 +2,7 @@
 #include "backends/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
@@ -112,6 +113,26 @@ void TX11Backend::StartAccessibility() {
   accessibility_ = TAtspiBridge::Connect(*address);
   if (!accessibility_) return;
   for (IAtspiFrame* frame : accessible_frames_) accessibility_->AddFrame(*frame);
+}
+
+bool TX11Backend::KeyTakenByTool(XKeyEvent& key) {
+  if (!accessibility_) return false;
+  char typed[8];
+  KeySym keysym = NoSymbol;
+  const int length = XLookupString(&key, typed, sizeof typed, &keysym, nullptr);
+  TKeyStroke stroke{key.type == KeyPress, unsigned(keysym), int(key.keycode), key.state,
+                    unsigned(key.time), ""};
+  // XLookupString types Latin-1.
+  for (int i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(typed[i]);
+    if (byte < 0x80) {
+      stroke.text += char(byte);
+    } else {
+      stroke.text += char(0xC0 | byte >> 6);
+      stroke.text += char(0x80 | (byte & 0x3F));
+    }
+  }
+  return accessibility_->KeyConsumed(stroke);
 }
 
 void TX11Backend::Dispatch(XEvent& event) {

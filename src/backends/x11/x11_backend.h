@@ -80,6 +80,9 @@ class TX11Backend : public IBackend {
   void AccessibleFocusChanged(IAtspiFrame& frame);
   void AccessibleShown(IAtspiFrame& frame);
   void StartAccessibility();
+  // Offers a key press or release to the screen reader first: true when it took the key,
+  // which is then not the program's.
+  bool KeyTakenByTool(XKeyEvent& key);
   // While the error box is up, the other windows take no input.
   bool ModalBoxUp() const { return modal_boxes_ > 0; }
   void SetModalBoxUp(bool up) { modal_boxes_ += up ? 1 : -1; }

@@ -23,7 +23,8 @@ namespace dubrel {
 namespace {
 
 constexpr long kEventMask =
-    ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+    StructureNotifyMask;
 
 // Input that would reach other windows of the program while the box is up.
 bool IsInputEvent(const XEvent& event) {
@@ -148,7 +149,11 @@ void TX11ErrorBox::HandleOwnEvent(XEvent& event) {
       XSetInputFocus(display_, window_.Get(), RevertToPointerRoot, CurrentTime);
       break;
     }
+    case KeyRelease:
+      backend_.KeyTakenByTool(event.xkey);
+      break;
     case KeyPress: {
+      if (backend_.KeyTakenByTool(event.xkey)) break;
       const KeySym key = XLookupKeysym(&event.xkey, 0);
       if (key == XK_Return || key == XK_KP_Enter || key == XK_space || key == XK_Escape) {
         closed_ = true;

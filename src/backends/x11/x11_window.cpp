@@ -26,7 +26,8 @@ namespace {
 constexpr int kMaxWindowExtent = 32767;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | StructureNotifyMask | KeyPressMask;
+                            LeaveWindowMask | StructureNotifyMask | KeyPressMask |
+                            KeyReleaseMask;
 
 }  // namespace
 
@@ -393,6 +394,9 @@ void TX11Window::HandleEvent(XEvent& event) {
       }
       break;
     case KeyPress:
+    case KeyRelease:
+      // The screen reader hears releases too: it tracks its own modifier key by them.
+      if (backend_.KeyTakenByTool(event.xkey) || event.type == KeyRelease) break;
       events_.KeyDown(KeyEventOf(XLookupKeysym(&event.xkey, 0), event.xkey.state));
       break;
     case ConfigureNotify: NoteConfigure(event.xconfigure); break;

@@ -145,6 +145,8 @@ class AccessibleLauncher(unittest.TestCase):
         listener = lambda event: activated.append(event.source.getRole())
         pyatspi.Registry.registerEventListener(listener, "window:activate")
         self.addCleanup(pyatspi.Registry.deregisterEventListener, listener, "window:activate")
+        self.keys("Tab")
+        self.assertEqual(wait_for(self.focused_names, timeout=3), ["Broken"])
         self.assertTrue(self.frame()[1].queryAction().doAction(0))
         alert = wait_for(lambda: [c for c in self.app if c.getRole() == pyatspi.ROLE_ALERT])
         self.assertTrue(alert, "no alert appeared")
@@ -153,9 +155,12 @@ class AccessibleLauncher(unittest.TestCase):
         (text, ok) = list(alert)
         self.assertEqual(text.getRole(), pyatspi.ROLE_LABEL)
         self.assertTrue(text.name.startswith("ShellExecute: "), text.name)
-        self.assertEqual(text.name, alert.description)
+        # The text is read once: as the label's, not again as the alert's description.
+        self.assertEqual(alert.description, "")
         self.assertEqual((ok.getRole(), ok.name), (pyatspi.ROLE_PUSH_BUTTON, "OK"))
-        self.assertTrue(ok.getState().contains(pyatspi.STATE_FOCUSED))
+        # One object has the focus: the box's OK, not the entry beneath it too.
+        self.assertTrue(wait_for(lambda: ok.getState().contains(pyatspi.STATE_FOCUSED)))
+        self.assertEqual(self.focused_names(), [])
         box = self.extents(alert)
         x, y, width, height = self.extents(ok)
         self.assertTrue(box[0] <= x and x + width <= box[0] + box[2] and
@@ -167,6 +172,7 @@ class AccessibleLauncher(unittest.TestCase):
                                               if c.getRole() == pyatspi.ROLE_ALERT]))
         self.assertTrue(launcher.process.poll() is None)
         self.assertEqual(self.frame().childCount, 4)
+        self.assertEqual(wait_for(self.focused_names, timeout=3), ["Broken"])
         # A screen reader follows the focus in the active window: the box, then the window.
         self.assertEqual(wait_for(lambda: len(activated) >= 2 and activated, timeout=3),
                          [pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME])

@@ -192,21 +192,10 @@ void TAtspiBridge::RunRequests() {
 void TAtspiBridge::AddFrame(IAtspiFrame& frame) {
   const int id = next_frame_id_++;
   frames_[id] = &frame;
-  focused_[id] = -1;
+  told_[id] = {};
   EmitCacheAdd(id);
   EmitObjectEvent({}, "ChildrenChanged", "add", IndexInParent({id, -1}), 0, Reference({id, -1}));
-  if (frame.Showing() && frame.TakesInput()) EmitActivate(id);
-  FocusChanged(frame);
-}
-
-// Screen readers follow the focus only within the window they were told is active: the
-// window when it is published, the error box over it, and the window again once the box went.
-void TAtspiBridge::EmitActivate(int frame) {
-  g_dbus_connection_emit_signal(
-      connection_.get(), nullptr, PathOf({frame, -1}).c_str(), "org.a11y.atspi.Event.Window",
-      "Activate",
-      g_variant_new("(siiv@a{sv})", "", 0, 0, g_variant_new_string(""), EmptyEventProperties()),
-      nullptr);
+  RefreshAll();  // a modal box takes the other windows' input, and with it their focus
 }
 
 void TAtspiBridge::RemoveFrame(IAtspiFrame& frame) {
@@ -216,13 +205,11 @@ void TAtspiBridge::RemoveFrame(IAtspiFrame& frame) {
     const int id = it->first;
     const int items = int(frame.Items().size());
     frames_.erase(it);
-    focused_.erase(id);
+    told_.erase(id);
     EmitObjectEvent({}, "ChildrenChanged", "remove", index, 0, Reference({id, -1}));
     EmitCacheRemove(id, items);
     std::erase_if(requests_, [id](const TRequest& request) { return request.frame == id; });
-    for (const auto& [other, published] : frames_) {
-      if (published->Showing() && published->TakesInput()) EmitActivate(other);
-    }
+    RefreshAll();
     return;
   }
 }
@@ -236,30 +223,58 @@ void TAtspiBridge::FrameShown(IAtspiFrame& frame) {
       EmitObjectEvent({id, item}, "StateChanged", "visible", 1, 0, g_variant_new_int32(0));
       EmitObjectEvent({id, item}, "StateChanged", "showing", 1, 0, g_variant_new_int32(0));
     }
-    if (frame.TakesInput()) EmitActivate(id);
+    Refresh(id);
   }
 }
 
 void TAtspiBridge::FocusChanged(IAtspiFrame& frame) {
-  for (auto& [id, published] : frames_) {
-    if (published != &frame) continue;
-    const std::vector<TAccessibleItem> items = frame.Items();
-    int now = -1;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i].states & asFocused) now = int(i);
-    }
-    int& before = focused_[id];
-    if (now == before) return;
-    if (before >= 0) {
-      EmitObjectEvent({id, before}, "StateChanged", "focused", 0, 0, g_variant_new_int32(0));
-    }
-    before = now;
-    if (now >= 0) {
-      EmitObjectEvent({id, now}, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
-      EmitFocus({id, now});
-    }
-    return;
+  for (const auto& [id, published] : frames_) {
+    if (published == &frame) Refresh(id);
   }
+}
+
+void TAtspiBridge::RefreshAll() {
+  for (const auto& entry : frames_) Refresh(entry.first);
+}
+
+bool TAtspiBridge::Active(IAtspiFrame& frame) { return frame.Showing() && frame.TakesInput(); }
+
+// Screen readers follow the focus only within the window they were told is active, and a
+// window that becomes active again is read out with its focused entry, as toolkits do: the
+// window when it shows, the error box over it, the window again once the box went. Only the
+// active window's entry is focused.
+void TAtspiBridge::Refresh(int id) {
+  IAtspiFrame& frame = *frames_.at(id);
+  TTold& told = told_[id];
+  const bool active = Active(frame);
+  int focused = -1;
+  if (active) {
+    const std::vector<TAccessibleItem> items = frame.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].states & asFocused) focused = int(i);
+    }
+  }
+  const bool activated = active && !told.active;
+  if (told.focused >= 0 && told.focused != focused) {
+    EmitObjectEvent({id, told.focused}, "StateChanged", "focused", 0, 0, g_variant_new_int32(0));
+  }
+  if (active != told.active) {
+    EmitObjectEvent({id, -1}, "StateChanged", "active", active, 0, g_variant_new_int32(0));
+    EmitWindowEvent(id, active ? "Activate" : "Deactivate");
+  }
+  if (focused >= 0 && (focused != told.focused || activated)) {
+    EmitObjectEvent({id, focused}, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
+    EmitFocus({id, focused});
+  }
+  told = {active, focused};
+}
+
+void TAtspiBridge::EmitWindowEvent(int frame, const char* member) {
+  g_dbus_connection_emit_signal(
+      connection_.get(), nullptr, PathOf({frame, -1}).c_str(), "org.a11y.atspi.Event.Window",
+      member,
+      g_variant_new("(siiv@a{sv})", "", 0, 0, g_variant_new_string(""), EmptyEventProperties()),
+      nullptr);
 }
 
 void TAtspiBridge::EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1,
@@ -438,7 +453,7 @@ unsigned TAtspiBridge::StatesOf(TNode node) {
   if (states & asVisible) set(kStateVisible);
   if (states & asShowing && showing) set(kStateShowing);
   if (states & asFocusable) set(kStateFocusable);
-  if (states & asFocused) set(kStateFocused);
+  if (states & asFocused && showing && frame->TakesInput()) set(kStateFocused);
   return bits;
 }
 

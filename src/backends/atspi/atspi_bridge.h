@@ -113,7 +113,11 @@ class TAtspiBridge {
   void EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1, int detail2,
                        GVariant* data);
   void EmitFocus(TNode node);
-  void EmitActivate(int frame);
+  void EmitWindowEvent(int frame, const char* member);
+  // Tells tools what changed in the frame's being active and its focused item.
+  void Refresh(int id);
+  void RefreshAll();
+  static bool Active(IAtspiFrame& frame);
 
   // The GLib side of the bus: C callbacks that find the bridge in their user data.
   static gchar** Enumerate(GDBusConnection*, const gchar* sender, const gchar* path, gpointer self);
@@ -149,7 +153,11 @@ class TAtspiBridge {
   int application_id_ = 0;
   int next_frame_id_ = 1;
   std::map<int, IAtspiFrame*> frames_;
-  std::map<int, int> focused_;  // by frame: the item last told as focused, -1 for none
+  struct TTold {
+    bool active = false;
+    int focused = -1;  // the item, -1 for none
+  };
+  std::map<int, TTold> told_;  // by frame, what tools were last told
   std::deque<TRequest> requests_;
 };
 

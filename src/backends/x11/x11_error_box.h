@@ -15,7 +15,8 @@ namespace dubrel {
 class TX11Backend;
 class TX11Window;
 
-// Assistive tools see it as an alert named by its caption, holding its text and its OK button.
+// Assistive tools see it as an alert named by its caption, holding its text and its OK button;
+// it has no description of its own, which screen readers would read after the text again.
 class TX11ErrorBox : private IAtspiFrame {
  public:
   // Creates and maps the box, transient for and centred on the owner when it is shown.
@@ -38,7 +39,6 @@ class TX11ErrorBox : private IAtspiFrame {
  private:
   TAccessibleRole Role() const override { return TAccessibleRole::Alert; }
   std::string Name() override { return caption_; }
-  std::string Description() override { return message_; }
   TRect ScreenBounds() override;
   bool Showing() override { return viewable_; }
   std::vector<TAccessibleItem> Items() override;

@@ -405,6 +405,8 @@ void TX11Window::HandleEvent(XEvent& event) {
       viewable_ = true;
       focus_wanted_ = true;
       cut_outs_stale_ = device_outline_ != nullptr;  // the compositor's copy is new
+      // Published before it showed (an error box came first): tools learn it is up now.
+      if (accessible_) backend_.AccessibleShown(*accessible_);
       break;
     case UnmapNotify: viewable_ = false; break;
     case DestroyNotify:

@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev bc libisofs-dev xorriso
   xvfb openbox xdotool x11-utils x11-xserver-utils shared-mime-info libjpeg-turbo-progs
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi orca gir1.2-gtk-3.0
   fonts-dejavu-core fonts-liberation fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei
 )
 # The JPEG library with interface 62: Debian names it libjpeg62-turbo-dev.

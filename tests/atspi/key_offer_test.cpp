@@ -65,8 +65,8 @@ class TFakeRegistry {
     TGioPtr<GDBusNodeInfo> info(g_dbus_node_info_new_for_xml(kControllerXml, nullptr));
     static const GDBusInterfaceVTable kVtable = {&TFakeRegistry::Notified, nullptr, nullptr, {}};
     const guint object = g_dbus_connection_register_object(
-        connection.get(), "/org/a11y/atspi/registry/deviceeventcontroller",
-        info->interfaces[0], &kVtable, this, nullptr, nullptr);
+        connection.get(), "/org/a11y/atspi/registry/deviceeventcontroller", info->interfaces[0],
+        &kVtable, this, nullptr, nullptr);
     ready.set_value();
     g_main_loop_run(loop_);
     g_dbus_connection_unregister_object(connection.get(), object);
@@ -77,9 +77,9 @@ class TFakeRegistry {
     g_main_context_unref(context);
   }
 
-  static void Notified(GDBusConnection* connection, const gchar* sender, const gchar*,
-                       const gchar*, const gchar*, GVariant* parameters,
-                       GDBusMethodInvocation* invocation, gpointer data) {
+  static void Notified(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*,
+                       const gchar*, GVariant* parameters, GDBusMethodInvocation* invocation,
+                       gpointer data) {
     auto* self = static_cast<TFakeRegistry*>(data);
     TSeen seen{};
     const gchar* text = nullptr;

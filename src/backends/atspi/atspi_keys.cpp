@@ -43,8 +43,8 @@ bool TAtspiBridge::KeyConsumed(const TKeyStroke& key) {
       g_variant_new("((uinnisb))", key.pressed ? kKeyPressed : kKeyReleased, gint32(key.keysym),
                     gint16(key.keycode), gint16(key.modifiers & 0xFFFF), gint32(key.time),
                     key.text.c_str(), gboolean(is_text)),
-      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kKeyTimeoutMs, nullptr,
-      &Answered, &reply);
+      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kKeyTimeoutMs, nullptr, &Answered,
+      &reply);
   g_main_context_pop_thread_default(context_.get());
   // The call's own timeout ends this wait at the latest.
   while (!reply.answered) g_main_context_iteration(context_.get(), TRUE);

@@ -2,8 +2,8 @@
 #include "backends/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <X11/Xcursor/Xcursor.h>
+#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <unistd.h>
@@ -120,8 +120,8 @@ bool TX11Backend::KeyTakenByTool(XKeyEvent& key) {
   char typed[8];
   KeySym keysym = NoSymbol;
   const int length = XLookupString(&key, typed, sizeof typed, &keysym, nullptr);
-  TKeyStroke stroke{key.type == KeyPress, unsigned(keysym), int(key.keycode), key.state,
-                    unsigned(key.time), ""};
+  TKeyStroke stroke{
+      key.type == KeyPress, unsigned(keysym), int(key.keycode), key.state, unsigned(key.time), ""};
   // XLookupString types Latin-1.
   for (int i = 0; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(typed[i]);

@@ -22,9 +22,8 @@ namespace dubrel {
 
 namespace {
 
-constexpr long kEventMask =
-    ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-    StructureNotifyMask;
+constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | StructureNotifyMask;
 
 // Input that would reach other windows of the program while the box is up.
 bool IsInputEvent(const XEvent& event) {
@@ -149,9 +148,7 @@ void TX11ErrorBox::HandleOwnEvent(XEvent& event) {
       XSetInputFocus(display_, window_.Get(), RevertToPointerRoot, CurrentTime);
       break;
     }
-    case KeyRelease:
-      backend_.KeyTakenByTool(event.xkey);
-      break;
+    case KeyRelease: backend_.KeyTakenByTool(event.xkey); break;
     case KeyPress: {
       if (backend_.KeyTakenByTool(event.xkey)) break;
       const KeySym key = XLookupKeysym(&event.xkey, 0);

@@ -26,8 +26,7 @@ namespace {
 constexpr int kMaxWindowExtent = 32767;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | StructureNotifyMask | KeyPressMask |
-                            KeyReleaseMask;
+                            LeaveWindowMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask;
 
 }  // namespace
 

@@ -22,6 +22,10 @@ std::string ReadMenuFile(const std::string& path) {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
 
+TIniFile::TIniFile(std::string name, std::string bytes)
+    : path_(std::move(name)),
+      contents_(TIniContents::Parse(DecodeMenuBytes(std::move(bytes), LocaleIsUtf8()))) {}
+
 const TIniContents& TIniFile::Contents() const {
   if (!contents_) {
     contents_ = TIniContents::Parse(DecodeMenuBytes(ReadMenuFile(path_), LocaleIsUtf8()));

@@ -15,6 +15,9 @@ namespace dubrel {
 class TIniFile {
  public:
   explicit TIniFile(std::string path);
+  // A reader over a file's bytes read elsewhere, such as from inside a disc image; name is
+  // what FileName() gives.
+  TIniFile(std::string name, std::string bytes);
 
   const std::string& FileName() const { return path_; }
 

@@ -11,6 +11,7 @@
 
 #include "base/system.h"
 #include "tools/check_platform.h"
+#include "tools/medium_report.h"
 #include "tools/menu_check.h"
 #include "tools/menu_render.h"
 #include "tools/terminal_text.h"
@@ -22,6 +23,7 @@ constexpr int kUsageFault = 2;
 const char kUsage[] =
     "usage: dubrel-check [--json] [--verbose] [--from DIR] [--render FILE.png\n"
     "                    [--hover N|browse|exit] [--scale S]] FOLDER\n"
+    "       dubrel-check [--json] [--verbose] --medium FOLDER|IMAGE.iso\n"
     "Checks FOLDER/dubrel.ini as the launcher loads it. Pictures, icons and targets count from\n"
     "FOLDER, as they do for a launcher started in its medium's folder (autorun, a double\n"
     "click).\n"
@@ -31,6 +33,8 @@ const char kUsage[] =
     "  --render FILE.png the menu as it first appears, transparent outside its outline\n"
     "  --hover N         with setup entry N (or browse, exit) under the pointer\n"
     "  --scale S         drawn S times as large, as on a denser screen (1 to 4)\n"
+    "  --medium          check a medium made of the menu instead, as Linux and Windows\n"
+    "                    present it: a folder as a USB stick's files, or a disc image\n"
     "Exit status: 1 when the menu has an error, 0 when not, 2 on a usage fault.\n";
 
 struct TOptions {
@@ -38,6 +42,7 @@ struct TOptions {
   std::optional<std::string> from;
   bool json = false;
   bool verbose = false;
+  bool medium = false;
   std::optional<std::string> render;
   std::string render_path;  // the same file, whatever the current directory
   std::optional<dubrel::THover> hover;
@@ -74,6 +79,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, TOptions& 
       options.json = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--medium") {
+      options.medium = true;
     } else if (arg == "--render" || arg == "--hover" || arg == "--scale" || arg == "--from") {
       if (i + 1 >= args.size()) return UsageFault(arg + " needs a value");
       const std::string& text = args[++i];
@@ -99,6 +106,9 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, TOptions& 
   }
   if (folders.size() != 1) {
     return UsageFault(folders.empty() ? "no FOLDER given" : "only one FOLDER");
+  }
+  if (options.medium && (options.render || options.from || scale_given)) {
+    return UsageFault("--medium checks the medium as it is: no --render, --from or --scale");
   }
   if ((options.hover || scale_given) && !options.render) {
     return UsageFault("--hover and --scale only shape what --render draws");
@@ -167,6 +177,7 @@ int main(int argc, char** argv) {
   if (std::optional<int> status = ParseOptions(dubrel::ProgramArguments(argc, argv), options)) {
     return *status;
   }
+  if (options.medium) return dubrel::ReportMedium(options.folder, options.json, options.verbose);
   const std::string file = MenuFileName(options.folder);
   std::string counted_from;
   if (std::optional<int> status = EnterStartFolder(options, counted_from)) return *status;

@@ -15,6 +15,8 @@
 #include "tools/folder_medium_writer.h"
 #include "tools/fs_path.h"
 #include "tools/iso_medium_writer.h"
+#include "tools/medium_layout.h"
+#include "tools/medium_report.h"
 #include "tools/menu_check.h"
 #include "tools/pack_summary.h"
 #include "tools/volume_id.h"
@@ -31,7 +33,7 @@ const char kUsage[] =
     "                   [--linux DUBREL] MENU-FOLDER\n"
     "Checks MENU-FOLDER as dubrel-check does, then makes a medium of it: the folder's files,\n"
     "the Linux launcher, dubrel.exe, autorun.sh and autorun.inf (the last two unless the\n"
-    "folder has its own).\n"
+    "folder has its own), and checks what it made as dubrel-check --medium does.\n"
     "  --iso FILE.iso     an ISO 9660 image with Rock Ridge and Joliet; SOURCE_DATE_EPOCH,\n"
     "                     when set, fixes every time it records\n"
     "  --folder DIR       the medium's files in DIR, such as a USB stick (nothing is replaced)\n"
@@ -39,7 +41,8 @@ const char kUsage[] =
     "  --windows PATH     dubrel.exe (default: one built beside, or in ../build-win)\n"
     "  --linux PATH       the Linux launcher (default: ../build-portable/dubrel, or the one\n"
     "                     beside)\n"
-    "Exit status: 1 when the menu has an error or the medium cannot be made, 2 on a usage fault.\n";
+    "Exit status: 1 when the menu or the medium made has an error, or the medium cannot be\n"
+    "made; 2 on a usage fault.\n";
 
 struct TOptions {
   std::optional<std::string> iso;
@@ -139,6 +142,7 @@ int Pack(TOptions options) {
   const std::string output = Absolute(options.iso ? *options.iso : *options.folder);
 
   std::error_code error;
+  const fs::path started_in = fs::current_path();
   fs::current_path(dubrel::FsPath(sources.menu_folder), error);
   if (error) {
     std::fprintf(stderr, "dubrel-pack: cannot enter %s: %s\n", options.menu_folder.c_str(),
@@ -150,6 +154,7 @@ int Pack(TOptions options) {
   std::vector<std::string> notes;
   const dubrel::TIniFile menu("dubrel.ini");
   dubrel::TMediumLayout layout = dubrel::LayOutMedium(sources, menu, notes);
+  fs::current_path(started_in);  // the medium's findings name it as it was given
   for (const std::string& note : notes) std::printf("dubrel-pack: %s\n", note.c_str());
 
   std::uint64_t total = layout.TotalBytes();
@@ -166,7 +171,11 @@ int Pack(TOptions options) {
   }
   std::printf("%s:\n%s", (options.iso ? *options.iso : *options.folder).c_str(),
               dubrel::FormatPackSummary(layout, total).c_str());
-  return 0;
+  // What was made, checked as Linux and Windows will present it.
+  std::fflush(stdout);
+  return dubrel::ReportMedium(options.iso ? *options.iso : *options.folder, false, false) == 0
+             ? 0
+             : kFailure;
 }
 
 }  // namespace

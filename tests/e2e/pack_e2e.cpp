@@ -103,9 +103,14 @@ TEST_F(Pack, TheFolderHoldsTheMenuBothLaunchersAndTheGeneratedAutorunFiles) {
   EXPECT_EQ(fs::status(stick / "autorun.sh").permissions(), fs::perms(0755));
   EXPECT_EQ(fs::status(stick / "dubrel.ini").permissions(), fs::perms(0644));
 
-  // The summary: one line per file, then the total against the discs.
-  const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_GE(lines.size(), medium_files_ + 2);
+  // The summary: one line per file, then the total against the discs; then the stick's
+  // check, which finds only what every stick lacks.
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), medium_files_ + 4);
+  EXPECT_EQ(lines.back(), "stick/dubrel.ini: 0 errors, 1 warning on a FAT stick (showexec)");
+  EXPECT_NE(lines[lines.size() - 2].find("warning: a USB stick runs nothing by itself"),
+            std::string::npos);
+  lines.resize(lines.size() - 2);
   EXPECT_EQ(lines[lines.size() - medium_files_ - 2], "stick:") << run.out;
   std::ostringstream inf_line;
   inf_line.width(12);
@@ -118,6 +123,10 @@ TEST_F(Pack, TheFolderHoldsTheMenuBothLaunchersAndTheGeneratedAutorunFiles) {
 TEST_F(Pack, TheImageHasRockRidgeModesJolietNamesAndTheAutorunInfBytes) {
   ProgramRun run = RunPack({"--iso", "disc.iso", "--volume", "Setup Disc 1"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // The example packs clean: the image checked as each system presents it.
+  EXPECT_EQ(Lines(run.out).back(), "disc.iso/dubrel.ini: 0 errors, 0 warnings on a disc with Rock Ridge");
+  EXPECT_EQ(RunProgram({DUBREL_CHECK_EXE, "--medium", "disc.iso"}, work_.Path()).out,
+            "disc.iso/dubrel.ini: 0 errors, 0 warnings on a disc with Rock Ridge\n");
   EXPECT_NE(run.out.find("volume identifier SETUP_DISC_1 "), std::string::npos) << run.out;
   const fs::path iso = work_ / "disc.iso";
   EXPECT_NE(run.out.find(std::to_string(fs::file_size(iso)) + InAll()), std::string::npos)

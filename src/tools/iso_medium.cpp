@@ -1,0 +1,52 @@
+// The trees of a disc image, read through the image reader, as each system picks them.
+#include "tools/iso_medium.h"
+
+#include "backends/isofs/iso_image.h"
+#include "base/text_bytes.h"
+
+namespace dubrel {
+
+namespace {
+
+std::unique_ptr<TMediumView> View(const std::string& image, TIsoNames names, bool lower_case) {
+  auto tree = std::make_shared<TIsoTree>(image, names);
+  std::vector<TMediumEntry> entries;
+  for (const TIsoEntry& iso : tree->Entries()) {
+    // Linux's plain ISO 9660 names are lower case; so must the paths that read them be.
+    entries.push_back({lower_case ? AsciiLower(iso.path) : iso.path, iso.folder, iso.size,
+                       !iso.folder && (iso.mode & 0111) != 0});
+  }
+  std::unordered_map<std::string, std::string> recorded;
+  if (lower_case) {
+    for (const TIsoEntry& iso : tree->Entries()) recorded.emplace(AsciiLower(iso.path), iso.path);
+  }
+  auto reader = [tree, recorded](const std::string& path, std::size_t limit) {
+    const auto found = recorded.find(path);
+    return tree->Read(found == recorded.end() ? path : found->second, limit);
+  };
+  return std::make_unique<TMediumView>(std::move(entries), std::move(reader));
+}
+
+}  // namespace
+
+TMedium OpenIsoMedium(const std::string& image) {
+  const TIsoFeatures features = ReadIsoFeatures(image);
+  TMedium medium;
+  medium.kind = TMediumKind::Disc;
+  medium.rock_ridge = features.rock_ridge;
+  medium.joliet = features.joliet;
+  if (features.rock_ridge) {
+    medium.linux_mount = "a disc with Rock Ridge";
+    medium.linux_view = View(image, TIsoNames::RockRidge, false);
+  } else if (features.joliet) {
+    medium.linux_mount = "a disc without Rock Ridge (Joliet names, mode 0400)";
+    medium.linux_view = View(image, TIsoNames::Joliet, false);
+  } else {
+    medium.linux_mount = "a disc without Rock Ridge (lower-case ISO 9660 names, mode 0400)";
+    medium.linux_view = View(image, TIsoNames::Plain, true);
+  }
+  medium.windows_view = View(image, features.joliet ? TIsoNames::Joliet : TIsoNames::Plain, false);
+  return medium;
+}
+
+}  // namespace dubrel

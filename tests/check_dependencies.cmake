@@ -15,15 +15,15 @@ if(NOT entries)
 endif()
 
 # X11 and its Xext, Xcursor, Xrandr and Xcomposite; cairo; Pango and the HarfBuzz that Pango
-# needs; fontconfig; GLib and GIO; the C library, its maths and thread libraries (one with the
-# C library since 2.34, apart before) and loader; zlib.
+# needs; fontconfig; GLib and GIO; the C library, its maths, thread and dynamic-loading
+# libraries (one with the C library since 2.34, apart before) and loader; zlib.
 set(allowed
   "libX11\\.so\\.6" "libXext\\.so\\.6" "libXcursor\\.so\\.1" "libXrandr\\.so\\.2"
   "libXcomposite\\.so\\.1"
   "libcairo\\.so\\.2" "libpango-1\\.0\\.so\\.0" "libpangocairo-1\\.0\\.so\\.0"
   "libpangoft2-1\\.0\\.so\\.0" "libharfbuzz\\.so\\.0" "libfontconfig\\.so\\.1"
   "libglib-2\\.0\\.so\\.0" "libgobject-2\\.0\\.so\\.0" "libgio-2\\.0\\.so\\.0"
-  "libc\\.so\\.6" "libm\\.so\\.6" "libpthread\\.so\\.0"
+  "libc\\.so\\.6" "libm\\.so\\.6" "libpthread\\.so\\.0" "libdl\\.so\\.2"
   "ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+" "libz\\.so\\.1")
 set(unexpected "")
 foreach(entry IN LISTS entries)

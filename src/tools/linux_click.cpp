@@ -53,8 +53,8 @@ TLinuxClickOutcome Script(const TMediumEntry& entry, const std::vector<std::uint
 TLinuxClickOutcome LinuxClick(const TMediumEntry& entry, const std::vector<std::uint8_t>& head) {
   if (entry.folder) return {TLinuxClick::Opens, ""};
   if (head.size() >= 2 && head[0] == '#' && head[1] == '!') return Script(entry, head);
-  const bool elf = head.size() >= 20 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' &&
-                   head[3] == 'F';
+  const bool elf =
+      head.size() >= 20 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
   if (!elf) return {TLinuxClick::Opens, ""};
   const bool ours = head[4] == 2 && head[5] == 1 && (head[18] | head[19] << 8) == kElfMachineX86_64;
   if (!ours) return {TLinuxClick::Fails, "is an ELF program for another kind of machine"};

@@ -22,7 +22,8 @@ struct TMediumEntry {
 
 class TMediumView {
  public:
-  using TReader = std::function<std::vector<std::uint8_t>(const std::string& path, std::size_t limit)>;
+  using TReader =
+      std::function<std::vector<std::uint8_t>(const std::string& path, std::size_t limit)>;
   TMediumView(std::vector<TMediumEntry> entries, TReader reader);
 
   // Folders before what they hold.

@@ -27,14 +27,16 @@ void CheckNames(const TMedium& medium, TFindings& findings) {
       findings.Error(0, "", Quoted(entry.path) + ": Windows cannot hold this name, as " + *fault);
     }
     if (WindowsPathTooLong(entry.path)) {
-      findings.Warning(0, "", Quoted(entry.path) + " is longer than the " +
-                                  std::to_string(kMaxWindowsPathUnits) +
-                                  " characters of a path Windows opens from a drive");
+      findings.Warning(0, "",
+                       Quoted(entry.path) + " is longer than the " +
+                           std::to_string(kMaxWindowsPathUnits) +
+                           " characters of a path Windows opens from a drive");
     }
     auto [first, fresh] = folded.emplace(CaseFoldedName(entry.path), entry.path);
     if (!fresh) {
-      findings.Error(0, "", Quoted(first->second) + " and " + Quoted(entry.path) +
-                                " differ only in letter case: Windows shows only one of them");
+      findings.Error(0, "",
+                     Quoted(first->second) + " and " + Quoted(entry.path) +
+                         " differ only in letter case: Windows shows only one of them");
     }
   }
   // Joliet cuts longer names; the Rock Ridge tree still has them whole.
@@ -42,9 +44,10 @@ void CheckNames(const TMedium& medium, TFindings& findings) {
     for (const TMediumEntry& entry : medium.linux_view->Entries()) {
       const std::string name = LastComponent(entry.path);
       if (Utf8ToUtf16(name).size() > kMaxJolietNameUnits) {
-        findings.Warning(0, "", Quoted(entry.path) + ": its name is longer than the " +
-                                    std::to_string(kMaxJolietNameUnits) +
-                                    " characters Joliet holds, so Windows shows it cut short");
+        findings.Warning(0, "",
+                         Quoted(entry.path) + ": its name is longer than the " +
+                             std::to_string(kMaxJolietNameUnits) +
+                             " characters Joliet holds, so Windows shows it cut short");
       }
     }
   }
@@ -69,8 +72,9 @@ void CheckAutorunInf(const TMedium& medium, TFindings& findings) {
   const TMediumView& view = *medium.windows_view;
   const TMediumEntry* inf = view.FindIgnoringCase("autorun.inf");
   if (!inf) {
-    findings.Warning(0, "", "the medium has no autorun.inf: Windows shows it without the menu's "
-                            "icon and label and offers no AutoPlay entry for it");
+    findings.Warning(0, "",
+                     "the medium has no autorun.inf: Windows shows it without the menu's "
+                     "icon and label and offers no AutoPlay entry for it");
     return;
   }
   const std::vector<std::uint8_t> bytes = view.Read(inf->path, kAutorunInfLimit);
@@ -84,17 +88,20 @@ void CheckAutorunInf(const TMedium& medium, TFindings& findings) {
     opens = opens || !icon;
     const std::string file = NamedFile(std::string(*value), icon);
     if (!view.FindIgnoringCase(file)) {
-      findings.Error(0, "", "autorun.inf's " + std::string(key) + "= names " + Quoted(file) +
-                                ", which is not on the medium");
+      findings.Error(0, "",
+                     "autorun.inf's " + std::string(key) + "= names " + Quoted(file) +
+                         ", which is not on the medium");
     }
   }
   if (!opens) {
-    findings.Warning(0, "", "autorun.inf names no program (open= or shellexecute=): AutoPlay "
-                            "offers nothing to run the menu");
+    findings.Warning(0, "",
+                     "autorun.inf names no program (open= or shellexecute=): AutoPlay "
+                     "offers nothing to run the menu");
   } else if (medium.kind == TMediumKind::Stick) {
-    findings.Warning(0, "", "a USB stick runs nothing by itself: since Windows 7, autorun.inf's "
-                            "open= counts only on discs; tell users to open the stick and start "
-                            "dubrel.exe");
+    findings.Warning(0, "",
+                     "a USB stick runs nothing by itself: since Windows 7, autorun.inf's "
+                     "open= counts only on discs; tell users to open the stick and start "
+                     "dubrel.exe");
   }
 }
 
@@ -104,8 +111,9 @@ void CheckWindowsSide(const TMedium& medium, TFindings& findings) {
   CheckNames(medium, findings);
   CheckAutorunInf(medium, findings);
   if (!medium.windows_view->FindIgnoringCase("dubrel.exe")) {
-    findings.Warning(0, "", "the medium has no dubrel.exe at its root: the menu does not start "
-                            "on Windows");
+    findings.Warning(0, "",
+                     "the medium has no dubrel.exe at its root: the menu does not start "
+                     "on Windows");
   }
 }
 

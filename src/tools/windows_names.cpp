@@ -20,7 +20,8 @@ std::optional<std::string> WindowsNameFault(std::string_view name) {
   // The device names stand for the devices whatever follows a dot, and trailing spaces.
   std::string stem = AsciiLower(name.substr(0, name.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  const bool numbered = stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) &&
+  const bool numbered = stem.size() == 4 &&
+                        (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) &&
                         stem[3] >= '1' && stem[3] <= '9';
   if (numbered || stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") {
     for (char& c : stem) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;

@@ -124,7 +124,8 @@ TEST_F(Pack, TheImageHasRockRidgeModesJolietNamesAndTheAutorunInfBytes) {
   ProgramRun run = RunPack({"--iso", "disc.iso", "--volume", "Setup Disc 1"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // The example packs clean: the image checked as each system presents it.
-  EXPECT_EQ(Lines(run.out).back(), "disc.iso/dubrel.ini: 0 errors, 0 warnings on a disc with Rock Ridge");
+  EXPECT_EQ(Lines(run.out).back(),
+            "disc.iso/dubrel.ini: 0 errors, 0 warnings on a disc with Rock Ridge");
   EXPECT_EQ(RunProgram({DUBREL_CHECK_EXE, "--medium", "disc.iso"}, work_.Path()).out,
             "disc.iso/dubrel.ini: 0 errors, 0 warnings on a disc with Rock Ridge\n");
   EXPECT_NE(run.out.find("volume identifier SETUP_DISC_1 "), std::string::npos) << run.out;

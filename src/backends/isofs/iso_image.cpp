@@ -2,17 +2,14 @@
 // own thread and drained here; images read back one directory tree at a time.
 #include "backends/isofs/iso_image.h"
 
-// The burn source is read here, with no libburn to define it.
-#define LIBISOFS_WITHOUT_LIBBURN 1
-#include <libisofs/libisofs.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <mutex>
 #include <stdexcept>
+
+#include "backends/isofs/iso_library.h"
 
 namespace dubrel {
 
@@ -20,20 +17,20 @@ namespace {
 
 // Owners of the library's objects.
 struct TImageUnref {
-  void operator()(IsoImage* image) const { iso_image_unref(image); }
+  void operator()(IsoImage* image) const { Iso().iso_image_unref(image); }
 };
 struct TWriteOptsFree {
-  void operator()(IsoWriteOpts* opts) const { iso_write_opts_free(opts); }
+  void operator()(IsoWriteOpts* opts) const { Iso().iso_write_opts_free(opts); }
 };
 struct TReadOptsFree {
-  void operator()(IsoReadOpts* opts) const { iso_read_opts_free(opts); }
+  void operator()(IsoReadOpts* opts) const { Iso().iso_read_opts_free(opts); }
 };
 struct TDataSourceUnref {
-  void operator()(IsoDataSource* source) const { iso_data_source_unref(source); }
+  void operator()(IsoDataSource* source) const { Iso().iso_data_source_unref(source); }
 };
 struct TFeaturesDestroy {
   void operator()(IsoReadImageFeatures* features) const {
-    iso_read_image_features_destroy(features);
+    Iso().iso_read_image_features_destroy(features);
   }
 };
 struct TFileClose {
@@ -41,25 +38,8 @@ struct TFileClose {
 };
 using TImagePtr = std::unique_ptr<IsoImage, TImageUnref>;
 
-// The library is set up once per process; its messages come back as return codes and are
-// never printed by it. Names are UTF-8, whatever the locale says.
-void InitLibrary() {
-  static std::once_flag once;
-  static int result = 0;
-  std::call_once(once, [] {
-    result = iso_init();
-    if (result >= 0) {
-      char never[] = "NEVER", name[] = "dubrel";
-      iso_set_msgs_severities(never, never, name);
-      char charset[] = "UTF-8";
-      iso_set_local_charset(charset, 0);
-    }
-  });
-  if (result < 0) throw std::runtime_error(std::string("libisofs: ") + iso_error_to_msg(result));
-}
-
 void Check(int result, const std::string& what) {
-  if (result < 0) throw std::runtime_error(what + ": " + iso_error_to_msg(result));
+  if (result < 0) throw std::runtime_error(what + ": " + Iso().iso_error_to_msg(result));
 }
 
 std::pair<std::string, std::string> SplitLast(const std::string& path) {
@@ -69,14 +49,14 @@ std::pair<std::string, std::string> SplitLast(const std::string& path) {
 }
 
 void Stamp(IsoNode* node, unsigned mode, const std::optional<std::int64_t>& timestamp) {
-  iso_node_set_permissions(node, mode);
-  iso_node_set_uid(node, 0);
-  iso_node_set_gid(node, 0);
+  Iso().iso_node_set_permissions(node, mode);
+  Iso().iso_node_set_uid(node, 0);
+  Iso().iso_node_set_gid(node, 0);
   if (timestamp) {
     const std::time_t t = std::time_t(*timestamp);
-    iso_node_set_mtime(node, t);
-    iso_node_set_atime(node, t);
-    iso_node_set_ctime(node, t);
+    Iso().iso_node_set_mtime(node, t);
+    Iso().iso_node_set_atime(node, t);
+    Iso().iso_node_set_ctime(node, t);
   }
 }
 
@@ -96,32 +76,32 @@ std::string VolumeTime(std::int64_t timestamp) {
 
 std::unique_ptr<IsoWriteOpts, TWriteOptsFree> WriteOptions(const TIsoImageSpec& spec) {
   IsoWriteOpts* raw = nullptr;
-  Check(iso_write_opts_new(&raw, 1), "libisofs options");  // ISO level 3 with Rock Ridge
+  Check(Iso().iso_write_opts_new(&raw, 1), "libisofs options");  // ISO level 3 with Rock Ridge
   std::unique_ptr<IsoWriteOpts, TWriteOptsFree> opts(raw);
-  iso_write_opts_set_joliet(raw, 1);
-  iso_write_opts_set_always_gmt(raw, 1);
-  iso_write_opts_set_joliet_utf16(raw, 1);  // names beyond the BMP, as Windows reads them
+  Iso().iso_write_opts_set_joliet(raw, 1);
+  Iso().iso_write_opts_set_always_gmt(raw, 1);
+  Iso().iso_write_opts_set_joliet_utf16(raw, 1);  // names beyond the BMP, as Windows reads them
   // Rock Ridge 1.10 records no inode numbers, which libisofs hands out in an order that
   // changes from run to run: with them, no two images would be the same.
-  iso_write_opts_set_rrip_version_1_10(raw, 1);
+  Iso().iso_write_opts_set_rrip_version_1_10(raw, 1);
   if (spec.timestamp) {
-    iso_write_opts_set_replace_timestamps(raw, 2);
-    iso_write_opts_set_default_timestamp(raw, std::time_t(*spec.timestamp));
-    iso_write_opts_set_dir_rec_mtime(raw, 7);  // directory records too, in every tree
+    Iso().iso_write_opts_set_replace_timestamps(raw, 2);
+    Iso().iso_write_opts_set_default_timestamp(raw, std::time_t(*spec.timestamp));
+    Iso().iso_write_opts_set_dir_rec_mtime(raw, 7);  // directory records too, in every tree
     std::string uuid = VolumeTime(*spec.timestamp);
     const std::time_t t = std::time_t(*spec.timestamp);
-    iso_write_opts_set_pvd_times(raw, t, t, 0, t, uuid.data());
+    Iso().iso_write_opts_set_pvd_times(raw, t, t, 0, t, uuid.data());
   }
   return opts;
 }
 
 TImagePtr BuildImage(const TIsoImageSpec& spec) {
   IsoImage* raw = nullptr;
-  Check(iso_image_new(spec.volume_id.c_str(), &raw), "libisofs image");
+  Check(Iso().iso_image_new(spec.volume_id.c_str(), &raw), "libisofs image");
   TImagePtr image(raw);
-  iso_image_set_volume_id(raw, spec.volume_id.c_str());
-  iso_tree_set_follow_symlinks(raw, 1);
-  std::map<std::string, IsoDir*> folders{{"", iso_image_get_root(raw)}};
+  Iso().iso_image_set_volume_id(raw, spec.volume_id.c_str());
+  Iso().iso_tree_set_follow_symlinks(raw, 1);
+  std::map<std::string, IsoDir*> folders{{"", Iso().iso_image_get_root(raw)}};
   Stamp(reinterpret_cast<IsoNode*>(folders[""]), 0755, spec.timestamp);
   const auto parent_of = [&](const std::string& path) {
     auto [parent, name] = SplitLast(path);
@@ -132,7 +112,7 @@ TImagePtr BuildImage(const TIsoImageSpec& spec) {
   for (const std::string& path : spec.folders) {
     auto [parent, name] = parent_of(path);
     IsoDir* folder = nullptr;
-    Check(iso_tree_add_new_dir(parent, name.c_str(), &folder), "cannot add " + path);
+    Check(Iso().iso_tree_add_new_dir(parent, name.c_str(), &folder), "cannot add " + path);
     Stamp(reinterpret_cast<IsoNode*>(folder), 0755, spec.timestamp);
     folders[path] = folder;
   }
@@ -140,7 +120,7 @@ TImagePtr BuildImage(const TIsoImageSpec& spec) {
     auto [parent, name] = parent_of(file.path);
     IsoNode* node = nullptr;
     if (!file.source.empty()) {
-      Check(iso_tree_add_new_node(raw, parent, name.c_str(), file.source.c_str(), &node),
+      Check(Iso().iso_tree_add_new_node(raw, parent, name.c_str(), file.source.c_str(), &node),
             "cannot add " + file.source);
     } else {
       // The stream owns a buffer from malloc.
@@ -148,13 +128,13 @@ TImagePtr BuildImage(const TIsoImageSpec& spec) {
       if (!bytes) throw std::bad_alloc();
       std::memcpy(bytes, file.contents.data(), file.contents.size());
       IsoStream* stream = nullptr;
-      int result = iso_memory_stream_new(bytes, file.contents.size(), &stream);
+      int result = Iso().iso_memory_stream_new(bytes, file.contents.size(), &stream);
       if (result < 0) std::free(bytes);
       Check(result, "cannot add " + file.path);
       IsoFile* added = nullptr;
       // The file takes the stream's reference, unless it is not made.
-      result = iso_tree_add_new_file(parent, name.c_str(), stream, &added);
-      if (result < 0) iso_stream_unref(stream);
+      result = Iso().iso_tree_add_new_file(parent, name.c_str(), stream, &added);
+      if (result < 0) Iso().iso_stream_unref(stream);
       Check(result, "cannot add " + file.path);
       node = reinterpret_cast<IsoNode*>(added);
     }
@@ -166,11 +146,11 @@ TImagePtr BuildImage(const TIsoImageSpec& spec) {
 }  // namespace
 
 void WriteIsoImage(const std::string& path, const TIsoImageSpec& spec) {
-  InitLibrary();
   TImagePtr image = BuildImage(spec);
   auto opts = WriteOptions(spec);
   burn_source* source = nullptr;
-  Check(iso_image_create_burn_source(image.get(), opts.get(), &source), "cannot make " + path);
+  Check(Iso().iso_image_create_burn_source(image.get(), opts.get(), &source),
+        "cannot make " + path);
   // The library's thread writes until the source is drained or cancelled, and must be
   // waited for (free_data) before the image goes.
   std::string failure;
@@ -211,25 +191,24 @@ struct TImport {
 };
 
 TImport Import(const std::string& image_path, std::optional<TIsoNames> names) {
-  InitLibrary();
   IsoDataSource* raw_source = nullptr;
-  Check(iso_data_source_new_from_file(image_path.c_str(), &raw_source),
+  Check(Iso().iso_data_source_new_from_file(image_path.c_str(), &raw_source),
         "cannot read " + image_path);
   std::unique_ptr<IsoDataSource, TDataSourceUnref> source(raw_source);
   IsoReadOpts* raw_opts = nullptr;
-  Check(iso_read_opts_new(&raw_opts, 0), "libisofs options");
+  Check(Iso().iso_read_opts_new(&raw_opts, 0), "libisofs options");
   std::unique_ptr<IsoReadOpts, TReadOptsFree> opts(raw_opts);
-  if (names && *names != TIsoNames::RockRidge) iso_read_opts_set_no_rockridge(raw_opts, 1);
-  if (names == TIsoNames::Joliet) iso_read_opts_set_preferjoliet(raw_opts, 1);
-  if (names == TIsoNames::Plain) iso_read_opts_set_no_joliet(raw_opts, 1);
-  iso_read_opts_set_no_iso1999(raw_opts, 1);
-  iso_read_opts_set_ecma119_map(raw_opts, 1);
-  iso_read_opts_set_joliet_map(raw_opts, 1);
+  if (names && *names != TIsoNames::RockRidge) Iso().iso_read_opts_set_no_rockridge(raw_opts, 1);
+  if (names == TIsoNames::Joliet) Iso().iso_read_opts_set_preferjoliet(raw_opts, 1);
+  if (names == TIsoNames::Plain) Iso().iso_read_opts_set_no_joliet(raw_opts, 1);
+  Iso().iso_read_opts_set_no_iso1999(raw_opts, 1);
+  Iso().iso_read_opts_set_ecma119_map(raw_opts, 1);
+  Iso().iso_read_opts_set_joliet_map(raw_opts, 1);
   IsoImage* raw_image = nullptr;
-  Check(iso_image_new("", &raw_image), "libisofs image");
+  Check(Iso().iso_image_new("", &raw_image), "libisofs image");
   TImport import{TImagePtr(raw_image), nullptr};
   IsoReadImageFeatures* features = nullptr;
-  Check(iso_image_import(raw_image, raw_source, raw_opts, &features),
+  Check(Iso().iso_image_import(raw_image, raw_source, raw_opts, &features),
         image_path + " is no ISO 9660 image");
   import.features.reset(features);
   return import;
@@ -237,20 +216,20 @@ TImport Import(const std::string& image_path, std::optional<TIsoNames> names) {
 
 void Walk(IsoDir* folder, const std::string& prefix, bool modes, std::vector<TIsoEntry>& entries) {
   IsoDirIter* raw = nullptr;
-  if (iso_dir_get_children(folder, &raw) < 0) return;
-  std::unique_ptr<IsoDirIter, void (*)(IsoDirIter*)> iter(raw, iso_dir_iter_free);
+  if (Iso().iso_dir_get_children(folder, &raw) < 0) return;
+  std::unique_ptr<IsoDirIter, void (*)(IsoDirIter*)> iter(raw, Iso().iso_dir_iter_free);
   IsoNode* node = nullptr;
-  while (iso_dir_iter_next(raw, &node) == 1) {
+  while (Iso().iso_dir_iter_next(raw, &node) == 1) {
     TIsoEntry entry;
-    entry.path = prefix + iso_node_get_name(node);
-    entry.mode = modes ? unsigned(iso_node_get_permissions(node)) : 0;
-    if (ISO_NODE_IS_DIR(node)) {
+    entry.path = prefix + Iso().iso_node_get_name(node);
+    entry.mode = modes ? unsigned(Iso().iso_node_get_permissions(node)) : 0;
+    if (Iso().iso_node_get_type(node) == LIBISO_DIR) {
       entry.folder = true;
       entries.push_back(entry);
       Walk(reinterpret_cast<IsoDir*>(node), entry.path + "/", modes, entries);
     } else {
-      if (ISO_NODE_IS_FILE(node))
-        entry.size = std::uint64_t(iso_file_get_size(reinterpret_cast<IsoFile*>(node)));
+      if (Iso().iso_node_get_type(node) == LIBISO_FILE)
+        entry.size = std::uint64_t(Iso().iso_file_get_size(reinterpret_cast<IsoFile*>(node)));
       entries.push_back(entry);
     }
   }
@@ -260,14 +239,14 @@ void Walk(IsoDir* folder, const std::string& prefix, bool modes, std::vector<TIs
 
 TIsoTree::TIsoTree(const std::string& image_path, TIsoNames names) {
   TImport import = Import(image_path, names);
-  const bool present =
-      names == TIsoNames::Plain ||
-      (names == TIsoNames::RockRidge &&
-       iso_read_image_features_has_rockridge(import.features.get())) ||
-      (names == TIsoNames::Joliet && iso_read_image_features_has_joliet(import.features.get()));
+  const bool present = names == TIsoNames::Plain ||
+                       (names == TIsoNames::RockRidge &&
+                        Iso().iso_read_image_features_has_rockridge(import.features.get())) ||
+                       (names == TIsoNames::Joliet &&
+                        Iso().iso_read_image_features_has_joliet(import.features.get()));
   if (!present) throw std::runtime_error(image_path + " has no such directory tree");
   image_ = std::make_unique<TImage>(TImage{std::move(import.image)});
-  Walk(iso_image_get_root(image_->image.get()), "", names == TIsoNames::RockRidge, entries_);
+  Walk(Iso().iso_image_get_root(image_->image.get()), "", names == TIsoNames::RockRidge, entries_);
 }
 
 TIsoTree::TIsoTree(TIsoTree&&) noexcept = default;
@@ -276,29 +255,29 @@ TIsoTree::~TIsoTree() = default;
 std::vector<std::uint8_t> TIsoTree::Read(const std::string& path, std::size_t limit) const {
   IsoNode* node = nullptr;
   const std::string absolute = "/" + path;
-  if (iso_tree_path_to_node(image_->image.get(), absolute.c_str(), &node) != 1 ||
-      !ISO_NODE_IS_FILE(node)) {
+  if (Iso().iso_tree_path_to_node(image_->image.get(), absolute.c_str(), &node) != 1 ||
+      Iso().iso_node_get_type(node) != LIBISO_FILE) {
     return {};
   }
-  IsoStream* stream = iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
-  if (iso_stream_open(stream) < 0) return {};
+  IsoStream* stream = Iso().iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
+  if (Iso().iso_stream_open(stream) < 0) return {};
   std::vector<std::uint8_t> bytes(limit);
   std::size_t used = 0;
   while (used < limit) {
-    const int got = iso_stream_read(stream, bytes.data() + used, limit - used);
+    const int got = Iso().iso_stream_read(stream, bytes.data() + used, limit - used);
     if (got <= 0) break;
     used += std::size_t(got);
   }
-  iso_stream_close(stream);
+  Iso().iso_stream_close(stream);
   bytes.resize(used);
   return bytes;
 }
 
 TIsoFeatures ReadIsoFeatures(const std::string& image_path) {
   TImport import = Import(image_path, std::nullopt);
-  return {iso_read_image_features_has_rockridge(import.features.get()) == 1,
-          iso_read_image_features_has_joliet(import.features.get()) == 1,
-          iso_image_get_volume_id(import.image.get())};
+  return {Iso().iso_read_image_features_has_rockridge(import.features.get()) == 1,
+          Iso().iso_read_image_features_has_joliet(import.features.get()) == 1,
+          Iso().iso_image_get_volume_id(import.image.get())};
 }
 
 }  // namespace dubrel

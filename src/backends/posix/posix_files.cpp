@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "backends/posix/unique_fd.h"
+#include "base/growing_read.h"
 #include "base/system.h"
 
 namespace dubrel {
@@ -40,33 +42,23 @@ TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize o
   TUniqueFd file;
   std::uint64_t size = 0;
   if (const int refused = OpenRegularFile(path, file, size)) return Failure(refused);
-  if (size > limit && oversize == TOversize::Refuse) return Failure(EFBIG);
-
   TFileBytes result;
-  // One byte beyond the limit tells a file that grew since fstat.
-  const std::size_t cap = limit + 1;
-  std::size_t wanted = std::size_t(std::min<std::uint64_t>(size, limit)) + 1;
-  result.bytes.resize(wanted);
-  std::size_t used = 0;
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), result.bytes.data() + used, wanted - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Failure(errno);
+  int error = 0;
+  auto read = [&](std::uint8_t* buffer, std::size_t count) -> std::optional<std::size_t> {
+    for (;;) {
+      const ssize_t got = ::read(file.Get(), buffer, count);
+      if (got >= 0) return std::size_t(got);
+      if (errno != EINTR) {
+        error = errno;
+        return std::nullopt;
+      }
     }
-    if (got == 0) break;
-    used += std::size_t(got);
-    if (used < wanted) continue;
-    if (wanted == cap) break;
-    wanted = std::min(wanted * 2, cap);
-    result.bytes.resize(wanted);
+  };
+  switch (ReadGrowing(size, limit, oversize, result, read)) {
+    case TGrowingRead::Done: return result;
+    case TGrowingRead::Failed: return Failure(error);
+    case TGrowingRead::TooLarge: return Failure(EFBIG);
   }
-  if (used > limit) {
-    if (oversize == TOversize::Refuse) return Failure(EFBIG);
-    used = limit;
-    result.cut = true;
-  }
-  result.bytes.resize(used);
   return result;
 }
 

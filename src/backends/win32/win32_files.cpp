@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "backends/win32/win32_wide.h"
+#include "base/growing_read.h"
 #include "base/system.h"
 
 namespace dubrel {
@@ -59,32 +61,20 @@ TFileBytes ReadFileBytes(const std::string& path, std::size_t limit, TOversize o
   TFileHandle file(INVALID_HANDLE_VALUE);
   std::uint64_t length = 0;
   if (const DWORD refused = OpenRegularFile(path, file, length)) return Failure(refused);
-  if (length > limit && oversize == TOversize::Refuse) return Failure(ERROR_FILE_TOO_LARGE);
-
   TFileBytes result;
-  const std::size_t cap = limit + 1;  // one byte more tells a file that grew
-  std::size_t wanted = std::size_t(std::min<std::uint64_t>(length, limit)) + 1;
-  result.bytes.resize(wanted);
-  std::size_t used = 0;
-  for (;;) {
+  DWORD error = ERROR_SUCCESS;
+  auto read = [&](std::uint8_t* buffer, std::size_t count) -> std::optional<std::size_t> {
     DWORD got = 0;
-    const DWORD ask = DWORD(std::min<std::size_t>(wanted - used, 1u << 30));
-    if (!ReadFile(file.Get(), result.bytes.data() + used, ask, &got, nullptr)) {
-      return Failure(GetLastError());
-    }
-    if (got == 0) break;
-    used += got;
-    if (used < wanted) continue;
-    if (wanted == cap) break;
-    wanted = std::min(wanted * 2, cap);
-    result.bytes.resize(wanted);
+    const DWORD ask = DWORD(std::min<std::size_t>(count, 1u << 30));
+    if (ReadFile(file.Get(), buffer, ask, &got, nullptr)) return got;
+    error = GetLastError();
+    return std::nullopt;
+  };
+  switch (ReadGrowing(length, limit, oversize, result, read)) {
+    case TGrowingRead::Done: return result;
+    case TGrowingRead::Failed: return Failure(error);
+    case TGrowingRead::TooLarge: return Failure(ERROR_FILE_TOO_LARGE);
   }
-  if (used > limit) {
-    if (oversize == TOversize::Refuse) return Failure(ERROR_FILE_TOO_LARGE);
-    used = limit;
-    result.cut = true;
-  }
-  result.bytes.resize(used);
   return result;
 }
 

@@ -4,12 +4,13 @@
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "base/text_bytes.h"
 
 namespace dubrel {
 
@@ -77,9 +78,7 @@ TTextRendering TextRenderingFromResources(const char* resources) {
     char* type = nullptr;
     XrmValue value{};
     if (!XrmGetResource(database.get(), name, class_name, &type, &value) || !value.addr) return "";
-    std::string found(value.addr);
-    for (char& c : found) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return found;
+    return AsciiLower(value.addr);
   };
   auto is_false = [](const std::string& value) {
     return value == "0" || value == "false" || value == "no" || value == "off";

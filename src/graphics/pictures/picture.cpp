@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "base/system.h"
+#include "base/text_bytes.h"
 #include "graphics/bitmap/bitmap_reader.h"
 #include "graphics/icon/icon_reader.h"
 #include "graphics/jpeg/jpeg_image.h"
@@ -37,12 +38,6 @@ constexpr std::array<TPictureKind, 6> kPictureKinds{{
     {"jpeg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
     {"jpg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
 }};
-
-std::string AsciiLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); });
-  return text;
-}
 
 }  // namespace
 

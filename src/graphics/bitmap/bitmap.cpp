@@ -15,12 +15,7 @@ void ReplacePixels(TImageData& image, std::uint32_t from, std::uint32_t to) {
 
 }  // namespace
 
-TBitmap::TBitmap(TImageData image, bool monochrome) : image_(std::move(image)) {
-  if (!monochrome && !image_.Empty()) {
-    std::uint32_t corner = image_.Pixel(0, image_.Height() - 1);
-    key_color_ = RgbToColor(corner >> 16 & 0xFF, corner >> 8 & 0xFF, corner & 0xFF);
-  }
-}
+TBitmap::TBitmap(TImageData image) : image_(std::move(image)) {}
 
 TBitmap::TBitmap(TImageData image, std::uint32_t cleared_key)
     : image_(std::move(image)), key_cleared_(!image_.Empty()) {

@@ -128,8 +128,7 @@ std::unique_ptr<TGraphic> ReadBitmapFrom(TDibBits& file) {
   TBitsAfter bits(file, offset);
   // A monochrome bitmap's key is white, not its bottom-left pixel; it is cleared when drawn.
   if (header.bits_per_pixel == 1) {
-    return std::make_unique<TBitmap>(DecodeDibPixels(decoding, info, bits, TDibAlpha::Opaque),
-                                     true);
+    return std::make_unique<TBitmap>(DecodeDibPixels(decoding, info, bits, TDibAlpha::Opaque));
   }
   // Cleared as it decodes, the picture is drawn transparently without a pass of its own.
   std::uint32_t key = 0;

@@ -14,8 +14,8 @@ namespace dubrel {
 class TBitmap : public TGraphic {
  public:
   TBitmap() = default;  // empty, 0 by 0
-  // image: opaque pixels. A monochrome bitmap's key colour is white.
-  TBitmap(TImageData image, bool monochrome);
+  // A monochrome bitmap: opaque pixels, its key colour white.
+  explicit TBitmap(TImageData image);
   // image: opaque pixels but those of the key colour, already cleared to 0.
   TBitmap(TImageData image, std::uint32_t cleared_key);
 

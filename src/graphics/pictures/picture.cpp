@@ -23,7 +23,6 @@ using TGraphicFileReader = std::unique_ptr<TGraphic> (*)(TFileReader& file);
 // A kind reads its files whole with reader, or in pieces with file_reader.
 struct TPictureKind {
   const char* extension;
-  const char* description;  // for file dialogs, which this program has none of
   TGraphicReader reader;
   std::size_t max_file_bytes;  // larger files are refused unread
   TGraphicFileReader file_reader = nullptr;
@@ -31,12 +30,12 @@ struct TPictureKind {
 
 // Registration order; lookups run from the last registered back to the first.
 constexpr std::array<TPictureKind, 6> kPictureKinds{{
-    {"wmf", "Metafiles", ReadMetafile, kMaxMetafileFileBytes},
-    {"emf", "Enhanced Metafiles", ReadMetafile, kMaxMetafileFileBytes},
-    {"ico", "Icons", ReadIcon, kMaxIconFileBytes},
-    {"bmp", "Bitmaps", nullptr, kMaxBitmapFileBytes, ReadBitmap},
-    {"jpeg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
-    {"jpg", "JPEG Image File", ReadJpeg, kMaxJpegFileBytes},
+    {"wmf", ReadMetafile, kMaxMetafileFileBytes},
+    {"emf", ReadMetafile, kMaxMetafileFileBytes},
+    {"ico", ReadIcon, kMaxIconFileBytes},
+    {"bmp", nullptr, kMaxBitmapFileBytes, ReadBitmap},
+    {"jpeg", ReadJpeg, kMaxJpegFileBytes},
+    {"jpg", ReadJpeg, kMaxJpegFileBytes},
 }};
 
 }  // namespace

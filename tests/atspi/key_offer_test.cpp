@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "backends/atspi/gio_handles.h"
+#include "backends/gio/gio_handles.h"
 #include "bus_fixture.h"
 
 namespace dubrel {

@@ -31,8 +31,9 @@ HRESULT ReturnNumber(LONG number, VARIANT* out) {
   return S_OK;
 }
 
-// The window is not aware of the screen's dpi: Windows scales it, and tools want the pixels
-// on the screen. Without the per-monitor call (before Windows 8.1) the older one does it.
+// Where the system scales the window (on a system that ignores the program's dpi awareness)
+// tools still want the pixels on the screen. Without the per-monitor call (before Windows
+// 8.1) the older one does it.
 POINT ToPhysical(HWND hwnd, POINT point) {
   using TConvert = BOOL(WINAPI*)(HWND, POINT*);
   static const auto per_monitor = reinterpret_cast<TConvert>(reinterpret_cast<void*>(
@@ -67,8 +68,9 @@ RECT ScreenRect(HWND hwnd, const RECT& client) {
 
 }  // namespace
 
-TWin32Accessible::TWin32Accessible(HWND hwnd, IAccessibleContent& content)
-    : hwnd_(hwnd), content_(&content) {}
+TWin32Accessible::TWin32Accessible(HWND hwnd, IAccessibleContent& content,
+                                   const TDeviceScale& scale)
+    : hwnd_(hwnd), content_(&content), scale_(&scale) {}
 
 HRESULT TWin32Accessible::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -262,7 +264,7 @@ HRESULT TWin32Accessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* 
   if (FAILED(target.result)) return target.result;
   RECT client{};
   if (const TAccessibleItem* item = target.Item()) {
-    const TRect& bounds = item->bounds;
+    const TRect bounds = scale_->ToDevice(item->bounds);
     client = {bounds.left, bounds.top, bounds.right, bounds.bottom};
   } else {
     GetClientRect(hwnd_, &client);
@@ -315,9 +317,10 @@ HRESULT TWin32Accessible::accHitTest(LONG x, LONG y, VARIANT* child) {
   // Through the shape's holes a point is the window beneath's.
   if (!PtInRect(&client, point) || WindowFromPoint(screen) != hwnd_) return S_FALSE;
   const std::vector<TAccessibleItem> items = content_->AccessibleItems();
+  const TPoint at = scale_->ToDesign(TPoint{int(point.x), int(point.y)});
   // Entries come after the texts; one drawn over a text is the one hit.
   for (std::size_t i = items.size(); i-- > 0;) {
-    if (items[i].bounds.Contains({point.x, point.y})) return ReturnNumber(LONG(i + 1), child);
+    if (items[i].bounds.Contains(at)) return ReturnNumber(LONG(i + 1), child);
   }
   return ReturnNumber(CHILDID_SELF, child);
 }

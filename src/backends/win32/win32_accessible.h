@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backends/win32/win32_api.h"
+#include "graphics/device_scale.h"
 #include "platform/accessibility.h"
 
 namespace dubrel {
@@ -20,8 +21,9 @@ constexpr UINT kAccessibleRequest = WM_APP + 0x41;
 
 class TWin32Accessible final : public IAccessible {
  public:
-  // Created with one reference, the caller's.
-  TWin32Accessible(HWND hwnd, IAccessibleContent& content);
+  // Created with one reference, the caller's. Items are laid out on the 96-dpi grid, which
+  // the window's scale (kept by it while the object is connected) turns into its pixels.
+  TWin32Accessible(HWND hwnd, IAccessibleContent& content, const TDeviceScale& scale);
   TWin32Accessible(const TWin32Accessible&) = delete;
   TWin32Accessible& operator=(const TWin32Accessible&) = delete;
 
@@ -85,6 +87,7 @@ class TWin32Accessible final : public IAccessible {
   LONG references_ = 1;
   HWND hwnd_;
   IAccessibleContent* content_;
+  const TDeviceScale* scale_;
 };
 
 // Releases the reference it holds; the object itself goes when the last tool lets go too.

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "backends/win32/win32_canvas.h"
+#include "backends/win32/win32_dpi.h"
 #include "backends/win32/win32_gdi.h"
 #include "backends/win32/win32_shell.h"
 #include "backends/win32/win32_text_layout.h"
@@ -66,17 +67,21 @@ void TWin32Backend::PostQuit() {
   quit_posted_ = true;
 }
 
+// The core lays out on a 96-dpi grid, which each window draws at its screen's scale: the
+// primary screen in that grid is its pixels at the system's scale.
 TScreenInfo TWin32Backend::Screen() {
   TScreenInfo info;
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-    info.primary_monitor = {monitor.rcMonitor.left, monitor.rcMonitor.top, monitor.rcMonitor.right,
-                            monitor.rcMonitor.bottom};
+    info.primary_monitor =
+        TDeviceScale::FromPixelsPerInch(int(SystemDpi()))
+            .ToDesignCovering({monitor.rcMonitor.left, monitor.rcMonitor.top,
+                               monitor.rcMonitor.right, monitor.rcMonitor.bottom});
   }
   TScreenDc screen;
   info.depth = GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES);
-  info.pixels_per_inch = GetDeviceCaps(screen.Get(), LOGPIXELSY);
+  info.pixels_per_inch = 96;
   return info;
 }
 

@@ -102,12 +102,47 @@ void BlendImage(HDC dc, const TImageData& image, int x, int y) {
              image.Height(), blend);
 }
 
+// The picture's part at device size, each device pixel its grid pixel's: at a whole factor a
+// pixel becomes a square of pixels, as the outline does.
+TImageData NearestImagePart(const TImageData& image, const TDeviceScale& scale, const TRect& part) {
+  TImageData scaled(std::max(0, part.Width()), std::max(0, part.Height()), 0);
+  if (image.Empty() || scaled.Empty()) return scaled;
+  std::vector<int> columns(std::size_t(part.Width()));
+  for (int X = part.left; X < part.right; ++X) {
+    columns[std::size_t(X - part.left)] = std::clamp(scale.ToDesign(X), 0, image.Width() - 1);
+  }
+  for (int Y = part.top; Y < part.bottom; ++Y) {
+    const std::uint32_t* in = image.Row(std::clamp(scale.ToDesign(Y), 0, image.Height() - 1));
+    std::uint32_t* out = scaled.Row(Y - part.top);
+    for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
+  }
+  return scaled;
+}
+
+// Device pixels for the scope's drawing: the world transform is set aside meanwhile.
+class TDevicePixels {
+ public:
+  explicit TDevicePixels(HDC dc) : dc_(dc) {
+    GetWorldTransform(dc_, &saved_);
+    ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+  }
+  ~TDevicePixels() { SetWorldTransform(dc_, &saved_); }
+  TDevicePixels(const TDevicePixels&) = delete;
+  TDevicePixels& operator=(const TDevicePixels&) = delete;
+
+ private:
+  HDC dc_;
+  XFORM saved_{};
+};
+
 template <class Base>
 class TGdiCanvasOf : public Base {
  public:
-  TGdiCanvasOf(HDC dc, int origin_x, int origin_y)
-      : dc_(dc), origin_x_(origin_x), origin_y_(origin_y) {}
-  ~TGdiCanvasOf() override { RestoreOpenSaves(); }
+  TGdiCanvasOf(HDC dc, int origin_x, int origin_y, const TDeviceScale& scale)
+      : dc_(nullptr), origin_x_(origin_x), origin_y_(origin_y), scale_(scale) {
+    Attach(dc);
+  }
+  ~TGdiCanvasOf() override { Detach(); }
   TGdiCanvasOf(const TGdiCanvasOf&) = delete;
   TGdiCanvasOf& operator=(const TGdiCanvasOf&) = delete;
 
@@ -122,8 +157,9 @@ class TGdiCanvasOf : public Base {
   }
 
   void ClipRect(const TRect& rect) override {
-    IntersectClipRect(dc_, rect.left, rect.top, std::max(rect.left, rect.right),
-                      std::max(rect.top, rect.bottom));
+    if (scale_.Identity()) return IntersectClip(rect);
+    TDevicePixels device(dc_);
+    IntersectClip(scale_.ToDevice(rect));
   }
 
   void ClipPath(const TPath& path, TFillRule rule) override {
@@ -136,12 +172,31 @@ class TGdiCanvasOf : public Base {
   void FillRect(const TRect& rect, TColor color) override {
     if (rect.IsEmpty()) return;
     TGdiObject<HBRUSH> brush(CreateSolidBrush(GdiColor(color)));
-    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    ::FillRect(dc_, &area, brush.Get());
+    if (scale_.Identity()) return FillArea(rect, brush.Get());
+    TDevicePixels device(dc_);
+    FillArea(scale_.ToDevice(rect), brush.Get());
   }
 
   void DrawImage(const TImageData& image, int x, int y) override {
-    if (!image.Empty()) BlendImage(dc_, image, x, y);
+    if (image.Empty()) return;
+    if (scale_.Identity()) return BlendImage(dc_, image, x, y);
+    // Only the part inside the clip is scaled: a repaint of one label must not scale the
+    // whole picture.
+    TDevicePixels device(dc_);
+    const TRect placed = {scale_.ToDevice(x), scale_.ToDevice(y),
+                          scale_.ToDevice(x) + scale_.ToDevice(image.Width()),
+                          scale_.ToDevice(y) + scale_.ToDevice(image.Height())};
+    RECT clip{};
+    if (GetClipBox(dc_, &clip) == NULLREGION) return;
+    const TRect visible = placed.Intersection({clip.left, clip.top, clip.right, clip.bottom});
+    if (visible.IsEmpty()) return;
+    const TRect part = {visible.left - placed.left, visible.top - placed.top,
+                        visible.right - placed.left, visible.bottom - placed.top};
+    // Blended where the factor is not whole, each pixel keeping its grid pixel's opacity.
+    BlendImage(dc_,
+               scale_.Integral() ? NearestImagePart(image, scale_, part)
+                                 : ScaledImagePart(image, scale_, part),
+               visible.left, visible.top);
   }
 
   // Scaled here, nearest source pixel for each destination pixel's centre: AlphaBlend
@@ -238,10 +293,32 @@ class TGdiCanvasOf : public Base {
 
   void DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
                      TColor color) override {
-    TGdiLabelLine(text, font).Draw(dc_, x, y, color);
+    if (scale_.Identity()) return TGdiLabelLine(text, font).Draw(dc_, x, y, color);
+    // Laid out at the screen's size rather than magnified, so it stays crisp.
+    TDevicePixels device(dc_);
+    TGdiLabelLine(text, font, scale_.Factor())
+        .Draw(dc_, scale_.ToDevice(x), scale_.ToDevice(y), color);
   }
 
  protected:
+  // Draws on the context from here on, scaled as the canvas is: for canvases that make their
+  // context after the base is built.
+  void Attach(HDC dc) {
+    dc_ = dc;
+    if (!dc_ || scale_.Identity()) return;
+    base_save_ = SaveDC(dc_);
+    SetGraphicsMode(dc_, GM_ADVANCED);
+    const auto factor = FLOAT(scale_.Factor());
+    const XFORM scaling{factor, 0, 0, factor, 0, 0};
+    SetWorldTransform(dc_, &scaling);
+  }
+  // Leaves the context as it was found.
+  void Detach() {
+    if (!dc_) return;
+    RestoreOpenSaves();
+    if (base_save_) RestoreDC(dc_, base_save_);
+    base_save_ = 0;
+  }
   void RestoreOpenSaves() {
     for (; saves_ > 0; --saves_) RestoreDC(dc_, -1);
   }
@@ -251,21 +328,33 @@ class TGdiCanvasOf : public Base {
  private:
   static int Modulo(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
 
+  void IntersectClip(const TRect& rect) {
+    IntersectClipRect(dc_, rect.left, rect.top, std::max(rect.left, rect.right),
+                      std::max(rect.top, rect.bottom));
+  }
+  void FillArea(const TRect& rect, HBRUSH brush) {
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    ::FillRect(dc_, &area, brush);
+  }
+
   int origin_x_, origin_y_;
+  TDeviceScale scale_;
+  int base_save_ = 0;
   int saves_ = 0;
 };
 
 class TGdiImageCanvas : public TGdiCanvasOf<TImageCanvas> {
  public:
-  TGdiImageCanvas(int width, int height)
-      : TGdiCanvasOf(nullptr, 0, 0),
-        surface_(width, height),
-        pixels_(std::max(0, width), std::max(0, height), 0) {
-    dc_ = surface_.Valid() ? surface_.Dc() : CreateCompatibleDC(nullptr);
-    if (!surface_.Valid()) own_dc_ = dc_;
+  TGdiImageCanvas(int width, int height, const TDeviceScale& scale)
+      : TGdiCanvasOf(nullptr, 0, 0, scale),
+        surface_(scale.ToDevice(width), scale.ToDevice(height)),
+        pixels_(std::max(0, scale.ToDevice(width)), std::max(0, scale.ToDevice(height)), 0) {
+    HDC dc = surface_.Valid() ? surface_.Dc() : CreateCompatibleDC(nullptr);
+    if (!surface_.Valid()) own_dc_ = dc;
+    Attach(dc);
   }
   ~TGdiImageCanvas() override {
-    RestoreOpenSaves();
+    Detach();
     if (own_dc_) DeleteDC(own_dc_);
   }
   TGdiImageCanvas(const TGdiImageCanvas&) = delete;
@@ -293,12 +382,14 @@ class TGdiImageCanvas : public TGdiCanvasOf<TImageCanvas> {
 
 }  // namespace
 
-std::unique_ptr<TCanvas> CreateGdiCanvas(HDC dc, int origin_x, int origin_y) {
-  return std::make_unique<TGdiCanvasOf<TCanvas>>(dc, origin_x, origin_y);
+std::unique_ptr<TCanvas> CreateGdiCanvas(HDC dc, int origin_x, int origin_y,
+                                         const TDeviceScale& scale) {
+  return std::make_unique<TGdiCanvasOf<TCanvas>>(dc, origin_x, origin_y, scale);
 }
 
-std::unique_ptr<TImageCanvas> CreateGdiImageCanvas(int width, int height) {
-  return std::make_unique<TGdiImageCanvas>(width, height);
+std::unique_ptr<TImageCanvas> CreateGdiImageCanvas(int width, int height,
+                                                   const TDeviceScale& scale) {
+  return std::make_unique<TGdiImageCanvas>(width, height, scale);
 }
 
 }  // namespace dubrel

@@ -39,19 +39,38 @@ BYTE PitchOf(TFontPitch pitch) {
   return DEFAULT_PITCH;
 }
 
-using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int, int>;
+using TLabelFontKey = std::tuple<std::string, int, TFontStyles, int, int, double>;
+
+// The cell height GDI's font mapper gives the font at height 0, its own choice.
+int DefaultCellHeight(LOGFONTW log_font) {
+  log_font.lfHeight = 0;
+  TGdiObject<HFONT> font(CreateFontIndirectW(&log_font));
+  TScreenDc screen;
+  TSelected selected(screen.Get(), font.Get());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen.Get(), &metrics);
+  return int(metrics.tmHeight);
+}
+
+// The height scaled, its sign kept: the character height, or the cell, so many times over.
+LONG ScaledHeight(const LOGFONTW& log_font, double scale) {
+  const LONG height = log_font.lfHeight == 0 ? DefaultCellHeight(log_font) : log_font.lfHeight;
+  const LONG scaled = std::max(1L, std::lround(std::abs(double(height)) * scale));
+  return height < 0 ? -scaled : scaled;
+}
 
 class TFontCache {
  public:
   ~TFontCache() {
     for (auto& [key, font] : fonts_) DeleteObject(font);
   }
-  HFONT Get(const TFont& font) {
-    const TLabelFontKey key{font.Name(), font.Height(), font.Style(), int(font.Charset()),
-                            int(font.Pitch())};
+  HFONT Get(const TFont& font, double scale) {
+    const TLabelFontKey key{font.Name(),         font.Height(),     font.Style(),
+                            int(font.Charset()), int(font.Pitch()), scale};
     auto found = fonts_.find(key);
     if (found == fonts_.end()) {
-      const LOGFONTW log_font = LabelLogFont(font);
+      LOGFONTW log_font = LabelLogFont(font);
+      if (scale != 1) log_font.lfHeight = ScaledHeight(log_font, scale);
       found = fonts_.emplace(key, CreateFontIndirectW(&log_font)).first;
     }
     return found->second;
@@ -89,12 +108,13 @@ LOGFONTW LabelLogFont(const TFont& font) {
   return log_font;
 }
 
-HFONT LabelFont(const TFont& font) {
+HFONT LabelFont(const TFont& font, double scale) {
   static TFontCache cache;
-  return cache.Get(font);
+  return cache.Get(font, scale);
 }
 
-TGdiLabelLine::TGdiLabelLine(const TLabelText& text, const TFont& font) : font_(LabelFont(font)) {
+TGdiLabelLine::TGdiLabelLine(const TLabelText& text, const TFont& font, double scale)
+    : font_(LabelFont(font, scale)) {
   int underline_at = text.underline_at;
   const std::string utf8 = ToUtf8(text.text, underline_at);
   const std::size_t underline_unit =

@@ -15,14 +15,15 @@ namespace dubrel {
 // cell, 0 the mapper's choice), weight, styles, character set and pitch are GDI's own.
 LOGFONTW LabelLogFont(const TFont& font);
 
-// The label font as GDI made it, kept for the program's life: labels draw every paint.
-HFONT LabelFont(const TFont& font);
+// The label font as GDI made it, kept for the program's life: labels draw every paint. At a
+// scale its height is the font's so many times over, the default one's cell for height 0.
+HFONT LabelFont(const TFont& font, double scale = 1);
 
 // A label's line as DrawTextW takes it: the "&" before the character to underline, every
 // other "&" doubled, tabs expanded at GDI's own stops of eight average character widths.
 class TGdiLabelLine {
  public:
-  TGdiLabelLine(const TLabelText& text, const TFont& font);
+  TGdiLabelLine(const TLabelText& text, const TFont& font, double scale = 1);
 
   // Width of the line and the font's cell height (TEXTMETRIC tmHeight).
   TSize Measure(HDC dc) const;

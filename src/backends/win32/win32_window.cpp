@@ -6,6 +6,7 @@
 
 #include "backends/win32/win32_backend.h"
 #include "backends/win32/win32_canvas.h"
+#include "backends/win32/win32_dpi.h"
 #include "backends/win32/win32_gdi.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_oleacc.h"
@@ -75,6 +76,7 @@ TWin32Window::TWin32Window(TWin32Backend& backend, IWindowEvents& events)
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, backend.WindowClass(), L"", kBorderlessStyle, 0, 0, 0, 0,
                           nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Exception("CreateWindowEx: " + SystemErrorText(int(GetLastError())));
+  scale_ = WindowScale(hwnd_);
 }
 
 TWin32Window::~TWin32Window() {
@@ -135,6 +137,7 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SYSCHAR: return 0;  // no menu bar: a mnemonic the core ignored would only beep
     case WM_CLOSE: events_.CloseRequested(); return 0;
+    case WM_DPICHANGED: DpiChanged(wparam, *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_GETOBJECT: return AccessibleObject(wparam, lparam);
     case kAccessibleRequest: AccessibleRequest(wparam, lparam); return 0;
     default: break;
@@ -148,8 +151,9 @@ LRESULT TWin32Window::AccessibleObject(WPARAM wparam, LPARAM lparam) {
   if (LONG(DWORD(lparam)) != OBJID_CLIENT || !accessible_content_) {
     return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
   }
-  if (!accessible_)
-    accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_));
+  if (!accessible_) {
+    accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_, scale_));
+  }
   return OleAccLresultFromObject(__uuidof(IAccessible), wparam, accessible_.Get());
 }
 
@@ -183,6 +187,18 @@ void TWin32Window::AccessibleChanged(TAccessibleChange change) {
   NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, child);
 }
 
+void TWin32Window::DpiChanged(WPARAM dpi, const RECT& suggested) {
+  scale_ = TDeviceScale::FromPixelsPerInch(int(HIWORD(dpi)));
+  // The size stays the layout's: the suggested one is the system's rounding of it.
+  const TRect placed =
+      dubrel::Bounds(int(suggested.left), int(suggested.top), scale_.ToDevice(design_size_.width),
+                     scale_.ToDevice(design_size_.height));
+  SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyShape();
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 void TWin32Window::Paint() {
   TPaintScope scope(hwnd_);
   const RECT& area = scope.Paint().rcPaint;
@@ -193,15 +209,16 @@ void TWin32Window::Paint() {
   // The memory bitmap holds just the area; client coordinates reach it through the origin.
   SetViewportOrgEx(surface.Dc(), -area.left, -area.top, nullptr);
   {
-    std::unique_ptr<TCanvas> canvas = CreateGdiCanvas(surface.Dc(), -area.left, -area.top);
-    events_.Paint(*canvas, TRect{area.left, area.top, area.right, area.bottom});
+    std::unique_ptr<TCanvas> canvas = CreateGdiCanvas(surface.Dc(), -area.left, -area.top, scale_);
+    events_.Paint(*canvas,
+                  scale_.ToDesignCovering(TRect{area.left, area.top, area.right, area.bottom}));
   }
   BitBlt(scope.Paint().hdc, area.left, area.top, width, height, surface.Dc(), area.left, area.top,
          SRCCOPY);
 }
 
 void TWin32Window::Mouse(UINT message, WPARAM wparam, LPARAM lparam) {
-  const TPoint at = PointOf(lparam);
+  const TPoint at = scale_.ToDesign(PointOf(lparam));
   const TShiftState shift = ShiftOf(wparam);
   switch (message) {
     case WM_MOUSEMOVE:
@@ -229,8 +246,11 @@ void TWin32Window::SetTitle(const std::string& title) {
   SetWindowTextW(hwnd_, Widen(ToUtf8(title)).c_str());
 }
 
+// The size is scaled as a whole, so that the window is round(W·s) by round(H·s).
 void TWin32Window::SetBounds(const TRect& bounds) {
-  SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(),
+  design_size_ = {std::max(0, bounds.Width()), std::max(0, bounds.Height())};
+  SetWindowPos(hwnd_, nullptr, scale_.ToDevice(bounds.left), scale_.ToDevice(bounds.top),
+               scale_.ToDevice(design_size_.width), scale_.ToDevice(design_size_.height),
                SWP_NOZORDER | SWP_NOACTIVATE);
   backend_.RethrowKeptException();
 }
@@ -238,7 +258,8 @@ void TWin32Window::SetBounds(const TRect& bounds) {
 TRect TWin32Window::Bounds() const {
   RECT rect{};
   GetWindowRect(hwnd_, &rect);
-  return {rect.left, rect.top, rect.right, rect.bottom};
+  return dubrel::Bounds(scale_.ToDesign(int(rect.left)), scale_.ToDesign(int(rect.top)),
+                        design_size_.width, design_size_.height);
 }
 
 void TWin32Window::SetBorderless(bool borderless) {
@@ -264,18 +285,26 @@ void TWin32Window::Hide() {
 bool TWin32Window::Visible() const { return IsWindowVisible(hwnd_); }
 
 void TWin32Window::SetShape(const TOutline* outline) {
-  if (!outline) {
-    SetWindowRgn(hwnd_, nullptr, TRUE);
-  } else {
-    TGdiObject<HRGN> region = RegionOfOutline(*outline);
-    // On success the system owns the region.
-    if (region.Get() && SetWindowRgn(hwnd_, region.Get(), TRUE)) region.Release();
-  }
+  outline_ = outline;
+  ApplyShape();
   backend_.RethrowKeptException();
 }
 
+void TWin32Window::ApplyShape() {
+  if (!outline_) {
+    SetWindowRgn(hwnd_, nullptr, TRUE);
+    return;
+  }
+  const std::unique_ptr<TOutline> scaled =
+      scale_.Identity() ? nullptr : ScaledOutline(*outline_, scale_);
+  TGdiObject<HRGN> region = RegionOfOutline(scaled ? *scaled : *outline_);
+  // On success the system owns the region.
+  if (region.Get() && SetWindowRgn(hwnd_, region.Get(), TRUE)) region.Release();
+}
+
 void TWin32Window::Invalidate(const TRect& area) {
-  const RECT rect{area.left, area.top, area.right, area.bottom};
+  const TRect device = scale_.ToDevice(area);
+  const RECT rect{device.left, device.top, device.right, device.bottom};
   InvalidateRect(hwnd_, &rect, FALSE);
 }
 

@@ -6,6 +6,7 @@
 #include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_api.h"
 #include "backends/win32/win32_icon.h"
+#include "graphics/device_scale.h"
 #include "platform/backend.h"
 
 namespace dubrel {
@@ -20,6 +21,8 @@ class TWin32Window : public IWindow {
   TWin32Window& operator=(const TWin32Window&) = delete;
 
   HWND Handle() const { return hwnd_; }
+  // The factor the 96-dpi layout is drawn at on the window's screen.
+  const TDeviceScale& Scale() const { return scale_; }
 
   void SetTitle(const std::string& title) override;
   void SetBounds(const TRect& bounds) override;
@@ -47,10 +50,17 @@ class TWin32Window : public IWindow {
   // The client area's object, made when a tool first asks for it.
   LRESULT AccessibleObject(WPARAM wparam, LPARAM lparam);
   void AccessibleRequest(WPARAM index, LPARAM click);
+  // Another screen's dpi: the system's rectangle for the window, then everything at the new
+  // scale.
+  void DpiChanged(WPARAM dpi, const RECT& suggested);
+  void ApplyShape();
 
   TWin32Backend& backend_;
   IWindowEvents& events_;
   HWND hwnd_ = nullptr;
+  TDeviceScale scale_;
+  TSize design_size_;                  // the size last set, which the screen's size only rounds
+  const TOutline* outline_ = nullptr;  // the form's, kept by it until it sets another
   TCursor cursor_ = TCursor::Arrow;
   bool tracking_leave_ = false;
   std::vector<TIconHandle> icons_;

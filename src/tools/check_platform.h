@@ -16,7 +16,7 @@ struct TCheckPlatform {
 };
 
 // Windows paint scale times their size. Also makes the console take UTF-8 where it does not
-// by itself. Throws std::runtime_error when the platform's launcher is never drawn at scale.
+// by itself.
 TCheckPlatform CreateCheckPlatform(double scale);
 
 }  // namespace dubrel

@@ -9,9 +9,12 @@
 
 namespace dubrel {
 
-std::unique_ptr<TNullBackend> CreateGdiNullBackend() {
+std::unique_ptr<TNullBackend> CreateGdiNullBackend(double scale) {
   TNullDrawing drawing;
   drawing.create_image = [](int width, int height) { return CreateGdiImageCanvas(width, height); };
+  drawing.create_window_image = [scale](int width, int height) {
+    return CreateGdiImageCanvas(width, height, TDeviceScale(scale));
+  };
   drawing.measurer = CreateGdiTextMeasurer();
   return std::make_unique<TNullBackend>(std::move(drawing));
 }

@@ -9,7 +9,9 @@
 
 namespace dubrel {
 
-std::unique_ptr<TNullBackend> CreateGdiNullBackend();
+// The launcher's window is drawn at the scale, as dubrel.exe draws it on a screen of so many
+// times 96 dpi.
+std::unique_ptr<TNullBackend> CreateGdiNullBackend(double scale = 1);
 
 // The face GDI's font mapper draws with when asked for this one; empty when it is this one.
 std::string GdiMappedFace(const std::string& face);

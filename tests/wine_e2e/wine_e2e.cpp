@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -474,6 +476,142 @@ TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
   const ProbeResult exit = RunMsaaProbe(X().DisplayName(), {"press", "退出"});
   EXPECT_EQ(exit.exit_code, 0) << exit.output;
   EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(0));
+}
+
+// The prefix's screen dpi (Wine's LogPixels) for the programs started while it lives; 96
+// again after.
+class PrefixDpi {
+ public:
+  explicit PrefixDpi(int dpi) { Set("add", {"/t", "REG_DWORD", "/d", std::to_string(dpi)}); }
+  ~PrefixDpi() { Set("delete", {}); }
+  PrefixDpi(const PrefixDpi&) = delete;
+  PrefixDpi& operator=(const PrefixDpi&) = delete;
+
+ private:
+  static void Set(const std::string& verb, const std::vector<std::string>& value) {
+    std::vector<std::string> command = {"reg", verb, "HKCU\\Control Panel\\Desktop", "/v",
+                                        "LogPixels"};
+    command.insert(command.end(), value.begin(), value.end());
+    command.push_back("/f");
+    RunWindowsProgram(X().DisplayName(), command, "");
+  }
+};
+
+// The menu with holes in its outline, its title inside and Exit over the picture, as shown.
+struct ShownAt {
+  Rect geometry;
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint8_t> shape;
+  std::vector<AccessibleReading> tree;
+  std::vector<std::uint32_t> rendered;  // dubrel-check.exe --render at the same scale
+  bool Visible(int x, int y) const { return shape[std::size_t(y * geometry.width + x)] != 0; }
+  std::uint32_t Pixel(int x, int y) const { return pixels[std::size_t(y * geometry.width + x)]; }
+};
+
+constexpr int kDpiWidth = 160, kDpiHeight = 120;
+constexpr Rect kDpiTitle = {30, 20, 100, 40};  // where the title's text lies on the grid
+
+ShownAt ShowAtDpi(int dpi) {
+  const PrefixDpi prefix(dpi);
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(HolesPicture(kDpiWidth, kDpiHeight)));
+  WriteMenu(run, "back.bmp", kDpiWidth, kDpiHeight, "Dpi");
+  std::ifstream menu(run.Folder() / "dubrel.ini", std::ios::binary);
+  std::string ini(std::istreambuf_iterator<char>(menu), {});
+  const std::string far_title = "TEXT=T\r\nLEFT=4000\r\nTOP=4000";
+  ini.replace(ini.find(far_title), far_title.size(),
+              "TEXT=Title\r\nLEFT=40\r\nTOP=24\r\nFONT-SIZE=14\r\nFONT-COLOR=FFFFFF");
+  run.WriteIni(ini);
+  const double s = dpi / 96.0;
+  run.Start(X().DisplayName(), "");
+  ShownAt shown;
+  const Window window =
+      WaitForLauncher(int(std::lround(kDpiWidth * s)), int(std::lround(kDpiHeight * s)));
+  if (!window) return shown;
+  XSession::Settle(500);
+  shown.geometry = X().Geometry(window);
+  shown.pixels = X().ScreenImage(shown.geometry);
+  shown.shape = Coverage(X().ShapeRects(window, XSession::kBounding), shown.geometry.width,
+                         shown.geometry.height);
+  PollUntil([&] { return (shown.tree = ReadAccessible(X().DisplayName())).size() == 4; }, 5000);
+  std::string scale = std::to_string(s);
+  const ProbeResult check = RunWindowsProgram(
+      X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "--render", "out.png", "--scale", scale, "."},
+      "", run.Folder());
+  if (check.exit_code == 0) shown.rendered = ReadPng((run.Folder() / "out.png").string()).argb;
+  return shown;
+}
+
+// The title's and Exit's texts, generously: drawn at the screen's size, not magnified.
+bool InDpiText(int x, int y) {
+  for (const Rect& area : {kDpiTitle, Rect{5, 85, 60, 30}}) {
+    if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
+      return true;
+  }
+  return false;
+}
+
+// The grid pixel a screen pixel at the factor belongs to, as the outline and picture scale.
+int GridPixel(int device, double s) { return int(std::ceil((device + 0.5) / s)) - 1; }
+
+// Each screen's dpi draws the whole menu at its share of 96: at 192 the outline and picture
+// are the 96-dpi ones with every pixel doubled, at 144 the outline follows the same rule, and
+// the accessible objects and the checker's rendering are in the screen's pixels.
+TEST(WineDpi, TheWholeMenuIsDrawnAtTheScreensScale) {
+  const ShownAt normal = ShowAtDpi(96);
+  ASSERT_FALSE(normal.pixels.empty()) << "the window never showed at 96 dpi";
+  for (int dpi : {144, 192}) {
+    SCOPED_TRACE(dpi);
+    const double s = dpi / 96.0;
+    const ShownAt scaled = ShowAtDpi(dpi);
+    ASSERT_FALSE(scaled.pixels.empty()) << "no window of the scaled size";
+    EXPECT_EQ(scaled.geometry.width, std::lround(kDpiWidth * s));
+    EXPECT_EQ(scaled.geometry.height, std::lround(kDpiHeight * s));
+    int compared = 0;
+    for (int y = 0; y < scaled.geometry.height; ++y) {
+      for (int x = 0; x < scaled.geometry.width; ++x) {
+        const int gx = GridPixel(x, s), gy = GridPixel(y, s);
+        ASSERT_EQ(scaled.Visible(x, y), normal.Visible(gx, gy)) << x << "," << y;
+        if (dpi != 192 || !scaled.Visible(x, y) || InDpiText(gx, gy)) continue;
+        ASSERT_EQ(scaled.Pixel(x, y), normal.Pixel(gx, gy)) << x << "," << y;
+        ++compared;
+      }
+    }
+    if (dpi == 192) {
+      EXPECT_GT(compared, kDpiWidth * kDpiHeight * 2);
+    }
+    // The title's text is drawn at the screen's size, not magnified: as large, and as crisp.
+    auto ink = [](const ShownAt& shown, double factor) {
+      int left = INT32_MAX, right = -1;
+      for (int y = int(kDpiTitle.y * factor); y < int((kDpiTitle.y + kDpiTitle.height) * factor);
+           ++y) {
+        for (int x = int(kDpiTitle.x * factor); x < int((kDpiTitle.x + kDpiTitle.width) * factor);
+             ++x) {
+          if (shown.Pixel(x, y) == 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
+        }
+      }
+      return right - left + 1;
+    };
+    EXPECT_NEAR(ink(scaled, s), ink(normal, 1) * s, 2 * s);
+    // Exit, the last object, in the screen's pixels.
+    ASSERT_EQ(scaled.tree.size(), 4u);
+    ASSERT_EQ(normal.tree.size(), 4u);
+    const AccessibleReading& exit = scaled.tree[3];
+    EXPECT_EQ(exit.x - scaled.geometry.x, std::lround(10 * s));
+    EXPECT_EQ(exit.y - scaled.geometry.y, std::lround(90 * s));
+    EXPECT_NEAR(exit.width, normal.tree[3].width * s, 1);
+    EXPECT_NEAR(exit.height, normal.tree[3].height * s, 1);
+    // The checker draws what the launcher shows, pixel for pixel.
+    ASSERT_EQ(scaled.rendered.size(), scaled.pixels.size()) << "no rendering at the scale";
+    int differing = 0;
+    for (int y = 0; y < scaled.geometry.height; ++y) {
+      for (int x = 0; x < scaled.geometry.width; ++x) {
+        const std::uint32_t drawn = scaled.rendered[std::size_t(y * scaled.geometry.width + x)];
+        if (drawn >> 24 == 0xFF) differing += (drawn & 0xFFFFFF) != scaled.Pixel(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // A 200 by 100 menu keyed at its bottom-left corner. The faulty one has an entry with no

@@ -10,6 +10,9 @@ packages=(
   xvfb openbox xdotool x11-utils x11-xserver-utils shared-mime-info libjpeg-turbo-progs
   dbus-daemon at-spi2-core python3-pyatspi orca gir1.2-gtk-3.0
   fonts-dejavu-core fonts-liberation fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei
+  # The compositor tests: each compositor with Xwayland, their screenshots and input.
+  xwayland sway grim weston mutter python3-gi pipewire wireplumber gstreamer1.0-pipewire
+  gstreamer1.0-tools gstreamer1.0-plugins-base
 )
 # The JPEG library with interface 62: Debian names it libjpeg62-turbo-dev.
 if apt-cache show libjpeg62-turbo-dev >/dev/null 2>&1; then

@@ -25,10 +25,15 @@ void TFindings::Note(std::string note) {
   if (!findings_.empty()) findings_.back().notes.push_back(std::move(note));
 }
 
+void TFindings::MarkRootCause() {
+  if (!findings_.empty()) findings_.back().root_cause = true;
+}
+
 std::vector<TFinding> TFindings::Sorted() const {
   std::vector<TFinding> sorted = findings_;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const TFinding& a, const TFinding& b) { return a.line < b.line; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const TFinding& a, const TFinding& b) {
+    return std::pair(!a.root_cause, a.line) < std::pair(!b.root_cause, b.line);
+  });
   return sorted;
 }
 

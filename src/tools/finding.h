@@ -15,6 +15,7 @@ struct TFinding {
   std::string key;  // "SECTION/KEY", "SECTION" or empty
   std::string message;
   std::vector<std::string> notes;  // further lines, such as the match that would be used
+  bool root_cause = false;         // other findings follow from it, so it is reported before them
 };
 
 // The findings of one check, in the order they were found until Sorted() is asked for.
@@ -27,9 +28,11 @@ class TFindings {
   void Add(TFinding finding) { findings_.push_back(std::move(finding)); }
   // Adds a note to the finding added last.
   void Note(std::string note);
+  // Marks the finding added last as the cause of others.
+  void MarkRootCause();
 
   const std::vector<TFinding>& All() const { return findings_; }
-  // By line, errors and warnings of one line in the order they were found.
+  // Root causes first, then by line; findings of one line in the order they were found.
   std::vector<TFinding> Sorted() const;
   int Errors() const;
   int Warnings() const;

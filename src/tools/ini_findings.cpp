@@ -177,6 +177,12 @@ void CheckMenuText(const TIniContents& contents, TFindings& findings) {
       findings.Warning(headings[i].line, std::string(headings[i].name),
                        "unknown section [" + std::string(headings[i].name) + "]" +
                            (nearest ? ": did you mean [" + *nearest + "]?" : ": it is ignored"));
+      // A misspelt heading of MAIN, TITLE, BROWSE or EXIT when that section is missing is why
+      // its keys read as missing, which findings of no line report. (A missing setup section
+      // shows at the later headings that go unread.)
+      if (nearest && !SetupNumber(*nearest) && !contents.HasSection(*nearest)) {
+        findings.MarkRootCause();
+      }
       continue;
     }
     if (int number = SetupNumber(*canonical[i]))

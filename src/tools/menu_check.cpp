@@ -170,6 +170,7 @@ void TMenuCheck::RunSetup() {
       if (ini_.ReadString("MAIN", "IMAGE", "").empty()) {
         findings_.Note("MAIN names no IMAGE, and the set-up cannot go on without a picture");
       }
+      NoteIconForecast();
     } else {
       findings_.Error(
           LineOf("MAIN", "ICON"), "MAIN/ICON",
@@ -203,6 +204,19 @@ void TMenuCheck::CheckWindowArea() {
   }
 }
 
+void TMenuCheck::NoteIconForecast() {
+  // The set-up never tries the icon after a picture that fails, so the icon's failure is no
+  // error yet: only what the icon the menu names would do once the picture loads.
+  const std::string icon = ini_.ReadString("MAIN", "ICON", "");
+  if (icon.empty()) return;
+  try {
+    ReadIconFile(ReadPictureFile(ResolvePath(icon), kMaxIconFileBytes))->ChosenImage();
+  } catch (const std::exception& error) {
+    findings_.Note("the icon on line " + std::to_string(LineOf("MAIN", "ICON")) +
+                   " would not load either (" + LauncherMessage(error.what()) + ")");
+  }
+}
+
 void TMenuCheck::CheckFiles() {
   for (const char* key : {"IMAGE", "ICON"}) {
     std::string path = ini_.ReadString("MAIN", key, "");
@@ -213,17 +227,6 @@ void TMenuCheck::CheckFiles() {
         findings_.CaseBlindMatch(line, std::string("MAIN/") + key,
                                  std::string(key) + " " + CaseBlindText(path, match));
       }
-    }
-  }
-  // The set-up stops at a picture that fails and never tries the icon: say now what it
-  // would have found.
-  if (!icon_reached_) {
-    std::string path = ini_.ReadString("MAIN", "ICON", "");
-    try {
-      ReadIconFile(ReadPictureFile(ResolvePath(path), kMaxIconFileBytes))->ChosenImage();
-    } catch (const std::exception& error) {
-      findings_.Error(LineOf("MAIN", "ICON"), "MAIN/ICON",
-                      "the icon does not load either (" + LauncherMessage(error.what()) + ")");
     }
   }
 }

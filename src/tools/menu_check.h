@@ -45,6 +45,7 @@ class TMenuCheck {
 
   void CheckMissingKeys();
   void RunSetup();
+  void NoteIconForecast();
   void CheckWindowArea();
   void CheckFiles();
   void CheckTargets();

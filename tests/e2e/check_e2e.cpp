@@ -213,6 +213,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "without a picture",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
+        // The misspelt heading is why the picture fails, so it comes first; the icon the set-up
+        // never reaches is no error of its own.
+        FaultCase{"MisspeltMainHeading",
+                  Edited({{1, "[Mian]"}, {5, "ICON=none.ico"}}),
+                  {"dubrel.ini:1: warning: unknown section [Mian]: did you mean [MAIN]?",
+                   "dubrel.ini: warning: MAIN has no TITLE: the task bar shows the program with "
+                   "no title",
+                   "dubrel.ini: error: the picture does not load (*): the set-up stops here, so "
+                   "the window size, the icon, the title, the title label, Browse, Exit and 1 "
+                   "setup entry are never applied",
+                   "dubrel.ini: note: MAIN names no IMAGE, and the set-up cannot go on without a "
+                   "picture",
+                   "dubrel.ini: 1 error, 2 warnings"},
+                  1},
+        FaultCase{"PictureAndIconFail",
+                  Edited({{2, "IMAGE=none.bmp"}, {5, "ICON=none.ico"}}),
+                  {"dubrel.ini:2: error: the picture does not load (*): the set-up stops here, so "
+                   "the window size, the icon, the title, the title label, Browse, Exit and 1 "
+                   "setup entry are never applied",
+                   "dubrel.ini:2: note: the icon on line 5 would not load either (Cannot open "
+                   "file \"{dir}/none.ico\". No such file or directory)",
+                   "dubrel.ini: 1 error, 0 warnings"},
+                  1},
         FaultCase{"IconFails",
                   Edited({{5, "ICON=one.sh"}}),
                   {"dubrel.ini:5: error: the icon does not load (*): the set-up stops here, so "

@@ -76,6 +76,25 @@ std::optional<std::string> NearestFileName(const std::string& path) {
   return folder + *near;
 }
 
+// Enough of the file's start to tell UTF-16 by its NULs.
+constexpr std::size_t kUtf16SampleBytes = 1024;
+
+// UTF-16 of mostly ASCII text without a byte-order mark: one byte of nearly every pair NUL,
+// always the same one.
+bool LooksLikeUtf16WithoutMark(const std::vector<std::uint8_t>& bytes) {
+  const std::size_t pairs = bytes.size() / 2;
+  if (pairs < 4 || (bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+      (bytes[0] == 0xFE && bytes[1] == 0xFF)) {
+    return false;
+  }
+  std::size_t even = 0, odd = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    even += bytes[2 * i] == 0;
+    odd += bytes[2 * i + 1] == 0;
+  }
+  return std::max(even, odd) * 10 >= pairs * 9 && std::min(even, odd) * 10 <= pairs;
+}
+
 struct TLabelRef {
   TRzLabel* label;
   std::string section;
@@ -93,11 +112,17 @@ std::vector<TRzLabel*> SetupEntryLabels(TForm1& form) {
 TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face)
     : backend_(headless), ini_(FolderPath(folder) + "dubrel.ini") {
   backend_.SetExecutablePath(FolderPath(folder) + "dubrel");
-  TFileBytes file = ReadFileBytes(ini_.FileName(), 1, TOversize::Cut);
+  TFileBytes file = ReadFileBytes(ini_.FileName(), kUtf16SampleBytes, TOversize::Cut);
   if (!file.Ok()) {
     findings_.Error(
         0, "",
         "cannot read " + ini_.FileName() + ": " + file.error + "; every key reads as missing");
+  } else if (LooksLikeUtf16WithoutMark(file.bytes)) {
+    findings_.Warning(0, "",
+                      "the file has a NUL every other byte, so it is likely UTF-16 without a "
+                      "byte-order mark: the launcher ends each line at the first NUL and reads "
+                      "no keys; save it as UTF-8, or as UTF-16 with a byte-order mark");
+    findings_.MarkRootCause();
   }
   CheckMenuText(ini_.Contents(), findings_);
   if (file.Ok()) CheckMissingKeys();

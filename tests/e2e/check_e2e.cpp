@@ -553,6 +553,25 @@ TEST(CheckTest, CaseBlindNamesAreOneNoteUnlessVerbose) {
             std::string::npos);
 }
 
+// Saved as UTF-16 without its byte-order mark, the menu reads as a NUL after every letter:
+// the likely cause comes first, before what it leads to.
+TEST(CheckTest, Utf16WithoutAByteOrderMarkIsNamedFirst) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  std::string utf16;
+  for (char c : std::string(kCleanMenu)) utf16 += std::string{c, '\0'};
+  run.WriteIni(utf16);
+  std::vector<std::string> lines = Lines(RunCheck(run.Folder(), {"."}).out);
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines.front(),
+            "dubrel.ini: warning: the file has a NUL every other byte, so it is likely UTF-16 "
+            "without a byte-order mark: the launcher ends each line at the first NUL and reads no "
+            "keys; save it as UTF-8, or as UTF-16 with a byte-order mark");
+  // With its mark the same text is a clean menu.
+  run.WriteIni("\xFF\xFE" + utf16);
+  EXPECT_EQ(RunCheck(run.Folder(), {"."}).out, "dubrel.ini: 0 errors, 0 warnings\n");
+}
+
 TEST(CheckTest, MissingMenuFileIsAnError) {
   LauncherRun run;
   CheckRun result = RunCheck(run.Folder(), {"."});

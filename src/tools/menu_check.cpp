@@ -2,7 +2,9 @@
 // targets, where the labels land, the faces drawn and the picture's key colour.
 #include "tools/menu_check.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "base/path_resolution.h"
@@ -76,6 +78,11 @@ std::optional<std::string> NearestFileName(const std::string& path) {
   return folder + *near;
 }
 
+// An edge pixel within this of the key colour in each of red, green and blue is a blend
+// with it; this many of them, a tenth of the edge or more, make a fringe.
+constexpr int kFringeDistance = 96;
+constexpr int kFringePixels = 16;
+
 // Enough of the file's start to tell UTF-16 by its NULs.
 constexpr std::size_t kUtf16SampleBytes = 1024;
 
@@ -136,6 +143,7 @@ TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceM
     if (match_face) CheckFaces(match_face);
   }
   CheckKeyColour();
+  if (setup_completed_) CheckKeyFringe();
 }
 
 TMenuCheck::~TMenuCheck() = default;
@@ -400,6 +408,59 @@ void TMenuCheck::CheckFaces(const TFaceMatcher& match_face) {
         entry.line, *section + "/FONT-NAME",
         "the face " + Quoted(face) + " is not installed: it is drawn as " + Quoted(family));
   }
+}
+
+void TMenuCheck::CheckKeyFringe() {
+  const TOutline* outline = Window().Shape();
+  TGraphic* graphic = form_->RzFormShape1->Picture().Graphic();
+  if (!outline || !graphic) return;
+  const int width = outline->Width(), height = outline->Height();
+  // The picture's own pixels, as the outline was made from them: the window's would cost a
+  // paint of every label.
+  const TImageData* pixels = graphic->ComposedPixels();
+  auto canvas = pixels ? nullptr : backend_.CreateImageCanvas(width, height);
+  try {
+    if (canvas) {
+      canvas->FillRect(Bounds(0, 0, width, height), graphic->KeyColor());
+      graphic->Draw(*canvas, 0, 0);
+      pixels = &canvas->Pixels();
+    }
+  } catch (const std::exception&) {
+    return;  // the picture's failure is reported where the window first shows
+  }
+  if (pixels->Width() < width || pixels->Height() < height) return;
+  const std::uint32_t key = OpaquePixel(ColorToRgb(graphic->KeyColor()));
+  auto near_key = [key](std::uint32_t pixel) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(int(pixel >> shift & 0xFF) - int(key >> shift & 0xFF)) > kFringeDistance) {
+        return false;
+      }
+    }
+    return true;
+  };
+  auto outside = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height && !outline->Contains(x, y);
+  };
+  int edge = 0, fringe = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!outline->Contains(x, y)) continue;
+      if (!outside(x - 1, y) && !outside(x + 1, y) && !outside(x, y - 1) && !outside(x, y + 1)) {
+        continue;
+      }
+      ++edge;
+      fringe += near_key(pixels->Pixel(x, y));
+    }
+  }
+  // A few such pixels are the drawing's own colours; a fringe runs along much of the edge.
+  if (fringe < kFringePixels || fringe * 10 < edge) return;
+  findings_.Warning(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
+                    "the picture's edge has " + std::to_string(fringe) +
+                        " pixels close to the key colour; draw it without anti-aliasing against "
+                        "the key colour");
+  findings_.Note(
+      "smoothed edges blend into the key colour, and the blend shows round the window "
+      "on every desktop");
 }
 
 void TMenuCheck::CheckKeyColour() {

@@ -55,6 +55,7 @@ class TMenuCheck {
   void CheckLayout();
   void CheckFaces(const TFaceMatcher& match_face);
   void CheckKeyColour();
+  void CheckKeyFringe();
 
   TNullBackend& backend_;
   TIniFile ini_;

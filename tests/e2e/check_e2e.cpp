@@ -572,6 +572,28 @@ TEST(CheckTest, Utf16WithoutAByteOrderMarkIsNamedFirst) {
   EXPECT_EQ(RunCheck(run.Folder(), {"."}).out, "dubrel.ini: 0 errors, 0 warnings\n");
 }
 
+// Drawn anti-aliased, the picture's outline has a rim of blends with the key colour, which
+// shows round the window on any desktop; a few such pixels are the drawing's own.
+TEST(CheckTest, AnAntiAliasedEdgeIsAFringe) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(kCleanMenu);
+  Pixels picture = Background(false);
+  picture.Fill({149, 0, 1, 41}, 0xE020E0);   // left of the keyed block
+  picture.Fill({149, 40, 51, 1}, 0xE020E0);  // below it
+  run.WriteFile("back.bmp", shaped::BmpFile(picture));
+  EXPECT_EQ(RunCheck(run.Folder(), {"."}).out,
+            "dubrel.ini:2: warning: the picture's edge has 90 pixels close to the key colour; draw "
+            "it without anti-aliasing against the key colour\n"
+            "dubrel.ini:2: note: smoothed edges blend into the key colour, and the blend shows "
+            "round the window on every desktop\n"
+            "dubrel.ini: 0 errors, 1 warning\n");
+  picture = Background(false);
+  picture.Fill({149, 0, 1, 10}, 0xE020E0);
+  run.WriteFile("back.bmp", shaped::BmpFile(picture));
+  EXPECT_EQ(RunCheck(run.Folder(), {"."}).out, "dubrel.ini: 0 errors, 0 warnings\n");
+}
+
 TEST(CheckTest, MissingMenuFileIsAnError) {
   LauncherRun run;
   CheckRun result = RunCheck(run.Folder(), {"."});

@@ -69,14 +69,13 @@ const std::filesystem::path& CrowdedMenu(int entries) {
     for (const char* name : {"background.bmp", "icon.ico"}) {
       std::filesystem::copy_file(std::filesystem::path(DUBREL_EXAMPLES_DIR) / name, folder / name);
     }
-    std::ofstream(folder / "one.sh") << "#!/bin/sh\n";
-    std::filesystem::permissions(folder / "one.sh", std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    // A document: a program would be one system's and give each entry a warning.
+    std::ofstream(folder / "readme.txt") << "Read me\n";
     std::ofstream ini(folder / "dubrel.ini");
     ini << "[MAIN]\nIMAGE=background.bmp\nWIDTH=620\nHEIGHT=440\nICON=icon.ico\nTITLE=T\n"
            "[TITLE]\nTEXT=T\n[BROWSE]\nLEFT=500\nTOP=400\n[EXIT]\nLEFT=560\nTOP=400\n";
     for (int n = 1; n <= entries; ++n) {
-      ini << "[SETUP" << n << "]\nCAPTION=Entry " << n << "\nEXE=one.sh\nLEFT=100\nTOP=100\n";
+      ini << "[SETUP" << n << "]\nCAPTION=Entry " << n << "\nEXE=readme.txt\nLEFT=100\nTOP=100\n";
     }
   }
   return folder;

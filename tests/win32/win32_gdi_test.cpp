@@ -1,6 +1,7 @@
 // The Windows backend's drawing and regions, checked against GDI's own answers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "backends/win32/win32_canvas.h"
@@ -100,6 +101,54 @@ TEST(GdiImageCanvas, HatchesKeepToTheCanvasOrigin) {
   for (int y = 0; y < 16; ++y) dark_rows += pixels.Pixel(5, y) == 0xFF000000;
   EXPECT_EQ(dark_rows, 2);  // one line each 8 rows
   EXPECT_EQ(pixels.Pixel(5, 1), pixels.Pixel(5, 9));
+}
+
+// At a scale fills and clips keep to whole device pixels by device_scale's rounding, and a
+// picture at a whole factor is its pixels made squares.
+TEST(GdiImageCanvas, AtAScaleDrawsOnTheScreensPixels) {
+  auto canvas = CreateGdiImageCanvas(4, 2, TDeviceScale(1.5));
+  ASSERT_EQ(canvas->Pixels().Width(), 6);
+  canvas->FillRect({0, 0, 4, 2}, RgbToColor(255, 0, 0));
+  canvas->Save();
+  canvas->ClipRect({1, 0, 3, 2});  // device columns 2 to 4 (1.5 rounds up to 2)
+  canvas->FillRect({0, 0, 4, 2}, RgbToColor(0, 0, 255));
+  canvas->Restore();
+  const TImageData& filled = canvas->Pixels();
+  const std::uint32_t expected[6] = {kRed, kRed, kBlue, kBlue, kBlue, kRed};
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(filled.Pixel(x, 2), expected[x]) << "x " << x;
+
+  TImageData image(2, 1, 0);
+  image.SetPixel(0, 0, kRed);
+  image.SetPixel(1, 0, kBlue);
+  auto doubled = CreateGdiImageCanvas(2, 1, TDeviceScale(2));
+  doubled->DrawImage(image, 0, 0);
+  const TImageData& pixels = doubled->Pixels();
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(pixels.Pixel(x, y), x < 2 ? kRed : kBlue) << x << "," << y;
+  }
+}
+
+// A label measured for a denser screen covers its text as drawn there, though GDI's text
+// grows by more than the factor at some sizes.
+TEST(GdiTextMeasurer, AtAScaleTheLabelCoversTheTextAtTheScreensSize) {
+  TScreenDc screen;
+  for (double scale : {1.5, 2.0}) {
+    const std::unique_ptr<ITextMeasurer> measurer = CreateGdiTextMeasurer(scale);
+    for (int height : {-11, -21}) {
+      TFont font;
+      font.SetName("Arial");
+      font.SetHeight(height);
+      for (const char* caption : {"Hello, World!", "Browse the disc"}) {
+        SCOPED_TRACE(::testing::Message() << caption << " " << height << " at " << scale);
+        const TSize grid = measurer->MeasureLabelText({caption, -1}, font);
+        const TSize device = TGdiLabelLine({caption, -1}, font, scale).Measure(screen.Get());
+        EXPECT_GE(grid.width * scale, device.width);
+        EXPECT_LT((grid.width - 1) * scale, device.width);
+        EXPECT_GE(grid.height * scale, device.height);
+      }
+    }
+  }
 }
 
 // A label line's "&" is text, and only the character to underline gets the line under it.

@@ -86,7 +86,11 @@ TScreenInfo TWin32Backend::Screen() {
 }
 
 ITextMeasurer& TWin32Backend::TextMeasurer() {
-  if (!text_measurer_) text_measurer_ = CreateGdiTextMeasurer();
+  // Windows open on the primary screen, whose scale is the system's.
+  if (!text_measurer_) {
+    text_measurer_ =
+        CreateGdiTextMeasurer(TDeviceScale::FromPixelsPerInch(int(SystemDpi())).Factor());
+  }
   return *text_measurer_;
 }
 

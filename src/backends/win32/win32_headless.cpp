@@ -15,7 +15,7 @@ std::unique_ptr<TNullBackend> CreateGdiNullBackend(double scale) {
   drawing.create_window_image = [scale](int width, int height) {
     return CreateGdiImageCanvas(width, height, TDeviceScale(scale));
   };
-  drawing.measurer = CreateGdiTextMeasurer();
+  drawing.measurer = CreateGdiTextMeasurer(TDeviceScale(scale).Factor());
   return std::make_unique<TNullBackend>(std::move(drawing));
 }
 

@@ -80,13 +80,22 @@ class TFontCache {
   std::map<TLabelFontKey, HFONT> fonts_;
 };
 
+// At a scale the line is measured as it is drawn, at the screen's size, and the grid size is
+// the one that covers it: GDI's text grows by more than the factor at some sizes, and a label
+// measured on the grid would cut its last letters.
 class TGdiTextMeasurer : public ITextMeasurer {
  public:
+  explicit TGdiTextMeasurer(double scale) : scale_(scale) {}
+
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
-    return TGdiLabelLine(text, font).Measure(screen_.Get());
+    const TSize device = TGdiLabelLine(text, font, scale_).Measure(screen_.Get());
+    if (scale_ == 1) return device;
+    return {int(std::ceil(device.width / scale_ - 1e-9)),
+            int(std::ceil(device.height / scale_ - 1e-9))};
   }
 
  private:
+  double scale_;
   TScreenDc screen_;
 };
 
@@ -196,8 +205,8 @@ void TGdiTextRun::Draw(HDC dc, TPointF origin, TColor color) const {
   SetTextAlign(dc, align);
 }
 
-std::unique_ptr<ITextMeasurer> CreateGdiTextMeasurer() {
-  return std::make_unique<TGdiTextMeasurer>();
+std::unique_ptr<ITextMeasurer> CreateGdiTextMeasurer(double scale) {
+  return std::make_unique<TGdiTextMeasurer>(scale);
 }
 
 }  // namespace dubrel

@@ -52,7 +52,8 @@ class TGdiTextRun {
   HFONT font_;
 };
 
-// Measures label lines on the screen's device context.
-std::unique_ptr<ITextMeasurer> CreateGdiTextMeasurer();
+// Measures label lines on the screen's device context, in the grid of a window drawn at the
+// scale.
+std::unique_ptr<ITextMeasurer> CreateGdiTextMeasurer(double scale = 1);
 
 }  // namespace dubrel

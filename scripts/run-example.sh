@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the launcher and runs it on the example menu. Without a display it runs under
+# Builds the launcher, the checker and the medium maker, and runs the launcher on the example
+# menu. Without a display it runs under
 # Xvfb, saves a screenshot and says where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target dubrel dubrel_snapshot
+cmake --build build -j"$(nproc)" --target dubrel dubrel-check dubrel-pack dubrel_snapshot
 
 menu=build/example-menu
 rm -rf "$menu" && mkdir -p "$menu"

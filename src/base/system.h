@@ -75,6 +75,11 @@ class TFileReader {
 // Whether anything exists at the path, a relative one from the current directory.
 bool PathExists(const std::string& path);
 
+// Whether the path names a regular file that this user may execute: the mode and the mount
+// allow it; a folder with execute bits is no program. On Windows, any regular file. What a
+// click, the PATH search and the checker count as a program.
+bool IsExecutableFile(const std::string& path);
+
 // Writes the bytes to a new file in the path's folder and renames it over the path, so a
 // link standing there is replaced, never followed, and nobody sees half a file. Refuses to
 // replace anything but a regular file. The system's text for a failure, or nothing.

@@ -1,64 +1,73 @@
-// The launcher's rules for a click on Linux, applied to a file of a medium.
+// The launcher's plan for a click, made for a copy of the file's start: a file inside a disc
+// image has no path of its own.
 #include "tools/linux_click.h"
 
+#include <filesystem>
+#include <random>
+
+#include "actions/program_start.h"
 #include "base/system.h"
+#include "tools/fs_path.h"
 
 namespace dubrel {
 
 namespace {
 
-constexpr std::uint16_t kElfMachineX86_64 = 62;
+// The medium and this system's own files lie on different file systems.
+constexpr std::uint64_t kMediumDevice = 0, kSystemDevice = 1;
 
-// The interpreter of a "#!" line and, for /usr/bin/env, the program it looks up.
-struct TInterpreter {
-  std::string path;
-  std::string looked_up;
-};
-
-TInterpreter ReadInterpreter(const std::vector<std::uint8_t>& head) {
-  std::string line(head.begin() + 2, head.end());
-  line = line.substr(0, line.find('\n'));
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (words.size() < 2) {
-    at = line.find_first_not_of(" \t\r", at);
-    if (at == std::string::npos) break;
-    const std::size_t end = line.find_first_of(" \t\r", at);
-    words.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  TInterpreter interpreter;
-  if (!words.empty()) interpreter.path = words[0];
-  if (words.size() > 1 && interpreter.path == "/usr/bin/env") interpreter.looked_up = words[1];
-  return interpreter;
+std::optional<TFileFacts> SystemFacts(const std::string& path) {
+  if (!PathExists(path)) return std::nullopt;
+  const bool executable = IsExecutableFile(path);
+  return TFileFacts{executable, executable, false, kSystemDevice};
 }
 
-TLinuxClickOutcome Script(const TMediumEntry& entry, const std::vector<std::uint8_t>& head) {
-  const TInterpreter interpreter = ReadInterpreter(head);
-  const TLinuxClick runs = entry.executable ? TLinuxClick::Runs : TLinuxClick::RunsInterpreted;
-  if (interpreter.path.empty() || interpreter.path.front() != '/') {
-    return {TLinuxClick::Fails, "names no interpreter by an absolute path on its \"#!\" line"};
+// A file of the given bytes in the temporary folder, removed with the object.
+class TScratchFile {
+ public:
+  explicit TScratchFile(const std::vector<std::uint8_t>& bytes) {
+    std::random_device seed;
+    path_ = NarrowPath(std::filesystem::temp_directory_path() /
+                       ("dubrel-click-" + std::to_string(seed()) + std::to_string(seed())));
+    written_ = !WriteFileByRename(path_, bytes).has_value();
   }
-  if (!PathExists(interpreter.path)) {
-    return {runs, "names the interpreter " + interpreter.path + ", which this system lacks"};
+  ~TScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(FsPath(path_), ignored);
   }
-  if (!interpreter.looked_up.empty() && !FindProgramOnPath(interpreter.looked_up)) {
-    return {runs, "has env look up " + interpreter.looked_up + ", which this system's PATH lacks"};
-  }
-  return {runs, ""};
+  TScratchFile(const TScratchFile&) = delete;
+  TScratchFile& operator=(const TScratchFile&) = delete;
+
+  bool Written() const { return written_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool written_ = false;
+};
+
+bool StartsWith(const std::vector<std::uint8_t>& head, std::string_view magic) {
+  return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
 }
 
 }  // namespace
 
-TLinuxClickOutcome LinuxClick(const TMediumEntry& entry, const std::vector<std::uint8_t>& head) {
-  if (entry.folder) return {TLinuxClick::Opens, ""};
-  if (head.size() >= 2 && head[0] == '#' && head[1] == '!') return Script(entry, head);
-  const bool elf =
-      head.size() >= 20 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
-  if (!elf) return {TLinuxClick::Opens, ""};
-  const bool ours = head[4] == 2 && head[5] == 1 && (head[18] | head[19] << 8) == kElfMachineX86_64;
-  if (!ours) return {TLinuxClick::Fails, "is an ELF program for another kind of machine"};
-  return {entry.executable ? TLinuxClick::Runs : TLinuxClick::RunsLoaded, ""};
+TLinuxClick LinuxClick(const TMediumEntry& entry, const std::vector<std::uint8_t>& head) {
+  if (entry.folder) return TLinuxClick::Opens;
+  const bool script = StartsWith(head, "#!");
+  if (!script && !StartsWith(head,
+                             "\x7F"
+                             "ELF"))
+    return TLinuxClick::Opens;
+  TScratchFile copy(head);
+  if (!copy.Written()) return TLinuxClick::NotStarted;
+  // Planned as if it had no execute bit: with one, the kernel starts the same interpreter or
+  // loader itself. The medium is never mounted noexec by the desktops' defaults.
+  const TFileFacts facts{true, false, false, kMediumDevice};
+  const std::optional<TStartPlan> plan = PlanStart(copy.Path(), facts, SystemFacts);
+  if (!plan || plan->argv.empty()) return TLinuxClick::NotStarted;
+  if (entry.executable) return TLinuxClick::Runs;
+  return script ? TLinuxClick::RunsInterpreted : TLinuxClick::RunsLoaded;
 }
 
 }  // namespace dubrel

@@ -11,7 +11,6 @@ namespace dubrel {
 namespace {
 
 constexpr std::size_t kMenuFileLimit = std::size_t(16) << 20;
-constexpr std::size_t kHeadBytes = 4096;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -49,12 +48,11 @@ void CheckLinuxLauncher(const TMedium& medium, TFindings& findings) {
     findings.Error(0, "", "the medium has no dubrel at its root: the menu does not start on Linux");
     return;
   }
-  const TLinuxClickOutcome start = LinuxClick(*launcher, view.Read("dubrel", kHeadBytes));
-  if (start.click != TLinuxClick::Runs && start.click != TLinuxClick::RunsLoaded) {
+  const TLinuxClick start = LinuxClick(*launcher, view.Read("dubrel", kClickHeadBytes));
+  if (start != TLinuxClick::Runs && start != TLinuxClick::RunsLoaded) {
     findings.Error(0, "",
-                   "dubrel at the medium's root " +
-                       (start.reason.empty() ? "is no Linux program" : start.reason) +
-                       ": the menu does not start on Linux");
+                   "dubrel at the medium's root is no program this system's loader starts: the "
+                   "menu does not start on Linux");
   }
 }
 
@@ -81,15 +79,12 @@ void CheckLinuxTarget(const TMedium& medium, const TIniFile& menu, const std::st
                                 medium.linux_mount +
                                 ": the launcher finds it only by ignoring case");
   }
-  const TLinuxClickOutcome click = LinuxClick(*entry, view.Read(entry->path, kHeadBytes));
-  if (click.click == TLinuxClick::Fails) {
-    findings.Error(
-        line, section + "/" + key,
-        "a click on " + section + " fails on Linux: " + Quoted(entry->path) + " " + click.reason);
-  } else if (!click.reason.empty()) {
+  if (LinuxClick(*entry, view.Read(entry->path, kClickHeadBytes)) == TLinuxClick::NotStarted) {
+    // The launcher then hands it to the desktop, which opens a script as a document.
     findings.Warning(line, section + "/" + key,
-                     "a click on " + section + " may fail on Linux: " + Quoted(entry->path) + " " +
-                         click.reason);
+                     "a click on " + section + " does not start " + Quoted(entry->path) +
+                         " on a Linux system like this one: no interpreter or loader that it "
+                         "names runs here from outside the medium");
   }
 }
 

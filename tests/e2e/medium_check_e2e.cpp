@@ -104,11 +104,11 @@ TEST(MediumCheck, EachFaultGivesItsFinding) {
        {"medium/dubrel.ini: error: the medium has no dubrel at its root: the menu does not start "
         "on Linux",
         kStick, "medium/dubrel.ini: 1 error, 1 warning on a FAT stick (showexec)"}},
-      {"dubrel of another machine",
+      {"dubrel no program of this system",
        [](const fs::path& m) { Write(m / "dubrel", ElfHeader(183)); },
        {},
-       {"medium/dubrel.ini: error: dubrel at the medium's root is an ELF program for another kind "
-        "of machine: the menu does not start on Linux",
+       {"medium/dubrel.ini: error: dubrel at the medium's root is no program this system's loader "
+        "starts: the menu does not start on Linux",
         kStick, "medium/dubrel.ini: 1 error, 1 warning on a FAT stick (showexec)"}},
       {"Linux target missing",
        [](const fs::path& m) { fs::remove(m / "setup/install.sh"); },
@@ -128,17 +128,27 @@ TEST(MediumCheck, EachFaultGivesItsFinding) {
        [](const fs::path& m) { Write(m / "setup/install.sh", "#!sh\n"); },
        {},
        {kStick,
-        "medium/dubrel.ini:5: error: a click on SETUP1 fails on Linux: \"setup/install.sh\" names "
-        "no interpreter by an absolute path on its \"#!\" line",
-        "medium/dubrel.ini: 1 error, 1 warning on a FAT stick (showexec)"}},
+        "medium/dubrel.ini:5: warning: a click on SETUP1 does not start \"setup/install.sh\" on "
+        "a Linux system like this one: no interpreter or loader that it names runs here from "
+        "outside the medium",
+        "medium/dubrel.ini: 0 errors, 2 warnings on a FAT stick (showexec)"}},
       {"script whose env program is missing",
        [](const fs::path& m) {
          Write(m / "setup/install.sh", "#!/usr/bin/env dubrel-no-such-shell\n");
        },
        {},
        {kStick,
-        "medium/dubrel.ini:5: warning: a click on SETUP1 may fail on Linux: \"setup/install.sh\" "
-        "has env look up dubrel-no-such-shell, which this system's PATH lacks",
+        "medium/dubrel.ini:5: warning: a click on SETUP1 does not start \"setup/install.sh\" on "
+        "a Linux system like this one: no interpreter or loader that it names runs here from "
+        "outside the medium",
+        "medium/dubrel.ini: 0 errors, 2 warnings on a FAT stick (showexec)"}},
+      {"program of another machine",
+       [](const fs::path& m) { Write(m / "setup/install.sh", ElfHeader(183)); },
+       {},
+       {kStick,
+        "medium/dubrel.ini:5: warning: a click on SETUP1 does not start \"setup/install.sh\" on "
+        "a Linux system like this one: no interpreter or loader that it names runs here from "
+        "outside the medium",
         "medium/dubrel.ini: 0 errors, 2 warnings on a FAT stick (showexec)"}},
       {"Windows target missing",
        [](const fs::path& m) { fs::remove(m / "setup/install.cmd"); },

@@ -18,7 +18,6 @@
 
 #include "backends/gio/gio_handles.h"
 #include "backends/posix/posix_descriptors.h"
-#include "backends/posix/posix_programs.h"
 #include "backends/posix/unique_fd.h"
 #include "base/path_resolution.h"
 #include "base/system.h"

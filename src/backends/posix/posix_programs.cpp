@@ -1,6 +1,4 @@
 // Programs for the system seam: what counts as one, and the PATH search a bare name gets.
-#include "backends/posix/posix_programs.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -137,6 +137,19 @@ TEST(WineWindow, AMissingPictureShowsTheBoxUnderTheStartUpTitle) {
   }
 }
 
+// A window with no area would never be shown, so nothing could close the process.
+TEST(WineWindow, AWindowWithNoAreaShowsTheBoxAndEnds) {
+  WineLauncher run;
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 0, "Menu");
+  run.Start(X().DisplayName());
+  const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "Menu", 20000);
+  ASSERT_TRUE(box) << "no box captioned Menu";
+  EXPECT_EQ(box->text, "the menu's window has no size.");
+  EXPECT_FALSE(box->has_owner);
+  EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(1));
+}
+
 TEST(WineWindow, AMissingTargetShowsTheShellsTextInTheOwnersBox) {
   WineLauncher run;
   run.WriteFile("back.bmp", BmpFile(Body(160, 120)));

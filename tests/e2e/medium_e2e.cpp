@@ -157,6 +157,20 @@ TEST_F(Medium, WithoutAnExecuteBitTheDynamicLoaderStartsIt) {
   ExpectBrowseOpensTheMedium(launcher);
 }
 
+// The kernel lists the launcher's file among its mappings with a newline as "\\012": the
+// folder must still be the medium's, which a link leads to here.
+TEST_F(Medium, ThroughTheLoaderAMediumPathWithANewlineKeepsItsMenu) {
+  WriteMedium(/*executable=*/false);
+  const fs::path real = run_.Folder() / "the\nmedium";
+  fs::rename(medium_, real);
+  fs::create_directory_symlink(real, medium_);
+  Window launcher = StartAutorun();
+  ASSERT_NE(launcher, 0u);
+  ExpectNoErrorBox();
+  EXPECT_EQ(x_.Title(launcher), "From the medium");
+  EXPECT_NE(ExeOf(run_.Pid()).find("ld-linux"), std::string::npos) << ExeOf(run_.Pid());
+}
+
 TEST_F(Medium, OnANoexecMountAPrivateCopyRunsAndIsRemovedAfterwards) {
   if (!MountNoexec(medium_)) {
     GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);

@@ -1,6 +1,8 @@
 // The program's own path for the system seam, also when autorun.sh started it through the
 // dynamic loader or from a private copy of the medium's launcher.
 #include <sys/auxv.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,6 +37,32 @@ std::string LinkTarget(const std::string& link) {
 // has no interpreter (AT_BASE is 0), and /proc/self/exe names the loader, not us.
 bool StartedThroughLoader() { return ::getauxval(AT_BASE) == 0; }
 
+// The kernel lists a mapped file's path with each newline written as "\\012" and a backslash
+// as itself, so a name can read either way: the one that is the mapped file wins.
+std::string MappedPath(std::string_view listed, std::string_view device, std::string_view inode) {
+  std::string decoded;
+  for (std::size_t at = 0; at < listed.size(); ++at) {
+    const bool escape = listed.substr(at, 4) == "\\012";
+    decoded += escape ? '\n' : listed[at];
+    if (escape) at += 3;
+  }
+  if (decoded == listed) return decoded;
+  const std::string device_text(device), inode_text(inode);
+  char* minor_text = nullptr;
+  const unsigned long major_number = std::strtoul(device_text.c_str(), &minor_text, 16);
+  const unsigned long minor_number =
+      *minor_text == ':' ? std::strtoul(minor_text + 1, nullptr, 16) : 0;
+  const unsigned long long inode_number = std::strtoull(inode_text.c_str(), nullptr, 10);
+  for (const std::string& candidate : {decoded, std::string(listed)}) {
+    struct stat status;
+    if (::stat(candidate.c_str(), &status) == 0 && status.st_ino == inode_number &&
+        major(status.st_dev) == major_number && minor(status.st_dev) == minor_number) {
+      return candidate;
+    }
+  }
+  return decoded;
+}
+
 // The file that holds the code at the address, as the kernel lists the process's mappings:
 // an absolute path with links resolved, like /proc/self/exe's.
 std::string FileMappedAt(std::uintptr_t address) {
@@ -50,11 +78,20 @@ std::string FileMappedAt(std::uintptr_t address) {
     const std::uintptr_t start = std::strtoull(range.c_str(), &after, 16);
     const std::uintptr_t end = *after == '-' ? std::strtoull(after + 1, nullptr, 16) : 0;
     if (address < start || address >= end) continue;
+    std::string_view fields[6];
     std::size_t at = 0;
-    for (int field = 0; field < 5 && at != std::string_view::npos; ++field) {
-      at = line.find_first_not_of(' ', line.find(' ', at));
+    for (std::string_view& field : fields) {
+      at = line.find_first_not_of(' ', at);
+      if (at == std::string_view::npos) return {};
+      if (&field == &fields[5]) {
+        field = line.substr(at);
+        break;
+      }
+      const std::size_t blank = line.find(' ', at);
+      field = line.substr(at, blank - at);
+      at = blank;
     }
-    return at == std::string_view::npos ? std::string() : std::string(line.substr(at));
+    return MappedPath(fields[5], fields[3], fields[4]);
   }
   return {};
 }

@@ -20,8 +20,10 @@ case $0 in
   */*) medium=${0%/*} ;;
   *) medium=. ;;
 esac
-medium=$(cd -- "$medium" && pwd -P) || fail "cannot enter the folder of $0"
-cd -- "$medium" || fail "cannot enter $medium"
+# cd -P sets PWD to the physical path, which keeps a name that ends in a newline; a command
+# substitution would strip it and name the sibling folder.
+cd -P -- "$medium" || fail "cannot enter the folder of $0"
+medium=$PWD
 [ -f "$launcher" ] || fail "no $launcher in $medium"
 
 # The loader the launcher was built for, from its program header: the one path in the
@@ -55,20 +57,61 @@ if "$loader" --verify "$medium/$launcher" >/dev/null 2>&1; then
 fi
 
 # A noexec mount: run a private copy. The folder's name and the "medium" link in it tell
-# the launcher which folder is its own. The copy is removed when the launcher ends.
+# the launcher which folder is its own. The copy is removed when the launcher ends; copies
+# that a killed run left behind are removed by the next.
+me=$(id -u)
+
+# A folder in which no one else can rename or replace ours: the user's own, not writable by
+# others unless sticky, or root's and sticky (as /tmp is).
+safe_base() {
+  [ -d "$1" ] && [ ! -L "$1" ] && [ -w "$1" ] || return 1
+  set -- "$1" $(ls -dn -- "$1" 2>/dev/null)
+  owner=$4 mode=$2
+  case $mode in
+    d????????[tT]*) sticky=yes ;;
+    *) sticky=no ;;
+  esac
+  if [ "$owner" = "$me" ]; then
+    case $mode in d????-??-?*) return 0 ;; esac
+    [ "$sticky" = yes ]
+  else
+    [ "$owner" = 0 ] && [ "$sticky" = yes ]
+  fi
+}
+
+# Folders of this script's naming, the user's own, whose run (the number in the name) has
+# ended: kill -9 leaves them.
+remove_stale() {
+  for stale in "$1"/dubrel-medium.*.*; do
+    [ -d "$stale" ] && [ ! -L "$stale" ] && [ -O "$stale" ] || continue
+    run=${stale##*/dubrel-medium.}
+    run=${run%%.*}
+    case $run in '' | *[!0-9]*) continue ;; esac
+    kill -0 "$run" 2>/dev/null || rm -rf -- "$stale"
+  done
+}
+
 for base in "${XDG_RUNTIME_DIR:-}" "${TMPDIR:-/tmp}" "${XDG_CACHE_HOME:-${HOME:-}/.cache}"; do
-  if [ -z "$base" ] || [ ! -d "$base" ] || [ ! -w "$base" ]; then continue; fi
-  private=$(mktemp -d "$base/dubrel-medium.XXXXXX" 2>/dev/null) || continue
-  if cp "$launcher" "$private/$launcher" 2>/dev/null && chmod 700 "$private/$launcher" &&
-    [ -x "$private/$launcher" ] && ln -s "$medium" "$private/medium"; then
-    trap 'rm -rf "$private"' EXIT
+  [ -n "$base" ] && safe_base "$base" || continue
+  remove_stale "$base"
+  random=$(od -An -N6 -tx1 /dev/urandom 2>/dev/null | tr -dc 0-9a-f)
+  private=$base/dubrel-medium.$$.${random:-0}
+  mkdir -m 700 -- "$private" 2>/dev/null || continue
+  # Reached through a descriptor from here on, the folder cannot be swapped under us.
+  exec 9<"$private" || continue
+  copy=/proc/$$/fd/9/$launcher
+  if [ -O "/proc/$$/fd/9" ] && cp -- "$launcher" "$copy" 2>/dev/null && chmod 700 "$copy" &&
+    [ -x "$copy" ] && ln -s -- "$medium" "/proc/$$/fd/9/medium"; then
+    trap 'rm -rf -- "$private"' EXIT
     trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
-    refuse_if_too_old "$private/$launcher"
-    "$private/$launcher"
+    refuse_if_too_old "$copy"
+    # dash resolves a command after its redirections, so the descriptor stays open here too.
+    "$copy"
     exit
   fi
-  rm -rf "$private"
+  exec 9<&-
+  rm -rf -- "$private"
 done
-fail "the medium is mounted noexec and no private folder (XDG_RUNTIME_DIR, TMPDIR or /tmp, ~/.cache) can hold a copy that runs"
+fail "the medium is mounted noexec and no private folder (XDG_RUNTIME_DIR, TMPDIR or /tmp, ~/.cache) that only this user can change can hold a copy that runs"

@@ -2,6 +2,7 @@
 // own thread and drained here; images read back one directory tree at a time.
 #include "backends/isofs/iso_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,14 +158,19 @@ void WriteIsoImage(const std::string& path, const TIsoImageSpec& spec) {
   {
     std::unique_ptr<std::FILE, TFileClose> out(std::fopen(path.c_str(), "wb"));
     if (!out) failure = "cannot write " + path + ": " + std::strerror(errno);
+    // The source gives a read only the whole of what it asks or its end: a request beyond the
+    // image's last bytes would lose them, so the last one asks for just those.
     unsigned char block[2048 * 32];
-    while (failure.empty()) {
-      const int got = source->read_xt(source, block, int(sizeof block));
-      if (got < 0) failure = "cannot make " + path + ": libisofs failed";
-      if (got <= 0) break;
-      if (std::fwrite(block, 1, std::size_t(got), out.get()) != std::size_t(got)) {
+    std::uint64_t left = std::uint64_t(source->get_size(source));
+    while (failure.empty() && left > 0) {
+      const int wanted = int(std::min<std::uint64_t>(left, sizeof block));
+      const int got = source->read_xt(source, block, wanted);
+      if (got != wanted) {
+        failure = "cannot make " + path + ": libisofs ended the image early";
+      } else if (std::fwrite(block, 1, std::size_t(got), out.get()) != std::size_t(got)) {
         failure = "cannot write " + path + ": " + std::strerror(errno);
       }
+      left -= std::uint64_t(wanted);
     }
     if (!failure.empty()) source->cancel(source);
     if (out && std::fclose(out.release()) != 0 && failure.empty()) {

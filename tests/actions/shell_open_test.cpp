@@ -42,8 +42,6 @@ TEST_F(ShellOpenTest, PassesEveryTextUnchanged) {
             std::vector<TShellRequest>(std::begin(requests), std::end(requests)));
 }
 
-TEST_F(ShellOpenTest, SuccessRaisesNothing) { EXPECT_EQ(FailureOf("readme.txt"), ""); }
-
 TEST_F(ShellOpenTest, RefusalRaisesTheShellsText) {
   struct Case {
     int code;

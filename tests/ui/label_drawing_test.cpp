@@ -1,4 +1,4 @@
-// Labels' construction values, property effects, measuring and drawing passes.
+// Labels' designed values, property effects, measuring and drawing passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,38 +28,49 @@ void AssignFont(TRzLabel& label, TColor color = clBlack) {
   label.Font().Assign(font);
 }
 
-TEST_F(LabelFixture, StyledLabelConstructionValues) {
-  TRzLabel& label = form->CreateControl<TRzLabel>();
-  EXPECT_EQ(label.Caption(), "");
-  EXPECT_TRUE(label.AutoSize());
-  EXPECT_FALSE(label.Transparent());
-  EXPECT_EQ(label.Color(), form->Color());
-  EXPECT_EQ(label.TextStyle(), tsNormal);
-  EXPECT_EQ(label.ShadowColor(), clBtnShadow);
-  EXPECT_EQ(label.HighlightColor(), clBtnHighlight);
-  EXPECT_EQ(label.ShadowDepth(), 2);
-  EXPECT_FALSE(label.FlyByEnabled());
-  EXPECT_EQ(label.FlyByColor(), clHighlight);
-  EXPECT_EQ(label.Hint(), "");
-  EXPECT_FALSE(label.OnClick);
-  EXPECT_EQ(label.Cursor(), TCursor::Arrow);
-  EXPECT_EQ(label.Font().Name(), TFont::kDefaultName);
-  EXPECT_EQ(label.Font().Color(), clWindowText);
-  EXPECT_EQ(label.Font().Style(), 0u);
-  // Measured as one space in the default font.
-  EXPECT_EQ(Measured(label), Bounds(0, 0, 8, testing::FakeTextMeasurer::CellHeight(TFont())));
+template <class T>
+std::string Shown(const T& value) {
+  return ::testing::PrintToString(value);
 }
 
-TEST_F(LabelFixture, LinkLabelConstructionValues) {
-  TRzURLLabel& label = form->CreateControl<TRzURLLabel>();
-  EXPECT_EQ(label.URL(), "");
-  EXPECT_FALSE(label.Visited());
-  EXPECT_EQ(label.VisitedColor(), clPurple);
-  EXPECT_EQ(label.UnvisitedColor(), clHighlight);
-  EXPECT_EQ(label.Font().Color(), clHighlight);
-  EXPECT_EQ(label.Font().Style(), TFontStyles(fsUnderline));
-  EXPECT_EQ(label.TextStyle(), tsNormal);
-  EXPECT_EQ(label.Cursor(), TCursor::Hand);
+// What a new label of each kind shows of each property.
+TEST_F(LabelFixture, NewLabelsStartFromTheirDesignedValues) {
+  TRzLabel& styled = form->CreateControl<TRzLabel>();
+  TRzURLLabel& link = form->CreateControl<TRzURLLabel>();
+  const struct {
+    const char* property;
+    std::string actual;
+    std::string expected;
+  } cases[] = {
+      {"Caption", Shown(styled.Caption()), Shown(std::string())},
+      {"AutoSize", Shown(styled.AutoSize()), Shown(true)},
+      {"Transparent", Shown(styled.Transparent()), Shown(false)},
+      {"Color", Shown(styled.Color()), Shown(form->Color())},
+      {"TextStyle", Shown(styled.TextStyle()), Shown(tsNormal)},
+      {"ShadowColor", Shown(styled.ShadowColor()), Shown(clBtnShadow)},
+      {"HighlightColor", Shown(styled.HighlightColor()), Shown(clBtnHighlight)},
+      {"ShadowDepth", Shown(styled.ShadowDepth()), Shown(2)},
+      {"FlyByEnabled", Shown(styled.FlyByEnabled()), Shown(false)},
+      {"FlyByColor", Shown(styled.FlyByColor()), Shown(clHighlight)},
+      {"Hint", Shown(styled.Hint()), Shown(std::string())},
+      {"OnClick set", Shown(bool(styled.OnClick)), Shown(false)},
+      {"Cursor", Shown(styled.Cursor()), Shown(TCursor::Arrow)},
+      {"Font.Name", Shown(styled.Font().Name()), Shown(std::string(TFont::kDefaultName))},
+      {"Font.Color", Shown(styled.Font().Color()), Shown(clWindowText)},
+      {"Font.Style", Shown(styled.Font().Style()), Shown(TFontStyles(0))},
+      // One space in the default font.
+      {"measured", Shown(Measured(styled)),
+       Shown(Bounds(0, 0, 8, testing::FakeTextMeasurer::CellHeight(TFont())))},
+      {"link URL", Shown(link.URL()), Shown(std::string())},
+      {"link Visited", Shown(link.Visited()), Shown(false)},
+      {"link VisitedColor", Shown(link.VisitedColor()), Shown(clPurple)},
+      {"link UnvisitedColor", Shown(link.UnvisitedColor()), Shown(clHighlight)},
+      {"link Font.Color", Shown(link.Font().Color()), Shown(clHighlight)},
+      {"link Font.Style", Shown(link.Font().Style()), Shown(TFontStyles(fsUnderline))},
+      {"link TextStyle", Shown(link.TextStyle()), Shown(tsNormal)},
+      {"link Cursor", Shown(link.Cursor()), Shown(TCursor::Hand)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.property;
 }
 
 struct SizeCase {

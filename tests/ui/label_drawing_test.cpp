@@ -284,7 +284,27 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{tsShadow, 0, {{0, 0, kShadow}, {0, 0, kText}}}, PassCase{4, 4, {{0, 0, kText}}},
         PassCase{255, 4, {{0, 0, kText}}}, PassCase{256, 4, {{0, 0, kText}}},
         PassCase{257, 4, {{1, 1, kShadow}, {-1, -1, clBtnHighlight}, {0, 0, kText}}},
-        PassCase{259, 4, {{4, 4, kShadow}, {0, 0, kText}}}));
+        PassCase{259, 4, {{4, 4, kShadow}, {0, 0, kText}}},
+        PassCase{-253, 4, {{4, 4, kShadow}, {0, 0, kText}}}, PassCase{-1, 4, {{0, 0, kText}}}));
+
+// A low byte of 128 to 255 is no style, read as a byte without its sign, whatever stands
+// above it.
+TEST_F(LabelFixture, StylesWithALowByteFrom128To255DrawOnePlainPass) {
+  TRzLabel& label = Place<TRzLabel>("Menu", 30, 40);
+  AssignFont(label, kText);
+  label.SetTransparent(true);
+  label.SetShadowDepth(4);
+  label.Loaded();
+  for (int low = 128; low <= 255; ++low) {
+    for (int style : {low, low + 256, low - 512}) {
+      label.SetTextStyle(style);
+      std::vector<CanvasOp> drawn = testing::PaintAll(Window()).Labels();
+      ASSERT_EQ(drawn.size(), 1u) << "style " << style;
+      EXPECT_EQ(drawn[0].rect.left, 30) << "style " << style;
+      EXPECT_EQ(drawn[0].color, kText) << "style " << style;
+    }
+  }
+}
 
 TEST_F(LabelFixture, OpaqueLabelFillsItsRectangleWithItsColourFirst) {
   TRzLabel& label = Place<TRzLabel>("Menu", 30, 40);

@@ -25,5 +25,14 @@ TEST(NearestName, ASwapOfNeighboursIsOneSlip) {
   EXPECT_EQ(NearestName("Colour", KeysOf("MAIN")), std::nullopt);
 }
 
+// Of names equally near, the first known one is suggested: the order the set-up reads them.
+TEST(NearestName, ATieGoesToTheFirstKnownName) {
+  EXPECT_EQ(NearestName("TOP", {"TIP", "TAP"}), "TIP");
+  EXPECT_EQ(NearestName("TOP", {"TAP", "TIP"}), "TAP");
+  // A nearer name later in the list still wins.
+  EXPECT_EQ(NearestName("FONT-SIZ", {"FONT-NAME", "FONT-SIZE"}), "FONT-SIZE");
+  EXPECT_EQ(NearestName("TOPP", KeysOf("SETUP1")), "TOP");
+}
+
 }  // namespace
 }  // namespace dubrel

@@ -7,12 +7,6 @@
 namespace dubrel::e2e::shaped {
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
-Rect CentredArea(int width, int height) {
-  return {(kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height};
-}
-
 // The holes picture with a gradient body, so a shifted or scaled picture shows.
 Pixels ShadedHoles(int width, int height) {
   Pixels p = HolesPicture(width, height);
@@ -26,21 +20,15 @@ Pixels ShadedHoles(int width, int height) {
   return p;
 }
 
-TEST(PictureLargerThanWindow, ShowsItsTopLeftPartCutToTheOutline) {
+class PictureLargerThanWindow : public CentredLauncher {};
+
+TEST_F(PictureLargerThanWindow, ShowsItsTopLeftPartCutToTheOutline) {
   const Pixels picture = ShadedHoles(200, 150);
-  XSession x(kScreenWidth, kScreenHeight);
-  const Rect area = CentredArea(120, 90);
-  const auto under = x.ScreenImage(area);
-  LauncherRun run;
   run.WriteFile("back.bmp", BmpFile(picture));
   WriteMenu(run, "back.bmp", 120, 90);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  ASSERT_EQ(x.Geometry(window), area);
+  ASSERT_NO_FATAL_FAILURE(Show(120, 90));
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 120, 90), 120, 90), "");
-  const auto expected = ScreenOverWindow(picture, under, 120, 90);
-  PollUntil([&] { return x.ScreenImage(area) == expected; });
-  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 120), "");
+  EXPECT_EQ(ScreenMismatch(ScreenOverWindow(picture, under, 120, 90)), "");
 }
 
 constexpr Rect kLabel{150, 120, 0, 0};
@@ -54,38 +42,33 @@ bool LabelDrawn(XSession& x, Rect window) {
   return red > 10;
 }
 
-TEST(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
-  XSession x(kScreenWidth, kScreenHeight);
+class WindowLargerThanPicture : public CentredLauncher {};
+
+TEST_F(WindowLargerThanPicture, ConsistsOfThePicturesOutlineOnlyLabelsIncluded) {
   ClickTarget beneath(x.DisplayName(), {0, 0, kScreenWidth, kScreenHeight});
-  const Rect area = CentredArea(300, 200);
-  const auto under = x.ScreenImage(area);
+  const Rect filled_area = Centred(300, 200);
 
   {  // Over a picture that fills the window, the label shows and opens on a click.
-    LauncherRun run;
+    LauncherRun filled;
     Pixels full(300, 200, 0x2050C0);
     full.At(0, 199) = kMagenta;
-    run.WriteFile("back.bmp", BmpFile(full));
-    WriteMenu(run, "back.bmp", 300, 200, kLabel, "FF0000");
-    Window window = StartLauncher(x, run, run.HandlerEnvironment());
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(PollUntil([&] { return LabelDrawn(x, area); }))
+    filled.WriteFile("back.bmp", BmpFile(full));
+    WriteMenu(filled, "back.bmp", 300, 200, kLabel, "FF0000");
+    Window shown = StartLauncher(x, filled, filled.HandlerEnvironment());
+    ASSERT_NE(shown, 0u);
+    ASSERT_TRUE(PollUntil([&] { return LabelDrawn(x, filled_area); }))
         << "the label is not where it was put";
-    x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
-    ASSERT_TRUE(PollUntil([&] { return !run.OpenedLines().empty(); }, 3000));
+    x.Click(filled_area.x + kLabelProbeX, filled_area.y + kLabelProbeY);
+    ASSERT_TRUE(PollUntil([&] { return !filled.OpenedLines().empty(); }, 3000));
   }
   ASSERT_TRUE(x.WaitForNoWindow("dubrel"));
 
   const Pixels picture = ShadedHoles(100, 80);
-  LauncherRun run;
   run.WriteFile("back.bmp", BmpFile(picture));
   WriteMenu(run, "back.bmp", 300, 200, kLabel, "FF0000");
-  Window window = StartLauncher(x, run, run.HandlerEnvironment());
-  ASSERT_NE(window, 0u);
-  ASSERT_EQ(x.Geometry(window), area);
+  ASSERT_NO_FATAL_FAILURE(Show(300, 200, run.HandlerEnvironment()));
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 300, 200), 300, 200), "");
-  const auto expected = ScreenOverWindow(picture, under, 300, 200);
-  PollUntil([&] { return x.ScreenImage(area) == expected; });
-  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 300), "");
+  EXPECT_EQ(ScreenMismatch(ScreenOverWindow(picture, under, 300, 200)), "");
 
   x.Click(area.x + kLabelProbeX, area.y + kLabelProbeY);
   EXPECT_TRUE(PollUntil([&] { return !beneath.Presses().empty(); }));

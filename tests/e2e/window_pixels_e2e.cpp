@@ -7,8 +7,6 @@
 namespace dubrel::e2e::shaped {
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
 Pixels Gradient(int width, int height) {
   Pixels p(width, height, 0);
   for (int y = 0; y < height; ++y) {
@@ -22,74 +20,49 @@ Pixels Gradient(int width, int height) {
   return p;
 }
 
-Rect CentredArea(int width, int height) {
-  return {(kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height};
-}
+class WindowPixels : public CentredLauncher {};
 
-TEST(WindowPixels, ABitmapShowsOneToOneAtTheTopLeft) {
+TEST_F(WindowPixels, ABitmapShowsOneToOneAtTheTopLeft) {
   const Pixels picture = Gradient(96, 64);
-  XSession x(kScreenWidth, kScreenHeight);
-  const Rect area = CentredArea(96, 64);
-  const auto under = x.ScreenImage(area);
-  LauncherRun run;
   run.WriteFile("back.bmp", BmpFile(picture));
   WriteMenu(run, "back.bmp", 96, 64);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  ASSERT_EQ(x.Geometry(window), area);
-  const auto expected = ScreenOverWindow(picture, under, 96, 64);
-  PollUntil([&] { return x.ScreenImage(area) == expected; });
-  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 96), "");
+  ASSERT_NO_FATAL_FAILURE(Show(96, 64));
+  EXPECT_EQ(ScreenMismatch(ScreenOverWindow(picture, under, 96, 64)), "");
 }
 
-TEST(WindowPixels, AJpegShowsItsDecodedPixelsOneToOne) {
+TEST_F(WindowPixels, AJpegShowsItsDecodedPixelsOneToOne) {
   if (!HaveJpegTools()) GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
-  XSession x(kScreenWidth, kScreenHeight);
-  const Rect area = CentredArea(96, 64);
-  const auto under = x.ScreenImage(area);
-  LauncherRun run;
   std::optional<Pixels> decoded = WriteJpeg(Gradient(96, 64), run.Folder() / "photo.jpeg");
   ASSERT_TRUE(decoded);
   WriteMenu(run, "photo.jpeg", 96, 64);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  ASSERT_EQ(x.Geometry(window), area);
-  const auto expected = ScreenOverWindow(*decoded, under, 96, 64);
-  PollUntil([&] { return x.ScreenImage(area) == expected; });
-  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 96), "");
+  ASSERT_NO_FATAL_FAILURE(Show(96, 64));
+  EXPECT_EQ(ScreenMismatch(ScreenOverWindow(*decoded, under, 96, 64)), "");
 }
 
 // A two-colour bitmap's key is white: the surface leaves its white pixels undrawn, while the
 // outline keeps what differs from the black bottom-left pixel, so the window is the white
 // areas in the window's colour.
-TEST(WindowPixels, ATwoColourBitmapShowsItsWhiteAreasInTheWindowsColour) {
+TEST_F(WindowPixels, ATwoColourBitmapShowsItsWhiteAreasInTheWindowsColour) {
   constexpr std::uint32_t kWindowColour = 0xF0F0F0;
   Pixels picture(48, 32, 0x000000);
   picture.Fill({6, 4, 30, 20}, 0xFFFFFF);
   picture.Fill({14, 9, 5, 5}, 0x000000);
   picture.Fill({47, 0, 1, 31}, 0xFFFFFF);
-  XSession x(kScreenWidth, kScreenHeight);
-  const Rect area = CentredArea(48, 32);
-  const auto under = x.ScreenImage(area);
-  LauncherRun run;
   run.WriteFile("mono.bmp", MonoBmpFile(picture, 0x000000, 0xFFFFFF));
   WriteMenu(run, "mono.bmp", 48, 32);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  ASSERT_EQ(x.Geometry(window), area);
+  ASSERT_NO_FATAL_FAILURE(Show(48, 32));
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(picture, 48, 32), 48, 32), "");
   auto expected = under;
   const auto outline = OutlineReference(picture, 48, 32);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (outline[i]) expected[i] = kWindowColour;
   }
-  PollUntil([&] { return x.ScreenImage(area) == expected; });
-  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 48), "");
+  EXPECT_EQ(ScreenMismatch(expected), "");
 }
 
 // An icon composes on white: its transparent pixels, and with a transparent bottom-left pixel
 // its opaque white ones too, are cut away.
-TEST(WindowPixels, AnIconShowsThroughItsMaskCutWhereItComposesToWhite) {
+TEST_F(WindowPixels, AnIconShowsThroughItsMaskCutWhereItComposesToWhite) {
   Pixels colours(32, 32, 0);
   std::vector<std::uint8_t> opaque(32 * 32, 1);
   for (int y = 0; y < 32; ++y) {
@@ -107,19 +80,11 @@ TEST(WindowPixels, AnIconShowsThroughItsMaskCutWhereItComposesToWhite) {
     if (!opaque[i]) composed.rgb[i] = 0xFFFFFF;
   }
 
-  XSession x(kScreenWidth, kScreenHeight);
-  const Rect area = CentredArea(32, 32);
-  const auto under = x.ScreenImage(area);
-  LauncherRun run;
   run.WriteFile("picture.ico", IcoFile(colours, opaque));
   WriteMenu(run, "picture.ico", 32, 32);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  ASSERT_EQ(x.Geometry(window), area);
+  ASSERT_NO_FATAL_FAILURE(Show(32, 32));
   EXPECT_EQ(ShapeMismatch(x, window, OutlineReference(composed, 32, 32), 32, 32), "");
-  const auto expected = ScreenOverWindow(composed, under, 32, 32);
-  PollUntil([&] { return x.ScreenImage(area) == expected; });
-  EXPECT_EQ(Mismatch(x.ScreenImage(area), expected, 32), "");
+  EXPECT_EQ(ScreenMismatch(ScreenOverWindow(composed, under, 32, 32)), "");
 }
 
 }  // namespace

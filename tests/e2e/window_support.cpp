@@ -207,6 +207,23 @@ Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::strin
   return box ? 0 : window;
 }
 
+Rect CentredLauncher::Centred(int width, int height) {
+  return {(kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height};
+}
+
+void CentredLauncher::Show(int width, int height, const std::vector<std::string>& env) {
+  area = Centred(width, height);
+  under = x.ScreenImage(area);
+  window = StartLauncher(x, run, env);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(x.Geometry(window), area);
+}
+
+std::string CentredLauncher::ScreenMismatch(const std::vector<std::uint32_t>& expected) {
+  PollUntil([&] { return x.ScreenImage(area) == expected; });
+  return Mismatch(x.ScreenImage(area), expected, area.width);
+}
+
 bool Reparented(XSession& x, Window window) {
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;

@@ -1,6 +1,8 @@
 // Pictures made in code, menus around them, and the X helpers the window tests share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -102,6 +104,26 @@ void WriteMenu(LauncherRun& run, const std::string& image_name, int width, int h
 // Starts the launcher and waits for its window; 0 when it did not show. Fails the test when
 // an error box came instead.
 Window StartLauncher(XSession& x, LauncherRun& run, const std::vector<std::string>& env = {});
+
+// A screen of its own with the launcher shown centred on it, and what the screen showed
+// beneath the window's area before, to tell what the window shows from what it lets through.
+class CentredLauncher : public ::testing::Test {
+ protected:
+  static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+  static Rect Centred(int width, int height);
+
+  // Starts the launcher on the menu written into run; fails the test unless its window
+  // comes centred at width by height.
+  void Show(int width, int height, const std::vector<std::string>& env = {});
+  // Empty once the window's area shows expected (waited for a while); else where it does not.
+  std::string ScreenMismatch(const std::vector<std::uint32_t>& expected);
+
+  XSession x{kScreenWidth, kScreenHeight};
+  LauncherRun run;
+  Rect area;
+  std::vector<std::uint32_t> under;
+  Window window = 0;
+};
 
 // Whether a window manager took the window into a frame of its own.
 bool Reparented(XSession& x, Window window);

@@ -46,20 +46,31 @@ void PrintTo(const DragCase& c, std::ostream* os) {
   *os << "button " << c.button << (c.window_manager ? " under openbox" : " alone");
 }
 
-class WindowDrag : public ::testing::TestWithParam<DragCase> {};
+// The drag menu shown, under openbox when asked, and where its window settled.
+class DragMenu : public ::testing::Test {
+ protected:
+  void Show(bool window_manager, const std::vector<std::string>& env = {}) {
+    if (window_manager) x.StartWindowManager();
+    WriteDragMenu(run);
+    window = StartLauncher(x, run, env);
+    ASSERT_NE(window, 0u);
+    if (window_manager) {
+      ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
+    }
+    before = SettledGeometry(x, window);
+  }
+
+  XSession x;
+  LauncherRun run;
+  Window window = 0;
+  Rect before;
+};
+
+class WindowDrag : public DragMenu, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(WindowDrag, MovesTheWindowByThePointersTravel) {
   const DragCase& c = GetParam();
-  XSession x;
-  if (c.window_manager) x.StartWindowManager();
-  LauncherRun run;
-  WriteDragMenu(run);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  if (c.window_manager) {
-    ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
-  }
-  const Rect before = SettledGeometry(x, window);
+  ASSERT_NO_FATAL_FAILURE(Show(c.window_manager));
 
   Drag(x, c.button, before.x + 80, before.y + 60, c.travel_x, c.travel_y);
   const Rect expected{before.x + c.travel_x, before.y + c.travel_y, before.width, before.height};
@@ -79,16 +90,7 @@ class WindowRepaint : public WindowDrag {};
 // Pixels that went off the screen are gone; the window must paint them again on its return.
 TEST_P(WindowRepaint, RepaintsWhatComesBackFromBeyondTheScreensEdge) {
   const DragCase& c = GetParam();
-  XSession x;
-  if (c.window_manager) x.StartWindowManager();
-  LauncherRun run;
-  WriteDragMenu(run);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  if (c.window_manager) {
-    ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
-  }
-  const Rect before = SettledGeometry(x, window);
+  ASSERT_NO_FATAL_FAILURE(Show(c.window_manager));
   ASSERT_TRUE(PollUntil([&] { return ShowsBody(x, before); }));
 
   const int off = before.x + 100;  // moves 100 of the 160 columns off the left edge
@@ -116,13 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Moves, WindowRepaint,
                          });
 
 // The second press of a double click drags like any other.
-TEST(WindowDragByDoubleClick, TheSecondPressMovesTheWindow) {
-  XSession x;
-  LauncherRun run;
-  WriteDragMenu(run);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  const Rect before = x.Geometry(window);
+class WindowDragByDoubleClick : public DragMenu {};
+
+TEST_F(WindowDragByDoubleClick, TheSecondPressMovesTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Show(false));
   x.MovePointer(before.x + 80, before.y + 60);
   XSession::Settle(60);
   x.Press(1);
@@ -136,19 +135,10 @@ TEST(WindowDragByDoubleClick, TheSecondPressMovesTheWindow) {
 
 // A press released at once must not leave a move running that follows the pointer until
 // the next click, whoever moves the window.
-class QuickClick : public ::testing::TestWithParam<bool> {};
+class QuickClick : public DragMenu, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(QuickClick, LeavesTheWindowWhereItIsWhenThePointerMovesOn) {
-  XSession x;
-  if (GetParam()) x.StartWindowManager();
-  LauncherRun run;
-  WriteDragMenu(run);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  if (GetParam()) {
-    ASSERT_TRUE(PollUntil([&] { return Reparented(x, window); }));
-  }
-  const Rect before = SettledGeometry(x, window);
+  ASSERT_NO_FATAL_FAILURE(Show(GetParam()));
   for (int button : {1, 2, 3, 1, 2, 3}) {
     x.MovePointer(before.x + 80, before.y + 60);
     XSession::Settle(40);
@@ -165,13 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Clicks, QuickClick, ::testing::Bool(), [](const auto& i
   return std::string(info.param ? "UnderOpenbox" : "Alone");
 });
 
-TEST(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
-  XSession x;
-  LauncherRun run;
-  WriteDragMenu(run);
-  Window window = StartLauncher(x, run, run.HandlerEnvironment());
-  ASSERT_NE(window, 0u);
-  const Rect before = x.Geometry(window);
+class NoDrag : public DragMenu {};
+
+TEST_F(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
+  ASSERT_NO_FATAL_FAILURE(Show(false, run.HandlerEnvironment()));
   // The label is there: a click on it opens the launcher's folder.
   x.Click(before.x + 16, before.y + 18);
   ASSERT_TRUE(PollUntil([&] { return !run.OpenedLines().empty(); }, 3000));
@@ -181,13 +168,8 @@ TEST(NoDrag, APressOnALabelLeavesTheWindowInPlace) {
   EXPECT_EQ(x.Geometry(window), before);
 }
 
-TEST(NoDrag, APressOnACutOutPixelLeavesTheWindowInPlace) {
-  XSession x;
-  LauncherRun run;
-  WriteDragMenu(run);
-  Window window = StartLauncher(x, run);
-  ASSERT_NE(window, 0u);
-  const Rect before = x.Geometry(window);
+TEST_F(NoDrag, APressOnACutOutPixelLeavesTheWindowInPlace) {
+  ASSERT_NO_FATAL_FAILURE(Show(false));
   Drag(x, 1, before.x + 5, before.y + 110, 30, 20);
   XSession::Settle(200);
   EXPECT_EQ(x.Geometry(window), before);

@@ -83,6 +83,20 @@ Pixels Body(int width, int height) {
   return picture;
 }
 
+// Starts dubrel.exe on the menu in run's folder, a window of 160 by 120, and waits for its
+// window; 0 when it never showed.
+Window StartMenu(WineLauncher& run) {
+  run.Start(X().DisplayName());
+  return WaitForLauncher(160, 120);
+}
+
+// The same on the body picture with the menu around it.
+Window StartOnBody(WineLauncher& run, const std::string& title, const std::string& target = "") {
+  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
+  WriteMenu(run, "back.bmp", 160, 120, title, target);
+  return StartMenu(run);
+}
+
 // Trailing line breaks and blanks, as the launcher's texts drop them before a full stop.
 std::string WithoutLineEnd(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
@@ -152,10 +166,7 @@ TEST(WineWindow, AWindowWithNoAreaShowsTheBoxAndEnds) {
 
 TEST(WineWindow, AMissingTargetShowsTheShellsTextInTheOwnersBox) {
   WineLauncher run;
-  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
-  WriteMenu(run, "back.bmp", 160, 120, "Menu", "missing.exe");
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window = StartOnBody(run, "Menu", "missing.exe");
   ASSERT_NE(window, 0u);
   const Rect at = X().Geometry(window);
   X().Click(at.x + 16, at.y + 16);
@@ -248,12 +259,9 @@ class WineDrag : public ::testing::TestWithParam<int> {};
 // A menu for both systems: a click on Windows runs the entry's EXE-WINDOWS, not its EXE.
 TEST(WineWindow, WindowsTakesItsOwnTarget) {
   WineLauncher run;
-  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
   run.WriteFile("mark.cmd", "@echo windows> marker.txt\r\n");
-  WriteMenu(run, "back.bmp", 160, 120, "Menu",
-            "missing.exe\r\nEXE-LINUX=mark.sh\r\nEXE-WINDOWS=mark.cmd");
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window =
+      StartOnBody(run, "Menu", "missing.exe\r\nEXE-LINUX=mark.sh\r\nEXE-WINDOWS=mark.cmd");
   ASSERT_NE(window, 0u);
   const Rect at = X().Geometry(window);
   X().Click(at.x + 16, at.y + 16);
@@ -306,10 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, WineDrag, ::testing::Values(1, 2, 3),
 
 TEST(WineWindow, ExitEndsTheProgramWithCodeZero) {
   WineLauncher run;
-  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
-  WriteMenu(run, "back.bmp", 160, 120, "Exit");
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window = StartOnBody(run, "Exit");
   ASSERT_NE(window, 0u);
   const Rect at = X().Geometry(window);
   X().Click(at.x + 18, at.y + 96);  // on 退出
@@ -318,10 +323,7 @@ TEST(WineWindow, ExitEndsTheProgramWithCodeZero) {
 
 TEST(WineWindow, AMenuWithoutByteOrderMarkIsReadInTheAnsiCodePage) {
   WineLauncher run;
-  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
-  WriteMenu(run, "back.bmp", 160, 120, "\xBB\xB6\xD3\xAD\xCA\xB9\xD3\xC3");  // 欢迎使用 in GBK
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window = StartOnBody(run, "\xBB\xB6\xD3\xAD\xCA\xB9\xD3\xC3");  // 欢迎使用 in GBK
   ASSERT_NE(window, 0u);
   EXPECT_TRUE(PollUntil([&] { return X().Title(window) == "欢迎使用"; }, 5000))
       << X().Title(window);
@@ -332,10 +334,7 @@ TEST(WineWindow, AMenuWithoutByteOrderMarkIsReadInTheAnsiCodePage) {
 // small icon are its 32 and 16.
 TEST(WineWindow, TheMenusIconReachesTheTaskBar) {
   WineLauncher run;
-  run.WriteFile("back.bmp", BmpFile(Body(160, 120)));
-  WriteMenu(run, "back.bmp", 160, 120, "Icon");
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window = StartOnBody(run, "Icon");
   ASSERT_NE(window, 0u);
   std::vector<unsigned long> icon;
   PollUntil([&] { return !(icon = X().Cardinals(window, "_NET_WM_ICON")).empty(); }, 5000);
@@ -389,8 +388,7 @@ bool FocusedIs(const std::string& name) {
 TEST(WineAccessibility, AClientReadsTheWindowsTextsAndEntries) {
   WineLauncher run;
   WriteAccessibleMenu(run);
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window = StartMenu(run);
   ASSERT_NE(window, 0u);
   const Rect at = X().Geometry(window);
   const std::vector<AccessibleReading> tree = ReadTreeOf(5);
@@ -432,8 +430,7 @@ TEST(WineAccessibility, AClientReadsTheWindowsTextsAndEntries) {
 TEST(WineAccessibility, TheFocusedStateAndItsEventFollowTheKeyboardFocus) {
   WineLauncher run;
   WriteAccessibleMenu(run);
-  run.Start(X().DisplayName());
-  const Window window = WaitForLauncher(160, 120);
+  const Window window = StartMenu(run);
   ASSERT_NE(window, 0u);
   ASSERT_EQ(ReadTreeOf(5).size(), 5u);
   X().Key("Tab", window);
@@ -462,8 +459,7 @@ TEST(WineAccessibility, TheFocusedStateAndItsEventFollowTheKeyboardFocus) {
 TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
   WineLauncher run;
   WriteAccessibleMenu(run);
-  run.Start(X().DisplayName());
-  ASSERT_NE(WaitForLauncher(160, 120), 0u);
+  ASSERT_NE(StartMenu(run), 0u);
   ASSERT_EQ(ReadTreeOf(5).size(), 5u);
   const ProbeResult go = RunMsaaProbe(X().DisplayName(), {"press", "Go"});
   ASSERT_EQ(go.exit_code, 0) << go.output;

@@ -57,6 +57,8 @@ class TControl : public TObject {
   bool Focused() const;
   // The form's focus came to or left the control.
   virtual void FocusChanged() {}
+  // Text measures anew on the window's new screen.
+  virtual void TextMetricsChanged() {}
   // Does what a click on it does: the keyboard's Enter, a mnemonic or an assistive tool.
   virtual void Activate() {}
   // The character that, with Alt, picks the control, lower case; 0 for none.

@@ -298,6 +298,10 @@ void TCustomForm::MouseLeave() { pointer_inside_ = false; }
 
 void TCustomForm::CloseRequested() { Close(); }
 
+void TCustomForm::TextMetricsChanged() {
+  for (TControl* control : stacked_) control->TextMetricsChanged();
+}
+
 std::vector<TControl*> TCustomForm::AccessibleControls() const {
   std::vector<TControl*> controls;
   for (TControl* control : stacked_) {

@@ -118,6 +118,7 @@ class TCustomForm : public TObject, private IWindowEvents, private IAccessibleCo
   void MouseUp(TMouseButton button, TShiftState shift, TPoint at) override;
   void MouseLeave() override;
   void CloseRequested() override;
+  void TextMetricsChanged() override;
   std::vector<TAccessibleItem> AccessibleItems() override;
   void AccessibleClick(std::size_t index) override;
   void AccessibleFocus(std::size_t index) override;

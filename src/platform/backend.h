@@ -58,6 +58,9 @@ class IWindowEvents {
   virtual void KeyDown(const TKeyEvent& key) = 0;
   // The window manager asked the window to close.
   virtual void CloseRequested() = 0;
+  // The window went to a screen that lays text out at another size (another dpi): what was
+  // measured is measured again. A window whose screen never changes never says so.
+  virtual void TextMetricsChanged() {}
 };
 
 // A top-level window. It is created hidden and never has a frame of its own drawn by us.

@@ -72,6 +72,8 @@ class TRzLabel : public TControl {
   void CaptureCancelled() override;
   // The keyboard's focus shows as the pointer does: in the fly-by colour.
   void FocusChanged() override;
+  // Measured again, as after a font change.
+  void TextMetricsChanged() override { FontChanged(); }
   void Activate() override { Click(); }
   char32_t Mnemonic() const override;
   // A text, or a push button when it is on the keyboard; named by the text as drawn, described

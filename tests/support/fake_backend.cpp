@@ -51,7 +51,7 @@ int FakeTextMeasurer::CellHeight(const TFont& font) {
 
 TSize FakeTextMeasurer::MeasureLabelText(const TLabelText& text, const TFont& font) {
   ++calls;
-  return {int(text.text.size()) * 8, CellHeight(font)};
+  return {int(text.text.size()) * byte_width, CellHeight(font)};
 }
 
 RecordingCanvas PaintAll(TNullWindow& window) {

@@ -91,11 +91,12 @@ class MemoryCanvas : public NullCanvasOf<TImageCanvas> {
   std::vector<TRect> clips_;
 };
 
-// Eight pixels per byte of text; the cell is the font's pixel height plus a quarter, or
-// 13 pixels for the default height.
+// Eight pixels per byte of text (byte_width); the cell is the font's pixel height plus a
+// quarter, or 13 pixels for the default height.
 class FakeTextMeasurer : public ITextMeasurer {
  public:
   int calls = 0;
+  int byte_width = 8;  // as text measures on another screen, when a test changes it
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override;
   static int CellHeight(const TFont& font);
 };

@@ -127,6 +127,22 @@ TEST_F(LabelFixture, StyleAndDepthTakeEffectOnSizeAtTheNextFontOrCaptionChange) 
   EXPECT_EQ(Measured(label), Bounds(30, 40, 41, kCell + 1));
 }
 
+// A window moved to a screen of another dpi measures every label again, with its style and
+// depth as they are.
+TEST_F(LabelFixture, TextMetricsChangedMeasuresEveryLabelAgain) {
+  TRzLabel& title = Place<TRzLabel>("Menu", 30, 40);
+  TRzURLLabel& entry = Place<TRzURLLabel>("Go", 30, 80);
+  AssignFont(title);
+  AssignFont(entry);
+  title.SetTextStyle(tsShadow);
+  title.SetShadowDepth(2);
+  EXPECT_EQ(Measured(title).Width(), 32);
+  backend.Measurer().byte_width = 9;
+  Events().TextMetricsChanged();
+  EXPECT_EQ(Measured(title), Bounds(30, 40, 38, kCell + 2));
+  EXPECT_EQ(Measured(entry), Bounds(30, 80, 18, kCell));
+}
+
 TEST_F(LabelFixture, LoadedMeasuresOverTheDesignedSize) {
   TRzURLLabel& label = form->CreateControl<TRzURLLabel>();
   label.SetParent(form);

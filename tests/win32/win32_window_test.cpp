@@ -7,6 +7,7 @@
 #include "backends/win32/win32_backend.h"
 #include "backends/win32/win32_gdi.h"
 #include "backends/win32/win32_region.h"
+#include "backends/win32/win32_text_layout.h"
 #include "backends/win32/win32_window.h"
 #include "base/exception.h"
 #include "graphics/device_scale.h"
@@ -53,7 +54,9 @@ class PressRecorder : public ThrowingPaint {
  public:
   void Paint(TCanvas&, const TRect&) override {}
   void MouseDown(TMouseButton, TShiftState, TPoint at) override { pressed = at; }
+  void TextMetricsChanged() override { ++text_metrics_changed; }
   TPoint pressed{-1, -1};
+  int text_metrics_changed = 0;
 };
 
 TEST(Win32Window, AnotherScreensDpiTakesTheSuggestedPlaceAndScalesSizeOutlineAndInput) {
@@ -85,6 +88,14 @@ TEST(Win32Window, AnotherScreensDpiTakesTheSuggestedPlaceAndScalesSizeOutlineAnd
   ASSERT_NE(GetWindowRgn(win32.Handle(), shape.Get()), ERROR);
   const TGdiObject<HRGN> expected = RegionOfOutline(*ScaledOutline(outline, scale));
   EXPECT_TRUE(EqualRgn(shape.Get(), expected.Get()));
+
+  // The labels measure again, for the new screen.
+  EXPECT_EQ(events.text_metrics_changed, 1);
+  TFont font;
+  font.SetHeight(-20);
+  const TSize grid = backend.TextMeasurer().MeasureLabelText({"Hello, World!", -1}, font);
+  const TSize at_96 = CreateGdiTextMeasurer()->MeasureLabelText({"Hello, World!", -1}, font);
+  EXPECT_NE(grid, at_96) << "still measured for 96 dpi";
 
   // Screen pixel 31 belongs to grid pixel 20 (its pixels are 30 and 31), 44 to 29.
   SendMessageW(win32.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(31, 44));

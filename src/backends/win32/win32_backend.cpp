@@ -94,6 +94,10 @@ ITextMeasurer& TWin32Backend::TextMeasurer() {
   return *text_measurer_;
 }
 
+void TWin32Backend::SetTextScale(const TDeviceScale& scale) {
+  text_measurer_ = CreateGdiTextMeasurer(scale.Factor());
+}
+
 std::unique_ptr<TImageCanvas> TWin32Backend::CreateImageCanvas(int width, int height) {
   return CreateGdiImageCanvas(width, height);
 }

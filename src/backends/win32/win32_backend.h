@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backends/win32/win32_api.h"
+#include "graphics/device_scale.h"
 #include "platform/backend.h"
 
 namespace dubrel {
@@ -31,6 +32,8 @@ class TWin32Backend : public IBackend {
   const wchar_t* WindowClass() const { return kWindowClass; }
   HCURSOR ArrowCursor() const { return arrow_; }
   HCURSOR HandCursor() const { return hand_; }
+  // Text is measured from now on for a window drawn at the scale.
+  void SetTextScale(const TDeviceScale& scale);
 
   // What a window procedure caught, rethrown once the system's call returned to us. Only
   // the first is kept: the rest came from the same failure spreading.

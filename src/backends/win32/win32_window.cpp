@@ -196,6 +196,9 @@ void TWin32Window::DpiChanged(WPARAM dpi, const RECT& suggested) {
   SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
   ApplyShape();
+  // Labels measured for the old screen could cut their text on the new one.
+  backend_.SetTextScale(scale_);
+  events_.TextMetricsChanged();
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 

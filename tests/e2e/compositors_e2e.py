@@ -4,7 +4,8 @@ Each compositor runs headless in namespaces of its own (mount, network, process)
 /tmp, so that it can take no other desktop's display or socket, and as an unprivileged user,
 since sway refuses root. Everything it started ends with the namespace. Screenshots and pointer
 input go through each compositor's own means: XTEST does not reach the compositor's move.
-Usage: compositors_e2e.py sway|mutter|weston DUBREL_EXECUTABLE EXAMPLES_FOLDER [--figures]
+Usage: compositors_e2e.py COMPOSITOR[@2] DUBREL_EXECUTABLE EXAMPLES_FOLDER, COMPOSITOR one of
+sway, mutter and weston; @2 draws its output at twice the X clients' pixels.
 Exits 77, saying why, where the compositor cannot run here.
 """
 import json
@@ -196,8 +197,9 @@ class VirtualPointer:
 class Desktop:
     """One headless compositor with Xwayland, inside the namespaces; as root there."""
 
-    def __init__(self, name):
+    def __init__(self, name, scale=1):
         self.name = name
+        self.scale = scale  # the output's own pixels per logical pixel
         self.processes = []
         self.runtime = "/tmp/run"
         subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], check=True)
@@ -256,8 +258,9 @@ class Desktop:
         self.env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                         WLR_RENDERER="pixman")
         config = self.write("sway.cfg", (
-            "output HEADLESS-1 resolution %dx%d position 0 0 bg #%02x%02x%02x solid_color\n"
-            "xwayland enable\n" % (WIDTH, HEIGHT, *BACKGROUND)))
+            "output HEADLESS-1 resolution %dx%d scale %d position 0 0 bg #%02x%02x%02x "
+            "solid_color\nxwayland enable\n"
+            % (WIDTH * self.scale, HEIGHT * self.scale, self.scale, *BACKGROUND)))
         compositor = self.spawn(["sway", "-c", config])
         self.wait_for_sockets(compositor)
         self.env["SWAYSOCK"] = wait_for(lambda: next(
@@ -271,8 +274,8 @@ class Desktop:
             "background-color=0xff%02x%02x%02x\n" % BACKGROUND))
         compositor = self.spawn(["weston", "--backend=headless-backend.so", "--use-pixman",
                                  "--xwayland", "--debug", f"--width={WIDTH}",
-                                 f"--height={HEIGHT}", f"--config={config}",
-                                 "--socket=wayland-1"])
+                                 f"--height={HEIGHT}", f"--scale={self.scale}",
+                                 f"--config={config}", "--socket=wayland-1"])
         self.wait_for_sockets(compositor)
 
     # mutter: headless with one virtual monitor, on a session bus and PipeWire of its own.
@@ -449,8 +452,9 @@ class Launcher(unittest.TestCase):
     desktop = None
     figures = {}
 
-    @classmethod
-    def setUpClass(cls):
+    @staticmethod
+    def prepare_menu(cls):
+        """The example menu and the launcher in a folder of the compositor's user."""
         cls.menu = os.path.join(cls.desktop.runtime, "menu")
         shutil.copytree(EXAMPLES, cls.menu)
         shutil.copy(DUBREL, os.path.join(cls.menu, "dubrel"))
@@ -458,6 +462,10 @@ class Launcher(unittest.TestCase):
             os.chown(folder, USER, USER)
             for name in files:
                 os.chown(os.path.join(folder, name), USER, USER)
+
+    @classmethod
+    def setUpClass(cls):
+        Launcher.prepare_menu(cls)
         cls.beneath = cls.desktop.desktop_screenshot()
         cls.launcher = cls.desktop.spawn([os.path.join(cls.menu, "dubrel")], cwd=cls.menu)
         cls.window = wait_for(lambda: cls.desktop.windows("dubrel"), SHOW_SECONDS)
@@ -534,13 +542,53 @@ class Launcher(unittest.TestCase):
         self.assertLessEqual(abs(moved[0][2] - (y + 80)), 2)
 
 
-def inside(name):
-    desktop = Desktop(name)
+class LauncherAtOutputScale2(unittest.TestCase):
+    """Xft.dpi 192, as a user of a dense screen sets it, on an output the compositor draws at
+    twice the X clients' pixels."""
+
+    desktop = None
+    figures = {}
+
+    @classmethod
+    def setUpClass(cls):
+        Launcher.prepare_menu(cls)
+        resources = cls.desktop.write("resources", "Xft.dpi: 192\n")
+        cls.desktop.run(["xrdb", "-merge", resources])
+        cls.beneath = cls.desktop.desktop_screenshot()
+        cls.launcher = cls.desktop.spawn([os.path.join(cls.menu, "dubrel")], cwd=cls.menu)
+        cls.window = wait_for(lambda: cls.desktop.windows("dubrel"), SHOW_SECONDS)
+        cls.window = cls.window[0] if cls.window else None
+        time.sleep(0.5)
+        cls.shot = cls.desktop.screenshot()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.launcher.terminate()
+        cls.launcher.wait(5)
+
+    def test_the_compositor_alone_enlarges_the_menu(self):
+        self.assertIsNotNone(self.window, "no launcher window appeared")
+        _, x, y, width, height, _ = self.window
+        self.figures["window"] = f"{width}x{height}+{x}+{y}"
+        self.assertEqual((width, height), MENU_SIZE, "the launcher scaled as well")
+        # On the output the picture is twice as wide, within the margin its cut-outs leave.
+        row = 2 * (y + height // 2)
+        picture = [px for px in range(len(self.shot[row]))
+                   if shade(self.shot[row][px], self.beneath[row][px]) is None]
+        self.figures["picture on the output"] = f"{picture[-1] - picture[0] + 1} px wide"
+        self.assertLessEqual(abs(picture[0] - 2 * x), 20)
+        self.assertLessEqual(abs(picture[-1] + 1 - 2 * (x + width)), 20)
+
+
+def inside(argument):
+    name, _, scale = argument.partition("@")
+    desktop = Desktop(name, int(scale or 1))
     try:
-        Launcher.desktop = desktop
-        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Launcher)
+        case = LauncherAtOutputScale2 if desktop.scale == 2 else Launcher
+        case.desktop = desktop
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(case)
         result = unittest.TextTestRunner(verbosity=2).run(suite)
-        print(name, json.dumps(Launcher.figures, default=str))
+        print(argument, json.dumps(case.figures, default=str))
         return 0 if result.wasSuccessful() else 1
     finally:
         desktop.stop()
@@ -557,7 +605,8 @@ def main():
         except RuntimeError as error:  # the compositor would not start here
             print(f"SKIP: {error}")
             return SKIP
-    name, dubrel, examples = sys.argv[1:4]
+    argument, dubrel, examples = sys.argv[1:4]
+    name = argument.partition("@")[0]
     needs = {"sway": ["sway", "grim"], "weston": ["weston", "weston-screenshooter"],
              "mutter": ["mutter", "dbus-daemon", "pipewire", "gst-launch-1.0"]}[name]
     missing = [p for p in needs + ["Xwayland", "xwininfo", "unshare", "setpriv"]
@@ -570,7 +619,7 @@ def main():
               "which needs root")
         return SKIP
     command = ["unshare", "--mount", "--net", "--pid", "--fork", "--kill-child", "--mount-proc",
-               sys.executable, os.path.abspath(__file__), "--inside", name,
+               sys.executable, os.path.abspath(__file__), "--inside", argument,
                os.path.abspath(dubrel), os.path.abspath(examples)]
     try:
         return subprocess.run(command, timeout=OUTER_SECONDS).returncode

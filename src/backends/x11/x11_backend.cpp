@@ -19,6 +19,7 @@
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
+#include "backends/x11/x11_xwayland_scale.h"
 #include "base/exception.h"
 #include "base/system.h"
 
@@ -46,8 +47,11 @@ TX11Backend::TX11Backend(std::unique_ptr<IShell> shell)
       shell_(std::move(shell)) {
   int event_base = 0, error_base = 0;
   has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
-  scale_ = TDeviceScale::FromPixelsPerInch(
-      PixelsPerInchFromResources(XResourceManagerString(display_.get())));
+  // Xft.dpi tells the screen's density; where the compositor enlarges X clients itself, the
+  // windows take only what it leaves, never its factor once more.
+  const TRect monitor = ReadScreenInfo(display_.get()).primary_monitor;
+  scale_ = TDeviceScale(PixelsPerInchFromResources(XResourceManagerString(display_.get())) / 96.0 /
+                        CompositorUpscale(display_.get(), monitor));
   // Text is hinted and smoothed as the desktop asks, the way cairo would draw it on this
   // server's surfaces by itself.
   SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));

@@ -146,7 +146,9 @@ void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& secti
   // Exit.
   label.SetTabStop(true);
   label.SetTabOrder(int(setup_entries_.size()));
-  setup_entries_.push_back({section, &label});
+  const bool in_terminal =
+      ThisSystem() == TSystem::Linux && sections.Ini().ReadInteger(section, "TERMINAL", 0) != 0;
+  setup_entries_.push_back({section, &label, in_terminal});
 }
 
 void TForm1::KeyDown(const TKeyEvent& key) {
@@ -164,7 +166,11 @@ void TForm1::rzlblBrowseClick(TObject&) {
 void TForm1::rzlblCloseClick(TObject&) { Close(); }
 
 void TForm1::SetupLabelClick(TObject& sender) {
-  ShellOpen(Application().Backend().Shell(), "open", static_cast<TControl&>(sender).Hint(), "");
+  const char* verb = "open";
+  for (const TSetupEntry& entry : setup_entries_) {
+    if (entry.label == &sender && entry.in_terminal) verb = kTerminalVerb;
+  }
+  ShellOpen(Application().Backend().Shell(), verb, static_cast<TControl&>(sender).Hint(), "");
 }
 
 }  // namespace dubrel

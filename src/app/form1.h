@@ -31,6 +31,7 @@ class TForm1 : public TCustomForm {
   struct TSetupEntry {
     std::string section;
     TRzURLLabel* label;
+    bool in_terminal = false;  // TERMINAL=1: Linux programs start in a terminal's window
   };
   const std::vector<TSetupEntry>& SetupEntries() const { return setup_entries_; }
 

@@ -101,6 +101,10 @@ struct TScreenInfo {
   int pixels_per_inch = 96;
 };
 
+// The verb of a click that starts a program inside the desktop's terminal emulator, where
+// the system has programs that need one given; anything else it opens as "open" does.
+constexpr const char* kTerminalVerb = "terminal";
+
 class IShell {
  public:
   virtual ~IShell() = default;

@@ -50,7 +50,8 @@ const std::vector<TKeyInfo>& SetupKeys() {
   static const std::vector<TKeyInfo> keys = LabelKeys({{"CAPTION", K::Text, ""},
                                                        {"EXE", K::Target, ""},
                                                        {"EXE-LINUX", K::SystemTarget, "EXE"},
-                                                       {"EXE-WINDOWS", K::SystemTarget, "EXE"}},
+                                                       {"EXE-WINDOWS", K::SystemTarget, "EXE"},
+                                                       {"TERMINAL", K::Integer, "0"}},
                                                       true);
   return keys;
 }

@@ -137,6 +137,39 @@ TEST_F(Actions, LinuxTakesItsOwnTargetAndLeavesOutAnEntryWithAnEmptyOne) {
   EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
 }
 
+// TERMINAL=1: the program starts in the terminal emulator's window, handed to it as an
+// argument vector; with no terminal the click says so.
+TEST_F(Actions, ATerminalEntryRunsInTheTerminalOrSaysThereIsNone) {
+  const fs::path record = run.Folder() / "terminal.log";
+  run.WriteFile(
+      "bin/xterm",
+      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n",
+      true);
+  run.WriteFile("my setup.sh", "#!/bin/sh\n", true);
+  run.WriteIni(Menu(run, {{"Install", "my setup.sh\nTERMINAL=1"}}));
+  std::vector<std::string> env = {"PATH=" + (run.Folder() / "bin").string()};
+  for (auto& e : TextProbeEnvironment(run)) env.push_back(e);
+  Window launcher = Start(env);
+  ASSERT_NE(launcher, 0u);
+
+  ClickEntry(x, launcher, 0);
+  ASSERT_TRUE(PollUntil([&] { return !Slurp(record).empty(); })) << "no terminal started";
+  EXPECT_EQ(Slurp(record), "-e\n" + (fs::canonical(run.Folder()) / "my setup.sh").string() + "\n");
+  EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
+
+  fs::remove(run.Folder() / "bin/xterm");
+  ClickEntry(x, launcher, 0, 10);
+  Window box = x.WaitForWindow("dubrel-error", 3000);
+  ASSERT_NE(box, 0u);
+  bool said = false;
+  for (const std::string& text : LaidOutTexts(run)) {
+    said |= text.starts_with("ShellExecute: no terminal emulator to run it in");
+  }
+  EXPECT_TRUE(said);
+  x.Key("Return", box);
+  EXPECT_TRUE(x.WaitForNoWindow("dubrel-error", 3000));
+}
+
 TEST_F(Actions, AMissingTargetBringsOneErrorBoxPerClickAndTheLauncherRunsOn) {
   // The caption names a file that exists: a failed click must not go on to open it.
   run.WriteFile("notes.txt", "notes\n");

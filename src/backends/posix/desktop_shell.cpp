@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "actions/program_start.h"
+#include "backends/posix/terminal_command.h"
 
 #include "backends/gio/gio_handles.h"
 #include "backends/posix/posix_descriptors.h"
@@ -155,16 +157,26 @@ std::optional<TFileFacts> FactsOf(const std::string& path) {
   return facts;
 }
 
-// A program that cannot be executed where it lies, started as the core's plan says, or
-// nothing when it is no program to start that way.
-std::optional<TFailure> StartPlanned(const std::string& path) {
-  std::optional<TFileFacts> facts = FactsOf(path);
-  if (!facts) return std::nullopt;
-  std::optional<TStartPlan> plan = PlanStart(AsPath(path), *facts, FactsOf);
-  if (!plan) return std::nullopt;
-  if (plan->argv.empty()) return TFailure(plan->refusal);
-  const int code = StartDetached(plan->argv.front(), plan->argv);
-  return code == 0 ? TFailure() : FailWithErrno(code);
+TFailure Started(int code) { return code == 0 ? TFailure() : FailWithErrno(code); }
+
+// The program with its arguments in a new window of the desktop's terminal emulator.
+TFailure StartInTerminal(const std::vector<std::string>& command) {
+  std::optional<std::vector<std::string>> terminal = TerminalCommand(command, getenv("TERMINAL"));
+  if (!terminal) {
+    return TFailure(
+        "no terminal emulator to run it in (none of xdg-terminal-exec, $TERMINAL, "
+        "x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal, xterm)");
+  }
+  return Started(StartDetached(terminal->front(), *terminal));
+}
+
+// A terminal's window may start its command elsewhere (gnome-terminal's server does), so it
+// is handed the target from the root.
+std::string FromTheRoot(const std::string& path) {
+  if (path.front() == '/') return path;
+  char here[4096];
+  if (!getcwd(here, sizeof here)) return path;
+  return std::string(here) + (here[1] ? "/" : "") + path;
 }
 
 class TDesktopShell : public IShell {
@@ -172,27 +184,36 @@ class TDesktopShell : public IShell {
   // GIO shows nothing of its own when a launch fails. A silent request (the follow-up after
   // a click, which opens the caption) never searches PATH: a caption "yes" must not start
   // /usr/bin/yes.
-  TFailure Open(const std::string& verb, const std::string& file, const std::string& parameters,
+  TFailure Open(const std::string& verb, const std::string& written, const std::string& parameters,
                 bool silent) override {
+    const bool in_terminal = !silent && verb == kTerminalVerb;
     // Nothing passes parameters, and there is no rule here for splitting them.
-    if (!IsOpenVerb(verb) || !parameters.empty()) return FailWithErrno(EINVAL);
-    if (file.empty()) return FailWithErrno(ENOENT);
-    if (HasAddressScheme(file)) return OpenWithDefaultApplication(file);
+    if ((!IsOpenVerb(verb) && !in_terminal) || !parameters.empty()) return FailWithErrno(EINVAL);
+    if (written.empty()) return FailWithErrno(ENOENT);
+    if (HasAddressScheme(written)) return OpenWithDefaultApplication(written);
 
     struct stat status;
-    if (stat(file.c_str(), &status) != 0) {
+    if (stat(written.c_str(), &status) != 0) {
       const int code = errno;
       if (code == ENOENT && !silent) {
-        if (std::optional<std::string> program = FindProgramOnPath(file)) {
-          return StartOrOpen(*program, file);
+        if (std::optional<std::string> program = FindProgramOnPath(written)) {
+          return in_terminal ? StartInTerminal({*program}) : StartOrOpen(*program, written);
         }
       }
       return FailWithErrno(code);
     }
-    if (IsExecutableFile(file)) return StartOrOpen(AsPath(file), AsPath(file));
+    const std::string file = in_terminal ? FromTheRoot(written) : written;
+    if (IsExecutableFile(file)) {
+      return in_terminal ? StartInTerminal({AsPath(file)})
+                         : StartOrOpen(AsPath(file), AsPath(file));
+    }
     // Only a click starts what the medium cannot execute: a caption is no command.
-    if (!silent) {
-      if (std::optional<TFailure> started = StartPlanned(file)) return *started;
+    if (std::optional<TFileFacts> facts = FactsOf(file); facts && !silent) {
+      if (std::optional<TStartPlan> plan = PlanStart(AsPath(file), *facts, FactsOf)) {
+        if (plan->argv.empty()) return TFailure(plan->refusal);
+        if (in_terminal) return StartInTerminal(plan->argv);
+        return Started(StartDetached(plan->argv.front(), plan->argv));
+      }
     }
     return OpenWithDefaultApplicationForPath(file);
   }

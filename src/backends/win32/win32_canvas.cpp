@@ -102,6 +102,9 @@ void BlendImage(HDC dc, const TImageData& image, int x, int y) {
              image.Height(), blend);
 }
 
+// Pixels of a scaled picture made and blended at a time: 4 MB.
+constexpr int kBandPixels = 1 << 20;
+
 // The picture's part at device size, each device pixel its grid pixel's: at a whole factor a
 // pixel becomes a square of pixels, as the outline does.
 TImageData NearestImagePart(const TImageData& image, const TDeviceScale& scale, const TRect& part) {
@@ -190,13 +193,18 @@ class TGdiCanvasOf : public Base {
     if (GetClipBox(dc_, &clip) == NULLREGION) return;
     const TRect visible = placed.Intersection({clip.left, clip.top, clip.right, clip.bottom});
     if (visible.IsEmpty()) return;
-    const TRect part = {visible.left - placed.left, visible.top - placed.top,
-                        visible.right - placed.left, visible.bottom - placed.top};
-    // Blended where the factor is not whole, each pixel keeping its grid pixel's opacity.
-    BlendImage(dc_,
-               scale_.Integral() ? NearestImagePart(image, scale_, part)
-                                 : ScaledImagePart(image, scale_, part),
-               visible.left, visible.top);
+    // In bands of rows: a 4K picture at 2 would otherwise be scaled whole into memory, and
+    // copied once more for the blend.
+    const int band_rows = std::max(1, kBandPixels / visible.Width());
+    for (int top = visible.top; top < visible.bottom; top += band_rows) {
+      const TRect part = {visible.left - placed.left, top - placed.top, visible.right - placed.left,
+                          std::min(top + band_rows, visible.bottom) - placed.top};
+      // Blended where the factor is not whole, each pixel keeping its grid pixel's opacity.
+      BlendImage(dc_,
+                 scale_.Integral() ? NearestImagePart(image, scale_, part)
+                                   : ScaledImagePart(image, scale_, part),
+                 visible.left, top);
+    }
   }
 
   // Scaled here, nearest source pixel for each destination pixel's centre: AlphaBlend

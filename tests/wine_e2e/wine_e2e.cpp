@@ -693,6 +693,45 @@ TEST(WineCheck, FindsWhatTheLinuxCheckerFinds) {
   }
 }
 
+// The medium maker and the medium check in the Windows build make and find what the Linux
+// ones do for a stick; the Windows build makes no disc images.
+TEST(WineMedium, APackedStickChecksAsOnLinux) {
+  WineLauncher run;
+  std::filesystem::copy(DUBREL_EXAMPLES_DIR, run.Folder() / "menu",
+                        std::filesystem::copy_options::recursive);
+  const ProbeResult pack = RunWindowsProgram(
+      X().DisplayName(),
+      {DUBREL_WINDOWS_PACK_EXE, "--folder", "stick", "--linux", DUBREL_LINUX_EXE, "menu"}, "",
+      run.Folder());
+  ASSERT_EQ(pack.exit_code, 0) << pack.output;
+  const std::filesystem::path stick = run.Folder() / "stick";
+  EXPECT_TRUE(std::filesystem::exists(stick / "dubrel"));
+  EXPECT_TRUE(std::filesystem::exists(stick / "dubrel.exe"));  // the one beside the packer
+
+  const ProbeResult windows = RunWindowsProgram(
+      X().DisplayName(), {DUBREL_WINDOWS_CHECK_EXE, "--medium", "stick"}, "", run.Folder());
+  const pid_t pid = fork();
+  const std::filesystem::path out = run.Folder() / ".linux-out";
+  if (pid == 0) {
+    if (chdir(run.Folder().c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout)) _exit(127);
+    execl(DUBREL_CHECK_EXE, DUBREL_CHECK_EXE, "--medium", "stick", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream linux_out(out, std::ios::binary);
+  EXPECT_EQ(WithoutCarriageReturns(windows.output),
+            std::string(std::istreambuf_iterator<char>(linux_out), {}));
+  EXPECT_EQ(windows.exit_code, 0);
+
+  const ProbeResult image = RunWindowsProgram(
+      X().DisplayName(),
+      {DUBREL_WINDOWS_PACK_EXE, "--iso", "disc.iso", "--linux", DUBREL_LINUX_EXE, "menu"}, "",
+      run.Folder());
+  EXPECT_EQ(image.exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(run.Folder() / "disc.iso"));
+}
+
 // Pixels inside the rendering's outline that the launcher's window shows otherwise, and how
 // many of them are the title's white.
 struct Comparison {

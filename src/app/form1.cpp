@@ -2,9 +2,12 @@
 #include "app/form1.h"
 
 #include "actions/shell_open.h"
+#include "base/exception.h"
+#include "base/system.h"
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/ini_file.h"
+#include "config/menu_language.h"
 #include "config/setup_target.h"
 #include "gui/application.h"
 
@@ -111,7 +114,10 @@ class TLabelSections {
 };
 
 void TForm1::FormCreate() {
-  TIniFile ini(ExecutableFolder(Application().ExeName()) + "dubrel.ini");
+  const std::string folder = ExecutableFolder(Application().ExeName());
+  const std::vector<std::string> languages =
+      language_ ? std::vector<std::string>{*language_} : UserLanguages();
+  TIniFile ini(folder + "dubrel.ini", MenuVariantFile(folder, languages));
   RzFormShape1->Picture().LoadFromFile(ini.ReadString("MAIN", "IMAGE", ""));
   SetClientWidth(ini.ReadInteger("MAIN", "WIDTH", 0));
   SetClientHeight(ini.ReadInteger("MAIN", "HEIGHT", 0));
@@ -141,7 +147,12 @@ void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& secti
   sections.ApplyEntryKeys(label, section);
   label.SetFlyByEnabled(true);
   label.SetTransparent(true);
-  label.OnClick = [this](TObject& sender) { SetupLabelClick(sender); };
+  if (std::string language = sections.Ini().ReadString(section, "LANGUAGE", "");
+      !language.empty()) {
+    label.OnClick = [this, language](TObject&) { LanguageLabelClick(language); };
+  } else {
+    label.OnClick = [this](TObject& sender) { SetupLabelClick(sender); };
+  }
   // The set-up entries come first on the keyboard, in their sections' order, then Browse and
   // Exit.
   label.SetTabStop(true);
@@ -164,6 +175,36 @@ void TForm1::rzlblBrowseClick(TObject&) {
 }
 
 void TForm1::rzlblCloseClick(TObject&) { Close(); }
+
+void TForm1::LanguageLabelClick(const std::string& language) {
+  try {
+    SwitchLanguage(language);
+  } catch (const std::exception& error) {
+    Application().HandleException(error);
+  }
+  // A switch opens nothing, not even the caption the entry would follow otherwise.
+  throw EAbort();
+}
+
+// The same set-up steps in the same order, from the chosen language's variant; the window
+// keeps its place, and the keyboard focus stays on the entry of the same section.
+void TForm1::SwitchLanguage(const std::string& language) {
+  const TControl* focused = FocusedControl();
+  std::string focused_section;
+  retired_entries_.clear();
+  for (const TSetupEntry& entry : setup_entries_) {
+    if (entry.label == focused) focused_section = entry.section;
+    retired_entries_.push_back(ReleaseControl(*entry.label));
+  }
+  setup_entries_.clear();
+  language_ = language;
+  FormCreate();
+  if (Visible()) RzFormShape1->RecomputeOutline();
+  InvalidateRect(Bounds(0, 0, Width(), Height()));
+  for (const TSetupEntry& entry : setup_entries_) {
+    if (entry.section == focused_section) SetFocusedControl(entry.label);
+  }
+}
 
 void TForm1::SetupLabelClick(TObject& sender) {
   const char* verb = "open";

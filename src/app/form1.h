@@ -2,6 +2,8 @@
 // behind the labels.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ class TForm1 : public TCustomForm {
   void rzlblBrowseClick(TObject& sender);
   void rzlblCloseClick(TObject& sender);
   void SetupLabelClick(TObject& sender);
+  // An entry with a LANGUAGE key: the menu is set up again from that language's variant.
+  void LanguageLabelClick(const std::string& language);
 
   // The labels made for the setup entries shown on this system, with their sections.
   struct TSetupEntry {
@@ -43,8 +47,13 @@ class TForm1 : public TCustomForm {
  private:
   void CreateSetupLabel(TLabelSections& sections, const std::string& section,
                         const std::string& target);
+  void SwitchLanguage(const std::string& language);
 
   std::vector<TSetupEntry> setup_entries_;
+  // Chosen by a click; until then the system's languages choose.
+  std::optional<std::string> language_;
+  // The entries of the menu before the last switch: the clicked one is still running then.
+  std::vector<std::unique_ptr<TControl>> retired_entries_;
 };
 
 }  // namespace dubrel

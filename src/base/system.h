@@ -105,6 +105,12 @@ enum class TSystem { Linux, Windows };
 // The system the program runs on.
 TSystem ThisSystem();
 
+// The user's languages for menus, most preferred first, as the system names them: on POSIX
+// the first of LANGUAGE (a colon list), LC_ALL, LC_MESSAGES and LANG that is set and not the
+// C or POSIX locale ("zh_CN.UTF-8", "de"); on Windows the user's preferred UI languages
+// ("zh-CN"). None when nothing is set.
+std::vector<std::string> UserLanguages();
+
 // The program's arguments after its name, in the program's narrow character set: on
 // Windows from the wide command line, since main's would be in the ANSI code page.
 std::vector<std::string> ProgramArguments(int argc, char** argv);

@@ -18,25 +18,46 @@ std::string ReadMenuFile(const std::string& path) {
   return std::string(file.bytes.begin(), file.bytes.end());
 }
 
+TIniContents ParseMenuFile(const std::string& path) {
+  return TIniContents::Parse(DecodeMenuBytes(ReadMenuFile(path), LocaleIsUtf8()));
+}
+
 }  // namespace
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+TIniFile::TIniFile(std::string path, std::optional<std::string> variant_path)
+    : path_(std::move(path)), variant_path_(std::move(variant_path)) {}
 
 TIniFile::TIniFile(std::string name, std::string bytes)
     : path_(std::move(name)),
       contents_(TIniContents::Parse(DecodeMenuBytes(std::move(bytes), LocaleIsUtf8()))) {}
 
 const TIniContents& TIniFile::Contents() const {
-  if (!contents_) {
-    contents_ = TIniContents::Parse(DecodeMenuBytes(ReadMenuFile(path_), LocaleIsUtf8()));
-  }
+  if (!contents_) contents_ = ParseMenuFile(path_);
   return *contents_;
+}
+
+const TIniContents* TIniFile::VariantContents() const {
+  if (!variant_path_) return nullptr;
+  if (!variant_contents_) variant_contents_ = ParseMenuFile(*variant_path_);
+  return &*variant_contents_;
+}
+
+std::optional<std::string_view> TIniFile::Find(const std::string& section,
+                                               const std::string& key) const {
+  if (const TIniContents* variant = VariantContents()) {
+    if (std::optional<std::string_view> value = variant->Find(section, key)) return value;
+  }
+  return Contents().Find(section, key);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& default_value) const {
-  std::optional<std::string_view> value = Contents().Find(section, key);
+  std::optional<std::string_view> value = Find(section, key);
   return value ? std::string(*value) : default_value;
+}
+
+bool TIniFile::KeyExists(const std::string& section, const std::string& key) const {
+  return Find(section, key).has_value();
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -45,7 +66,8 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key,
 }
 
 bool TIniFile::SectionExists(const std::string& section) const {
-  return Contents().HasSection(section);
+  const TIniContents* variant = VariantContents();
+  return Contents().HasSection(section) || (variant && variant->HasSection(section));
 }
 
 }  // namespace dubrel

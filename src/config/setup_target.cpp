@@ -9,7 +9,7 @@ const char* SystemTargetKey(TSystem system) {
 
 std::string SetupTargetKey(const TIniFile& ini, const std::string& section, TSystem system) {
   const char* own = SystemTargetKey(system);
-  return ini.Contents().Find(section, own) ? own : "EXE";
+  return ini.KeyExists(section, own) ? own : "EXE";
 }
 
 std::optional<std::string> SetupTarget(const TIniFile& ini, const std::string& section,

@@ -94,6 +94,17 @@ void TCustomForm::AdoptControl(std::unique_ptr<TControl> control) {
   owned_.push_back(std::move(control));
 }
 
+std::unique_ptr<TControl> TCustomForm::ReleaseControl(TControl& control) {
+  control.SetParent(nullptr);
+  auto found =
+      std::find_if(owned_.begin(), owned_.end(),
+                   [&](const std::unique_ptr<TControl>& owned) { return owned.get() == &control; });
+  if (found == owned_.end()) return nullptr;
+  std::unique_ptr<TControl> released = std::move(*found);
+  owned_.erase(found);
+  return released;
+}
+
 void TCustomForm::InsertControl(TControl& control) {
   stacked_.push_back(&control);
   tab_list_.push_back(&control);

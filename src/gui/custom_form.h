@@ -73,6 +73,8 @@ class TCustomForm : public TObject, private IWindowEvents, private IAccessibleCo
     return made;
   }
   void AdoptControl(std::unique_ptr<TControl> control);
+  // Takes the control off the form and hands its ownership back to the caller.
+  std::unique_ptr<TControl> ReleaseControl(TControl& control);
   const std::vector<TControl*>& Controls() const { return stacked_; }
   void InsertControl(TControl& control);
   void RemoveControl(TControl& control);

@@ -55,6 +55,11 @@ std::unique_ptr<TOutline> TRzFormShape::OutlineOfPicture() {
   return BuildOutline(canvas->Pixels(), clWhite);  // opaque: the backdrop never shows
 }
 
+void TRzFormShape::RecomputeOutline() {
+  outline_done_ = true;
+  Owner().SetOutline(OutlineOfPicture());
+}
+
 void TRzFormShape::FormShow() {
   if (!outline_done_) {
     outline_done_ = true;  // at most once, even when it fails

@@ -32,6 +32,9 @@ class TRzFormShape : public TControl {
   // The outline of a composed image, or none; its transparent pixels show the backdrop.
   virtual std::unique_ptr<TOutline> BuildOutline(const TImageData& image, TColor backdrop);
 
+  // Cuts the window to the picture as it is now, once it has been shown with another.
+  void RecomputeOutline();
+
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, TPoint at) override;
 

@@ -291,6 +291,59 @@ TEST_F(Form1Test, ARefusedTargetShowsTheActionErrorAndSkipsTheFollowUp) {
   EXPECT_EQ(backend.RecordingShell().Requests().size(), 2u);  // no follow-up after either
 }
 
+// A LANGUAGE entry sets the menu up again from that language's variant, opening nothing;
+// the window stays where it is and the keyboard stays on the entry of the same section.
+TEST_F(Form1Test, ALanguageEntrySetsTheMenuUpAgainInThatLanguage) {
+  WriteIcon();
+  WriteIni(Main("TITLE=Menu\n") +
+           "[TITLE]\nTEXT=Setup\n"
+           "[SETUP1]\nCAPTION=English\nLANGUAGE=en\nLEFT=20\nTOP=20\n"
+           "[SETUP2]\nCAPTION=中文\nLANGUAGE=zh-CN\nLEFT=20\nTOP=60\n"
+           "[SETUP3]\nCAPTION=Install\nEXE=install.sh\nLEFT=20\nTOP=100\n");
+  folder_.Write("dubrel.zh.ini",
+                "[MAIN]\nTITLE=菜单\nWIDTH=500\n[TITLE]\nTEXT=安装\n[SETUP3]\nCAPTION=安装程序\n");
+  TForm1& window = Create();
+  window.Show();
+  window.SetBounds(30, 40, window.Width(), window.Height());
+  auto captions = [&] {
+    std::vector<std::string> shown = {window.rzlblTitle->Caption()};
+    for (const TForm1::TSetupEntry& entry : window.SetupEntries()) {
+      shown.push_back(entry.label->Caption());
+    }
+    return shown;
+  };
+  ASSERT_EQ(captions(), (std::vector<std::string>{"Setup", "English", "中文", "Install"}));
+  window.SetFocusedControl(window.SetupEntries()[1].label);
+
+  std::vector<std::string> in_chinese;
+  int width_in_chinese = 0;
+  std::string title_in_chinese;
+  bool focused_in_chinese = false;
+  backend.Post([&] { ClickAt(Inside(*SetupLabels()[1])); });
+  backend.Post([&] {
+    in_chinese = captions();
+    width_in_chinese = window.Width();
+    title_in_chinese = application.Title();
+    focused_in_chinese = window.FocusedControl() == window.SetupEntries()[1].label;
+  });
+  // A language with no file of its own is the base file alone.
+  backend.Post([&] { ClickAt(Inside(*SetupLabels()[0])); });
+  backend.Post([&] { application.Terminate(); });
+  application.Run();
+  EXPECT_EQ(in_chinese, (std::vector<std::string>{"安装", "English", "中文", "安装程序"}));
+  EXPECT_EQ(title_in_chinese, "菜单");
+  EXPECT_EQ(width_in_chinese, 500);
+  EXPECT_TRUE(focused_in_chinese);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"Setup", "English", "中文", "Install"}));
+  EXPECT_EQ(window.Width(), 620);
+  EXPECT_EQ(window.Height(), 440);
+  EXPECT_EQ(window.Left(), 30);
+  EXPECT_EQ(window.Top(), 40);
+  EXPECT_EQ(SetupLabels().size(), 3u);
+  EXPECT_TRUE(backend.RecordingShell().Requests().empty());  // no target, no follow-up
+  EXPECT_TRUE(backend.ErrorBoxes().empty());
+}
+
 TEST_F(Form1Test, ExitEndsTheLoopAtOnce) {
   WriteIcon();
   WriteIni(Main() + "[EXIT]\nLEFT=40\nTOP=40\n");

@@ -253,5 +253,32 @@ TEST(IniFileTest, KnowsTheLineOfEveryHeadingKeyAndIgnoredLine) {
   EXPECT_FALSE(ini.SectionExists("BARE"));
 }
 
+// A language variant: each key from it where it has the key, else from the file; read by the
+// same rules (here UTF-16 with its mark, as Notepad saves "Unicode"), once.
+TEST(IniFileTest, AVariantsKeysWinKeyByKey) {
+  TScratchIni base("[MAIN]\nTITLE=Menu\nWIDTH=620\n[SETUP1]\nCAPTION=Install\nEXE=a.sh\n");
+  std::string variant = "\xFF\xFE";
+  for (char c :
+       std::string("[main]\r\nTitle=Men\xFC\r\n[SETUP1]\r\nCAPTION=\r\n[NEW]\r\nK=v\r\n")) {
+    variant += c;
+    variant += '\0';
+  }
+  const std::string variant_path = base.Folder().string() + "/dubrel.de.ini";
+  std::ofstream(variant_path, std::ios::binary) << variant;
+  TIniFile ini(base.Path(), variant_path);
+  EXPECT_EQ(ini.ReadString("MAIN", "TITLE", kMissing), "Menü");
+  EXPECT_EQ(ini.ReadInteger("MAIN", "WIDTH", 0), 620);
+  EXPECT_EQ(ini.ReadString("SETUP1", "CAPTION", kMissing), "");  // an empty value is a value
+  EXPECT_EQ(ini.ReadString("SETUP1", "EXE", kMissing), "a.sh");
+  EXPECT_TRUE(ini.KeyExists("setup1", "caption"));
+  EXPECT_FALSE(ini.KeyExists("SETUP1", "LEFT"));
+  EXPECT_TRUE(ini.SectionExists("NEW"));
+  EXPECT_EQ(ini.Contents().Find("MAIN", "TITLE"), "Menu");  // the file itself, for the checker
+
+  // A variant that cannot be read adds nothing.
+  TIniFile missing(base.Path(), base.Folder().string() + "/dubrel.fr.ini");
+  EXPECT_EQ(missing.ReadString("MAIN", "TITLE", kMissing), "Menu");
+}
+
 }  // namespace
 }  // namespace dubrel

@@ -298,9 +298,10 @@ TEST_F(Form1Test, ALanguageEntrySetsTheMenuUpAgainInThatLanguage) {
   WriteIni(Main("TITLE=Menu\n") +
            "[TITLE]\nTEXT=Setup\n"
            "[SETUP1]\nCAPTION=English\nLANGUAGE=en\nLEFT=20\nTOP=20\n"
-           "[SETUP2]\nCAPTION=中文\nLANGUAGE=zh-CN\nLEFT=20\nTOP=60\n"
+           "[SETUP2]\nCAPTION=中文\nLANGUAGE=zz-CN\nLEFT=20\nTOP=60\n"
            "[SETUP3]\nCAPTION=Install\nEXE=install.sh\nLEFT=20\nTOP=100\n");
-  folder_.Write("dubrel.zh.ini",
+  // zz is no language: no test system picks the variant at start; zz-CN falls back to it.
+  folder_.Write("dubrel.zz.ini",
                 "[MAIN]\nTITLE=菜单\nWIDTH=500\n[TITLE]\nTEXT=安装\n[SETUP3]\nCAPTION=安装程序\n");
   TForm1& window = Create();
   window.Show();

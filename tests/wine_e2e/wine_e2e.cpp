@@ -329,6 +329,37 @@ TEST(WineWindow, AMenuWithoutByteOrderMarkIsReadInTheAnsiCodePage) {
       << X().Title(window);
 }
 
+// The user's UI language picks the menu's variant: Wine takes it from the locale, so the
+// prefix's Chinese one gives zh-CN, its own file before zh's.
+TEST(WineWindow, TheUsersLanguagePicksTheMenusVariant) {
+  const struct {
+    const char* locale;
+    std::vector<std::string> variants;
+    const char* title;
+  } cases[] = {
+      {"zh_CN.GBK", {"dubrel.zh.ini"}, "zh"},
+      {"zh_CN.GBK", {"dubrel.zh.ini", "DUBREL.ZH-CN.INI"}, "zh-CN"},
+  };
+  int width = 150;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.title);
+    // A size of its own, so that the last case's window, still closing, is never taken.
+    width += 10;
+    WineLauncher run;
+    run.WriteFile("back.bmp", BmpFile(Body(width, 120)));
+    WriteMenu(run, "back.bmp", width, 120, "base");
+    for (const std::string& variant : c.variants) {
+      const bool own = variant.find('-') != std::string::npos;
+      run.WriteFile(variant,
+                    std::string("\xEF\xBB\xBF[MAIN]\r\nTITLE=") + (own ? "zh-CN" : "zh") + "\r\n");
+    }
+    run.Start(X().DisplayName(), c.locale);
+    const Window window = WaitForLauncher(width, 120);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(PollUntil([&] { return X().Title(window) == c.title; }, 5000)) << X().Title(window);
+  }
+}
+
 // Wine hands the icons of WM_SETICON to the window manager as _NET_WM_ICON: width, height,
 // pixels, for each icon. The example's file holds 16, 32 and 48 pixels; the big and the
 // small icon are its 32 and 16.

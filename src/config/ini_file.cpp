@@ -27,9 +27,11 @@ TIniContents ParseMenuFile(const std::string& path) {
 TIniFile::TIniFile(std::string path, std::optional<std::string> variant_path)
     : path_(std::move(path)), variant_path_(std::move(variant_path)) {}
 
-TIniFile::TIniFile(std::string name, std::string bytes)
-    : path_(std::move(name)),
-      contents_(TIniContents::Parse(DecodeMenuBytes(std::move(bytes), LocaleIsUtf8()))) {}
+TIniFile TIniFile::FromBytes(std::string name, std::string bytes) {
+  TIniFile ini(std::move(name));
+  ini.contents_ = TIniContents::Parse(DecodeMenuBytes(std::move(bytes), LocaleIsUtf8()));
+  return ini;
+}
 
 const TIniContents& TIniFile::Contents() const {
   if (!contents_) contents_ = ParseMenuFile(path_);

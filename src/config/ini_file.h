@@ -18,8 +18,9 @@ class TIniFile {
  public:
   explicit TIniFile(std::string path, std::optional<std::string> variant_path = std::nullopt);
   // A reader over a file's bytes read elsewhere, such as from inside a disc image; name is
-  // what FileName() gives.
-  TIniFile(std::string name, std::string bytes);
+  // what FileName() gives. A function of its own: beside the variant's path, a constructor
+  // taking two strings would be a trap.
+  static TIniFile FromBytes(std::string name, std::string bytes);
 
   const std::string& FileName() const { return path_; }
   const std::optional<std::string>& VariantFileName() const { return variant_path_; }

@@ -106,7 +106,7 @@ void CheckWindowsTarget(const TMedium& medium, const TIniFile& menu, const std::
 
 TIniFile MediumMenu(const TMedium& medium) {
   const std::vector<std::uint8_t> bytes = medium.linux_view->Read("dubrel.ini", kMenuFileLimit);
-  return TIniFile("dubrel.ini", std::string(bytes.begin(), bytes.end()));
+  return TIniFile::FromBytes("dubrel.ini", std::string(bytes.begin(), bytes.end()));
 }
 
 TFindings CheckMedium(const TMedium& medium, const TIniFile& menu) {

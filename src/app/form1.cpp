@@ -3,7 +3,6 @@
 
 #include "actions/shell_open.h"
 #include "base/exception.h"
-#include "base/system.h"
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/ini_file.h"
@@ -116,7 +115,7 @@ class TLabelSections {
 void TForm1::FormCreate() {
   const std::string folder = ExecutableFolder(Application().ExeName());
   const std::vector<std::string> languages =
-      language_ ? std::vector<std::string>{*language_} : UserLanguages();
+      language_ ? std::vector<std::string>{*language_} : Application().Languages();
   TIniFile ini(folder + "dubrel.ini", MenuVariantFile(folder, languages));
   RzFormShape1->Picture().LoadFromFile(ini.ReadString("MAIN", "IMAGE", ""));
   SetClientWidth(ini.ReadInteger("MAIN", "WIDTH", 0));

@@ -33,16 +33,20 @@ std::optional<std::string> VariantFileTag(std::string_view file_name) {
   return NormalLanguageTag(tag);
 }
 
+std::vector<std::string> MenuVariantFiles(const std::string& folder) {
+  std::vector<std::string> names = FolderEntries(folder.empty() ? "." : folder);
+  std::erase_if(names, [](const std::string& name) { return !VariantFileTag(name); });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::optional<std::string> MenuVariantFile(const std::string& folder,
                                            const std::vector<std::string>& languages) {
   if (languages.empty()) return std::nullopt;
   // The folder is read once; a name's first spelling wins where several differ only by case.
-  std::vector<std::string> names = FolderEntries(folder.empty() ? "." : folder);
-  std::sort(names.begin(), names.end());
   std::map<std::string, std::string> files;
-  for (const std::string& name : names) {
-    if (std::optional<std::string> tag = VariantFileTag(name)) files.emplace(*tag, name);
-  }
+  for (const std::string& name : MenuVariantFiles(folder))
+    files.emplace(*VariantFileTag(name), name);
   for (const std::string& language : languages) {
     const std::string tag = NormalLanguageTag(language);
     if (tag.empty()) continue;

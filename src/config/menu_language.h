@@ -17,6 +17,9 @@ std::string NormalLanguageTag(std::string_view tag);
 // name that is no variant's.
 std::optional<std::string> VariantFileTag(std::string_view file_name);
 
+// The names of the variant files in the folder, in order.
+std::vector<std::string> MenuVariantFiles(const std::string& folder);
+
 // The variant file in the folder (ending in a separator, or empty for the current directory)
 // for the languages, most preferred first: for each, dubrel.TAG.ini, then the file of its
 // primary language (dubrel.zh.ini for zh-CN); the first language that has one wins. None when

@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "base/screen.h"
+#include "base/system.h"
 #include "base/text_bytes.h"
 #include "graphics/icon/builtin_icons.h"
 #include "graphics/icon/icon_reader.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kMaxCaptionBytes = 255;
 }  // namespace
 
-TApplication::TApplication(IBackend& backend) : backend_(backend) {}
+TApplication::TApplication(IBackend& backend) : backend_(backend), languages_(UserLanguages()) {}
 
 TApplication::~TApplication() {
   main_form_ = nullptr;

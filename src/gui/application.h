@@ -37,6 +37,11 @@ class TApplication {
   // The full path of the running executable.
   std::string ExeName();
 
+  // The user's languages, most preferred first: the system's, unless set (the checker sets
+  // them to check the menu as a reader of one language sees it).
+  const std::vector<std::string>& Languages() const { return languages_; }
+  void SetLanguages(std::vector<std::string> languages) { languages_ = std::move(languages); }
+
   // Creates a form; the first one created becomes the main form. The factory's form is
   // constructed, and its creation step run, before this returns.
   template <class Form>
@@ -67,6 +72,7 @@ class TApplication {
 
   IBackend& backend_;
   std::string title_;
+  std::vector<std::string> languages_;
   std::unique_ptr<TIcon> icon_;  // made on first use: a menu's own icon usually replaces it
   std::vector<std::unique_ptr<TCustomForm>> forms_;
   TCustomForm* main_form_ = nullptr;

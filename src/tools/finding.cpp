@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "base/text_encoding.h"
 #include "tools/terminal_text.h"
@@ -32,7 +33,8 @@ void TFindings::MarkRootCause() {
 std::vector<TFinding> TFindings::Sorted() const {
   std::vector<TFinding> sorted = findings_;
   std::stable_sort(sorted.begin(), sorted.end(), [](const TFinding& a, const TFinding& b) {
-    return std::pair(!a.root_cause, a.line) < std::pair(!b.root_cause, b.line);
+    return std::tuple(!a.root_cause, a.variant, a.line) <
+           std::tuple(!b.root_cause, b.variant, b.line);
   });
   return sorted;
 }
@@ -84,9 +86,21 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The file the finding's line is in, as the menu file is named.
+std::string FileOf(const std::string& menu_file, const TFinding& finding) {
+  if (finding.variant.empty()) return menu_file;
+  const std::size_t cut = menu_file.find_last_of("/\\");
+  return (cut == std::string::npos ? std::string() : menu_file.substr(0, cut + 1)) +
+         finding.variant;
+}
+
+}  // namespace
+
 std::string FormatFinding(const std::string& file, const TFinding& finding) {
   // A fault of the whole file names no line, as compilers write it.
-  std::string where = TerminalText(file);
+  std::string where = TerminalText(FileOf(file, finding));
   if (finding.line > 0) where.append(":").append(std::to_string(finding.line));
   where += ": ";
   std::string text =
@@ -133,7 +147,8 @@ std::string FindingsJson(const std::string& file, const std::vector<TFinding>& f
     std::string message = finding.message;
     for (const std::string& note : finding.notes) message += " (" + note + ")";
     json += i ? ",\n " : "\n ";
-    json += "{\"file\": " + JsonString(file) + ", \"line\": " + std::to_string(finding.line) +
+    json += "{\"file\": " + JsonString(FileOf(file, finding)) +
+            ", \"line\": " + std::to_string(finding.line) +
             ", \"severity\": " + JsonString(SeverityName(finding.severity)) +
             ", \"message\": " + JsonString(message) + ", \"key\": " + JsonString(finding.key) + "}";
   }

@@ -16,6 +16,9 @@ struct TFinding {
   std::string message;
   std::vector<std::string> notes;  // further lines, such as the match that would be used
   bool root_cause = false;         // other findings follow from it, so it is reported before them
+  // A language variant's file name ("dubrel.de.ini") when the line is in that file; empty for
+  // the menu file itself.
+  std::string variant = "";
 };
 
 // The findings of one check, in the order they were found until Sorted() is asked for.
@@ -32,7 +35,8 @@ class TFindings {
   void MarkRootCause();
 
   const std::vector<TFinding>& All() const { return findings_; }
-  // Root causes first, then by line; findings of one line in the order they were found.
+  // Root causes first, then the menu file's before its variants', then by line; findings of
+  // one line in the order they were found.
   std::vector<TFinding> Sorted() const;
   int Errors() const;
   int Warnings() const;
@@ -42,7 +46,8 @@ class TFindings {
 };
 
 // "dubrel.ini:12: error: ...", then each note as "dubrel.ini:12: note: ...", one line each,
-// as compilers write them so that editors jump to the line; as TerminalText writes text.
+// as compilers write them so that editors jump to the line; as TerminalText writes text. A
+// finding in a variant names the variant's file in the menu file's folder.
 std::string FormatFinding(const std::string& file, const TFinding& finding);
 // Every finding so; unless verbose, case-blind matches (the only notes) in one line at the
 // end, so that they do not bury the faults.

@@ -2,6 +2,7 @@
 #include "tools/ini_findings.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -142,10 +143,10 @@ void CheckUnknownKey(const std::string& section, const TEntry& entry, TFindings&
 }
 
 // The setup sections count from 1 up to the first number that is missing or has no key.
-void CheckSetupNumbering(const TIniContents& contents,
+void CheckSetupNumbering(const std::function<bool(const std::string&)>& has_section,
                          const std::map<int, int>& setup_heading_lines, TFindings& findings) {
   int next = 1;
-  while (contents.HasSection("SETUP" + std::to_string(next))) ++next;
+  while (has_section("SETUP" + std::to_string(next))) ++next;
   for (const auto& [number, line] : setup_heading_lines) {
     if (number <= next) continue;
     std::string missing = "SETUP" + std::to_string(next);
@@ -166,7 +167,10 @@ std::string ColourText(unsigned colour) {
   return text;
 }
 
-void CheckMenuText(const TIniContents& contents, TFindings& findings) {
+void CheckMenuText(const TIniContents& contents, TFindings& findings, const TIniContents* base) {
+  const auto has_section = [&](const std::string& section) {
+    return contents.HasSection(section) || (base && base->HasSection(section));
+  };
   const auto& headings = contents.Headings();
   std::vector<std::optional<std::string>> canonical(headings.size());
   std::map<int, int> setup_heading_lines;  // number -> first heading line
@@ -180,7 +184,7 @@ void CheckMenuText(const TIniContents& contents, TFindings& findings) {
       // A misspelt heading of MAIN, TITLE, BROWSE or EXIT when that section is missing is why
       // its keys read as missing, which findings of no line report. (A missing setup section
       // shows at the later headings that go unread.)
-      if (nearest && !SetupNumber(*nearest) && !contents.HasSection(*nearest)) {
+      if (nearest && !SetupNumber(*nearest) && !has_section(*nearest)) {
         findings.MarkRootCause();
       }
       continue;
@@ -216,7 +220,7 @@ void CheckMenuText(const TIniContents& contents, TFindings& findings) {
     CheckValue(*info, entry, key_id, findings);
   }
 
-  CheckSetupNumbering(contents, setup_heading_lines, findings);
+  CheckSetupNumbering(has_section, setup_heading_lines, findings);
 }
 
 }  // namespace dubrel

@@ -7,7 +7,10 @@
 
 namespace dubrel {
 
-void CheckMenuText(const TIniContents& contents, TFindings& findings);
+// For a language variant, base is the menu file it completes: the setup numbering and the
+// sections a misspelt heading may stand for count in either file.
+void CheckMenuText(const TIniContents& contents, TFindings& findings,
+                   const TIniContents* base = nullptr);
 
 // A colour as the menu writes it: RRGGBB.
 std::string ColourText(unsigned colour);

@@ -6,10 +6,12 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/system.h"
+#include "config/menu_language.h"
 #include "tools/check_platform.h"
 #include "tools/medium_report.h"
 #include "tools/menu_check.h"
@@ -21,13 +23,16 @@ namespace {
 constexpr int kUsageFault = 2;
 
 const char kUsage[] =
-    "usage: dubrel-check [--json] [--verbose] [--from DIR] [--render FILE.png\n"
+    "usage: dubrel-check [--json] [--verbose] [--from DIR] [--lang TAG] [--render FILE.png\n"
     "                    [--hover N|browse|exit] [--scale S]] FOLDER\n"
     "       dubrel-check [--json] [--verbose] --medium FOLDER|IMAGE.iso\n"
     "Checks FOLDER/dubrel.ini as the launcher loads it. Pictures, icons and targets count from\n"
     "FOLDER, as they do for a launcher started in its medium's folder (autorun, a double\n"
     "click).\n"
     "  --from DIR        count them from DIR instead: the launcher is started elsewhere\n"
+    "  --lang TAG        check and draw the menu as a reader of language TAG sees it, with\n"
+    "                    its dubrel.TAG.ini; without it the menu file and each of its\n"
+    "                    language variants are checked\n"
     "  --json            the findings as a JSON array instead of lines\n"
     "  --verbose         each name that matches only when case is ignored on a line of its own\n"
     "  --render FILE.png the menu as it first appears, transparent outside its outline\n"
@@ -40,6 +45,7 @@ const char kUsage[] =
 struct TOptions {
   std::string folder;
   std::optional<std::string> from;
+  std::optional<std::string> language;
   bool json = false;
   bool verbose = false;
   bool medium = false;
@@ -81,11 +87,15 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, TOptions& 
       options.verbose = true;
     } else if (arg == "--medium") {
       options.medium = true;
-    } else if (arg == "--render" || arg == "--hover" || arg == "--scale" || arg == "--from") {
+    } else if (arg == "--render" || arg == "--hover" || arg == "--scale" || arg == "--from" ||
+               arg == "--lang") {
       if (i + 1 >= args.size()) return UsageFault(arg + " needs a value");
       const std::string& text = args[++i];
       if (arg == "--from") {
         options.from = text;
+      } else if (arg == "--lang") {
+        if (text.empty()) return UsageFault("--lang needs a language tag, such as de or zh-CN");
+        options.language = text;
       } else if (arg == "--render") {
         options.render = text;
       } else if (arg == "--hover") {
@@ -107,8 +117,9 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, TOptions& 
   if (folders.size() != 1) {
     return UsageFault(folders.empty() ? "no FOLDER given" : "only one FOLDER");
   }
-  if (options.medium && (options.render || options.from || scale_given)) {
-    return UsageFault("--medium checks the medium as it is: no --render, --from or --scale");
+  if (options.medium && (options.render || options.from || scale_given || options.language)) {
+    return UsageFault(
+        "--medium checks the medium as it is: no --render, --from, --lang or --scale");
   }
   if ((options.hover || scale_given) && !options.render) {
     return UsageFault("--hover and --scale only shape what --render draws");
@@ -184,9 +195,24 @@ int main(int argc, char** argv) {
   try {
     dubrel::TCheckPlatform platform = dubrel::CreateCheckPlatform(options.scale);
     dubrel::TNullBackend& backend = *platform.backend;
-    dubrel::TMenuCheck check(backend, options.folder, platform.match_face);
+    dubrel::TMenuCheck check(backend, options.folder, platform.match_face, options.language);
 
-    const dubrel::TFindings& findings = check.Findings();
+    // Each language variant as its readers see it: what it alone causes, on its own lines.
+    dubrel::TFindings findings = check.Findings();
+    std::set<std::string> told;
+    for (const dubrel::TFinding& finding : findings.All()) told.insert(finding.message);
+    if (!options.language) {
+      for (const std::string& variant : dubrel::MenuVariantFiles(options.folder)) {
+        dubrel::TCheckPlatform variant_platform = dubrel::CreateCheckPlatform(1);
+        const dubrel::TMenuCheck variant_check(*variant_platform.backend, options.folder,
+                                               variant_platform.match_face,
+                                               *dubrel::VariantFileTag(variant));
+        for (const dubrel::TFinding& finding : variant_check.Findings().All()) {
+          // What the menu file causes for every reader is told once, for the menu file.
+          if (!finding.variant.empty() && !told.count(finding.message)) findings.Add(finding);
+        }
+      }
+    }
     std::vector<dubrel::TFinding> sorted = findings.Sorted();
     if (options.json) {
       std::fputs(dubrel::FindingsJson(file, sorted).c_str(), stdout);

@@ -12,6 +12,7 @@
 #include "base/text_bytes.h"
 #include "config/font_keys.h"
 #include "config/integer_text.h"
+#include "config/menu_language.h"
 #include "config/setup_target.h"
 #include "graphics/icon/icon_reader.h"
 #include "graphics/pictures/picture_file.h"
@@ -116,8 +117,13 @@ std::vector<TRzLabel*> SetupEntryLabels(TForm1& form) {
   return labels;
 }
 
-TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face)
-    : backend_(headless), ini_(FolderPath(folder) + "dubrel.ini") {
+TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face,
+                       std::optional<std::string> language)
+    : backend_(headless),
+      folder_(FolderPath(folder)),
+      language_(std::move(language)),
+      ini_(folder_ + "dubrel.ini",
+           language_ ? MenuVariantFile(folder_, {*language_}) : std::nullopt) {
   backend_.SetExecutablePath(FolderPath(folder) + "dubrel");
   TFileBytes file = ReadFileBytes(ini_.FileName(), kUtf16SampleBytes, TOversize::Cut);
   if (!file.Ok()) {
@@ -144,6 +150,8 @@ TMenuCheck::TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceM
   }
   CheckKeyColour();
   if (setup_completed_) CheckKeyFringe();
+  CheckLanguageEntries();
+  if (ini_.VariantContents()) CheckVariant();
 }
 
 TMenuCheck::~TMenuCheck() = default;
@@ -187,6 +195,9 @@ void TMenuCheck::CheckMissingKeys() {
 void TMenuCheck::RunSetup() {
   application_ = std::make_unique<TApplication>(backend_);
   application_->Initialize();
+  // The menu file alone, unless a language was asked for: not whatever this machine's is.
+  application_->SetLanguages(language_ ? std::vector<std::string>{*language_}
+                                       : std::vector<std::string>{});
   application_->SetTitle(kStartUpTitle);
   application_->CreateForm(form_);
   const std::size_t setup_boxes = backend_.ErrorBoxes().size();
@@ -511,6 +522,66 @@ void TMenuCheck::CheckKeyColour() {
                         std::to_string(kStraySpotPixels) + " pixels, the first at " +
                         std::to_string(first.x) + "," + std::to_string(first.y) +
                         ": each is a hole in the window");
+}
+
+// A switch entry naming a language with no file sets the menu up from the menu file alone.
+void TMenuCheck::CheckLanguageEntries() {
+  for (int n = 1; n <= SetupCount(); ++n) {
+    const std::string section = "SETUP" + std::to_string(n);
+    const std::string language = ini_.ReadString(section, "LANGUAGE", "");
+    if (language.empty() || MenuVariantFile(folder_, {language})) continue;
+    const std::string tag = NormalLanguageTag(language);
+    std::string files = "dubrel." + tag + ".ini";
+    if (tag.find('-') != std::string::npos)
+      files += " nor dubrel." + tag.substr(0, tag.find('-')) + ".ini";
+    findings_.Warning(LineOf(section, "LANGUAGE"), section + "/LANGUAGE",
+                      section + " switches to " + Quoted(language) + ", but there is no " + files +
+                          " beside the menu: the switch shows the menu file alone");
+  }
+}
+
+// The key in the variant that a finding about a whole label points at: what it shows, then
+// where, then its font.
+std::optional<TIniContents::TEntry> LabelKeyInVariant(const TIniContents& variant,
+                                                      const std::string& section) {
+  for (const char* key :
+       {"CAPTION", "TEXT", "LEFT", "TOP", "FONT-SIZE", "FONT-NAME", "FONT-STYLE"}) {
+    if (auto entry = variant.FindEntry(section, key)) return entry;
+  }
+  return std::nullopt;
+}
+
+// The variant's own text, and every finding about a key it sets told at its line there; keys
+// of its own that the menu file lacks are for its readers alone.
+void TMenuCheck::CheckVariant() {
+  const TIniContents& variant = *ini_.VariantContents();
+  const std::string name = ini_.VariantFileName()->substr(folder_.size());
+  for (TFinding& finding : const_cast<std::vector<TFinding>&>(findings_.All())) {
+    const std::size_t slash = finding.key.find('/');
+    const std::string section = finding.key.substr(0, slash);
+    std::optional<TIniContents::TEntry> entry =
+        slash == std::string::npos ? LabelKeyInVariant(variant, section)
+                                   : variant.FindEntry(section, finding.key.substr(slash + 1));
+    if (!entry) continue;
+    finding.line = entry->line;
+    finding.variant = name;
+  }
+  TFindings own;
+  CheckMenuText(variant, own, &ini_.Contents());
+  for (const TIniContents::TEntry& entry : variant.Entries()) {
+    const std::string_view section = variant.Headings()[entry.heading].name;
+    const std::optional<std::string> known = KnownSectionName(section);
+    const TKeyInfo* key = known ? FindKey(*known, entry.name) : nullptr;
+    // An unknown name has a finding of its own.
+    if (!key || ini_.Contents().Find(section, entry.name)) continue;
+    own.Warning(entry.line, *known + "/" + key->name,
+                std::string("dubrel.ini has no ") + key->name + " in [" + *known +
+                    "]: readers of other languages get its default instead");
+  }
+  for (TFinding finding : own.All()) {
+    finding.variant = name;
+    findings_.Add(std::move(finding));
+  }
 }
 
 }  // namespace dubrel

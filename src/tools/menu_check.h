@@ -29,7 +29,10 @@ class TMenuCheck {
   // Reads FOLDER/dubrel.ini; pictures, icons and targets count from the current directory,
   // as the launcher's do. Everything is checked before the constructor returns.
   // The backend's executable path is set so that the set-up looks in the folder.
-  TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face = {});
+  // With a language, the menu is checked as a reader of that language sees it, through its
+  // variant file: the variant's own faults, and those its values cause, name its lines.
+  TMenuCheck(TNullBackend& headless, const std::string& folder, TFaceMatcher match_face = {},
+             std::optional<std::string> language = std::nullopt);
   ~TMenuCheck();
 
   const TFindings& Findings() const { return findings_; }
@@ -56,8 +59,12 @@ class TMenuCheck {
   void CheckFaces(const TFaceMatcher& match_face);
   void CheckKeyColour();
   void CheckKeyFringe();
+  void CheckLanguageEntries();
+  void CheckVariant();
 
   TNullBackend& backend_;
+  std::string folder_;
+  std::optional<std::string> language_;
   TIniFile ini_;
   TFindings findings_;
   std::unique_ptr<TApplication> application_;

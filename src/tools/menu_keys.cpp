@@ -51,7 +51,8 @@ const std::vector<TKeyInfo>& SetupKeys() {
                                                        {"EXE", K::Target, ""},
                                                        {"EXE-LINUX", K::SystemTarget, "EXE"},
                                                        {"EXE-WINDOWS", K::SystemTarget, "EXE"},
-                                                       {"TERMINAL", K::Integer, "0"}},
+                                                       {"TERMINAL", K::Integer, "0"},
+                                                       {"LANGUAGE", K::Text, ""}},
                                                       true);
   return keys;
 }

@@ -594,6 +594,40 @@ TEST(CheckTest, AnAntiAliasedEdgeIsAFringe) {
   EXPECT_EQ(RunCheck(run.Folder(), {"."}).out, "dubrel.ini: 0 errors, 0 warnings\n");
 }
 
+// Each language variant is checked as its readers see it: its own faults and those its values
+// cause, on its lines; what the menu file causes for everyone is told once, for the menu file.
+TEST(CheckTest, LanguageVariantsAreCheckedOnTheirOwnLines) {
+  LauncherRun run;
+  WriteCleanFiles(run);
+  run.WriteIni(Edited({},
+                      "[SETUP2]\nCAPTION=Deutsch\nLANGUAGE=de\nLEFT=10\nTOP=50\n"
+                      "[SETUP3]\nCAPTION=Français\nLANGUAGE=fr-CA\nLEFT=60\nTOP=50\n"));
+  run.WriteFile("dubrel.de.ini",
+                "[MAIN]\n"                                                   // 1
+                "TITEL=Menü\n"                                               // 2
+                "[SETUP1]\n"                                                 // 3
+                "CAPTION=Eine viel zu lange Beschriftung für das Fenster\n"  // 4
+                "EXE=fehlt.txt\n"                                            // 5
+                "FLY-COLOR=FFD24A\n");                                       // 6
+  EXPECT_EQ(
+      RunCheck(run.Folder(), {"."}).out,
+      "dubrel.ini:32: warning: SETUP3 switches to \"fr-CA\", but there is no dubrel.fr-ca.ini "
+      "nor dubrel.fr.ini beside the menu: the switch shows the menu file alone\n"
+      "dubrel.de.ini:2: warning: unknown key TITEL in [MAIN]: did you mean TITLE?\n"
+      "dubrel.de.ini:4: warning: SETUP1's caption is clipped by the window's edge "
+      "(10,30 to 268,44)\n"
+      "dubrel.de.ini:5: error: the target \"fehlt.txt\" does not exist: a click on SETUP1 "
+      "fails\n"
+      "dubrel.de.ini:6: warning: dubrel.ini has no FLY-COLOR in [SETUP1]: readers of other "
+      "languages get its default instead\n"
+      "dubrel.ini: 1 error, 4 warnings\n");
+  // As a reader of German sees it: the variant's findings alone beside the menu file's.
+  CheckRun german = RunCheck(run.Folder(), {"--lang", "de_DE.UTF-8", "--render", "de.png", "."});
+  EXPECT_EQ(german.status, 1);
+  EXPECT_NE(german.out.find("dubrel.de.ini:5: error"), std::string::npos) << german.out;
+  EXPECT_TRUE(fs::exists(run.Folder() / "de.png"));
+}
+
 TEST(CheckTest, MissingMenuFileIsAnError) {
   LauncherRun run;
   CheckRun result = RunCheck(run.Folder(), {"."});

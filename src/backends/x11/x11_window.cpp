@@ -169,7 +169,7 @@ void TX11Window::SetShape(const TOutline* outline) {
   } else {
     device_outline_ = outline ? std::make_unique<TOutline>(*outline) : nullptr;
   }
-  cut_outs_stale_ = viewable_;
+  if (viewable_) ClearCutOuts();
 }
 
 // A compositor that ignores the X shape shows the window's whole rectangle, and in its
@@ -219,10 +219,6 @@ void TX11Window::Paint() {
     events_.Paint(*canvas, scale.ToDesignCovering(area));
   }
   cairo_surface_flush(back_surface_.get());
-  if (cut_outs_stale_) {
-    cut_outs_stale_ = false;
-    ClearCutOuts();
-  }
   XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
             unsigned(area.Width()), unsigned(area.Height()), area.left, area.top);
   painted_ = true;
@@ -328,11 +324,9 @@ void TX11Window::NoteConfigure(const XConfigureEvent& event) {
   // A window shown as no width or no height is 1 by 1 on the server.
   if (!bounds_.IsEmpty()) {
     // A new size gives the compositor a new copy of the window.
-    if (viewable_ && device_outline_ &&
-        (event.width != bounds_.Width() || event.height != bounds_.Height())) {
-      cut_outs_stale_ = true;
-    }
+    const bool resized = event.width != bounds_.Width() || event.height != bounds_.Height();
     bounds_ = dubrel::Bounds(bounds_.left, bounds_.top, event.width, event.height);
+    if (resized && viewable_) ClearCutOuts();
   }
 }
 
@@ -403,7 +397,9 @@ void TX11Window::HandleEvent(XEvent& event) {
     case MapNotify:
       viewable_ = true;
       focus_wanted_ = true;
-      cut_outs_stale_ = device_outline_ != nullptr;  // the compositor's copy is new
+      // The compositor's copy is new. Cleared now, while the server has little else queued:
+      // waiting for it in the middle of a paint would stall the drawing.
+      ClearCutOuts();
       // Published before it showed (an error box came first): tools learn it is up now.
       if (accessible_) backend_.AccessibleShown(*accessible_);
       break;

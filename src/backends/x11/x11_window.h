@@ -94,10 +94,9 @@ class TX11Window : public IWindow {
   bool destroyed_ = false;  // by another client; the id is no longer ours to free
   TCursor cursor_ = TCursor::Arrow;
   TRect damage_;
-  // With a visual that has alpha: the outline in the window's pixels, and whether the
-  // cut-outs of the compositor's copy are to be cleared before the next paint shows.
+  // With a visual that has alpha: the outline in the window's pixels, whose cut-outs are
+  // cleared in the compositor's copy whenever the server makes a new one.
   std::unique_ptr<TOutline> device_outline_;
-  bool cut_outs_stale_ = false;
   TXPixmap back_pixmap_;
   TCairoPtr<cairo_surface_t> back_surface_;
   TSize back_size_;

@@ -5,8 +5,9 @@
 # processor time it used, for the example menu, for 1920 by 1080 JPEG menus of ten entries
 # (smooth and grainy), for the example on a 192-dpi screen (Xft.dpi 192: the launcher scales
 # its window twice, and the floor draws the same at twice the size), for a 3840 by 2160
-# bitmap menu and for 8192 by 8192 bitmap and JPEG menus. The floor is the least work that
-# shows the same window (floor_window.cpp); both run pinned to the same cores.
+# bitmap menu and for 8192 by 8192 bitmap and JPEG menus; the example also on a screen that a
+# compositing manager's stand-in composites (compositing_standin.cpp). The floor is the least
+# work that shows the same window (floor_window.cpp); both run pinned to the same cores.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
@@ -24,7 +25,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 timer=$build/bench/startup_timer
 floor=$build/bench/floor_window
 source "$source_dir/bench/timing.sh"
-require_built "$build/dubrel" "$timer" "$floor"
+require_built "$build/dubrel" "$timer" "$floor" "$build/bench/compositing_standin"
 open_session 2560x1440
 
 example_menu example
@@ -48,6 +49,13 @@ table_head
 measure example example 620 440
 measure photo photo 1920 1080
 measure photo-noisy photo-noisy 1920 1080
+# The same on a composited screen: the launcher's window takes the 32-bit visual with alpha.
+"$build/bench/compositing_standin" >"$work/standin.out" &
+standin=$!
+session_cleanup+=("kill $standin 2>/dev/null")
+for _ in $(seq 100); do [[ -s $work/standin.out ]] && break; sleep 0.05; done
+measure example-composited example 620 440
+kill "$standin" && wait "$standin" 2>/dev/null || true
 echo 'Xft.dpi: 192' | xrdb -merge
 measure example-192dpi example 1240 880 2
 

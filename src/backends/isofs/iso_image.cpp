@@ -265,12 +265,16 @@ std::vector<std::uint8_t> TIsoTree::Read(const std::string& path, std::size_t li
       Iso().iso_node_get_type(node) != LIBISO_FILE) {
     return {};
   }
-  IsoStream* stream = Iso().iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
+  IsoFile* file = reinterpret_cast<IsoFile*>(node);
+  IsoStream* stream = Iso().iso_file_get_stream(file);
   if (Iso().iso_stream_open(stream) < 0) return {};
-  std::vector<std::uint8_t> bytes(limit);
+  // Never more than the file holds, whatever the limit.
+  const std::size_t wanted = std::size_t(std::min<std::uint64_t>(
+      limit, std::uint64_t(std::max<off_t>(0, Iso().iso_file_get_size(file)))));
+  std::vector<std::uint8_t> bytes(wanted);
   std::size_t used = 0;
-  while (used < limit) {
-    const int got = Iso().iso_stream_read(stream, bytes.data() + used, limit - used);
+  while (used < wanted) {
+    const int got = Iso().iso_stream_read(stream, bytes.data() + used, wanted - used);
     if (got <= 0) break;
     used += std::size_t(got);
   }

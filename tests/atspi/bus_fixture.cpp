@@ -74,6 +74,24 @@ std::unique_ptr<TFakeFrame> AlertFrame() {
            Bounds(460, 360, 75, 23), true}});
 }
 
+std::string BridgeName(GDBusConnection* tool) {
+  GVariant* names = g_dbus_connection_call_sync(
+      tool, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+      nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  std::string bridge;
+  GVariantIter* iter = nullptr;
+  const gchar* each = nullptr;
+  g_variant_get(names, "(as)", &iter);
+  while (g_variant_iter_next(iter, "&s", &each)) {
+    if (each[0] == ':' && std::string(each) != g_dbus_connection_get_unique_name(tool)) {
+      bridge = each;
+    }
+  }
+  g_variant_iter_free(iter);
+  g_variant_unref(names);
+  return bridge;
+}
+
 void ServeWhile(TAtspiBridge& bridge, const TPrivateBus& bus,
                 const std::function<void(GDBusConnection*)>& tool) {
   int done[2];

@@ -62,6 +62,9 @@ std::unique_ptr<TFakeFrame> MenuFrame();
 // An error box with its text and its focused OK.
 std::unique_ptr<TFakeFrame> AlertFrame();
 
+// The bridge's name on the bus, asked by a tool: the one connection there but the tool's.
+std::string BridgeName(GDBusConnection* tool);
+
 // Runs the tool on a thread of its own, with a connection of its own, while this thread
 // answers the bridge's calls and carries out what they ask, until the tool returns.
 void ServeWhile(TAtspiBridge& bridge, const TPrivateBus& bus,

@@ -228,22 +228,7 @@ TEST(ReplySignatures, EveryMethodOfEveryObjectAnswersAsDeclaredWhateverItIsGiven
   std::vector<std::string> failures;
   int calls = 0, objects = 0;
   ServeWhile(*bridge, bus, [&](GDBusConnection* connection) {
-    // The bridge's own name: the only other connection on the bus but ours and the bus's.
-    TGioPtr<GVariant> names(g_dbus_connection_call_sync(
-        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "ListNames", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-        nullptr));
-    std::string bridge_name;
-    GVariantIter* iter = nullptr;
-    const gchar* each = nullptr;
-    g_variant_get(names.get(), "(as)", &iter);
-    while (g_variant_iter_next(iter, "&s", &each)) {
-      if (each[0] == ':' && std::string(each) != g_dbus_connection_get_unique_name(connection)) {
-        bridge_name = each;
-      }
-    }
-    g_variant_iter_free(iter);
-    TTool tool(connection, bridge_name);
+    TTool tool(connection, BridgeName(connection));
     std::deque<std::string> paths{kRoot};
     while (!paths.empty()) {
       const std::string path = paths.front();

@@ -91,6 +91,7 @@ TAtspiBridge::TAtspiBridge(TGioPtr<GMainContext> context, TGioPtr<GDBusConnectio
     : context_(std::move(context)),
       connection_(std::move(connection)),
       interfaces_(g_dbus_node_info_new_for_xml(kInterfacesXml, nullptr)),
+      limits_(connection_.get()),
       unique_name_(g_dbus_connection_get_unique_name(connection_.get())),
       desktop_name_(kRegistry),
       desktop_path_(kRootPath) {
@@ -494,10 +495,19 @@ const GDBusInterfaceVTable* TAtspiBridge::Dispatch(GDBusConnection*, const gchar
 }
 
 // Nothing may be thrown through GLib's frames: a fault becomes the caller's error.
-void TAtspiBridge::MethodCall(GDBusConnection*, const gchar*, const gchar* path,
+bool TAtspiBridge::AnswerForGone(TAtspiBridge* bridge, const gchar* sender,
+                                 GDBusMethodInvocation* invocation) {
+  if (!bridge->limits_.Gone(sender)) return false;
+  g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY,
+                                        "The caller has left");
+  return true;
+}
+
+void TAtspiBridge::MethodCall(GDBusConnection*, const gchar* sender, const gchar* path,
                               const gchar* interface, const gchar* method, GVariant* parameters,
                               GDBusMethodInvocation* invocation, gpointer self) {
   auto* bridge = static_cast<TAtspiBridge*>(self);
+  if (AnswerForGone(bridge, sender, invocation)) return;
   GError* error = nullptr;
   GVariant* reply = nullptr;
   try {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/atspi/atspi_client_limits.h"
 #include "backends/atspi/atspi_frame.h"
 #include "backends/gio/gio_handles.h"
 
@@ -127,6 +128,9 @@ class TAtspiBridge {
                                               const gchar* path, const gchar* interface,
                                               const gchar* node, gpointer* out_user_data,
                                               gpointer self);
+  // A tool that left while its calls waited gets no work done for them.
+  static bool AnswerForGone(TAtspiBridge* bridge, const gchar* sender,
+                            GDBusMethodInvocation* invocation);
   static void MethodCall(GDBusConnection*, const gchar* sender, const gchar* path,
                          const gchar* interface, const gchar* method, GVariant* parameters,
                          GDBusMethodInvocation* invocation, gpointer self);
@@ -144,6 +148,7 @@ class TAtspiBridge {
   TGioPtr<GMainContext> context_;
   TGioPtr<GDBusConnection> connection_;
   TGioPtr<GDBusNodeInfo> interfaces_;
+  TClientLimits limits_;
   std::string unique_name_;
   std::string desktop_name_;
   std::string desktop_path_;

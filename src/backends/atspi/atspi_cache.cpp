@@ -55,9 +55,10 @@ void TAtspiBridge::EmitCacheRemove(int frame, int items) {
 }
 
 // Nothing may be thrown through GLib's frames: a fault becomes the caller's error.
-void TAtspiBridge::CacheMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                   const gchar* method, GVariant*,
+void TAtspiBridge::CacheMethodCall(GDBusConnection*, const gchar* sender, const gchar*,
+                                   const gchar*, const gchar* method, GVariant*,
                                    GDBusMethodInvocation* invocation, gpointer self) {
+  if (AnswerForGone(static_cast<TAtspiBridge*>(self), sender, invocation)) return;
   if (std::string_view(method) != "GetItems") {
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
                                           "No method %s", method);

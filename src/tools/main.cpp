@@ -6,12 +6,10 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "base/system.h"
-#include "config/menu_language.h"
 #include "tools/check_platform.h"
 #include "tools/medium_report.h"
 #include "tools/menu_check.h"
@@ -199,19 +197,9 @@ int main(int argc, char** argv) {
 
     // Each language variant as its readers see it: what it alone causes, on its own lines.
     dubrel::TFindings findings = check.Findings();
-    std::set<std::string> told;
-    for (const dubrel::TFinding& finding : findings.All()) told.insert(finding.message);
     if (!options.language) {
-      for (const std::string& variant : dubrel::MenuVariantFiles(options.folder)) {
-        dubrel::TCheckPlatform variant_platform = dubrel::CreateCheckPlatform(1);
-        const dubrel::TMenuCheck variant_check(*variant_platform.backend, options.folder,
-                                               variant_platform.match_face,
-                                               *dubrel::VariantFileTag(variant));
-        for (const dubrel::TFinding& finding : variant_check.Findings().All()) {
-          // What the menu file causes for every reader is told once, for the menu file.
-          if (!finding.variant.empty() && !told.count(finding.message)) findings.Add(finding);
-        }
-      }
+      dubrel::AddVariantFindings(
+          options.folder, [] { return dubrel::CreateCheckPlatform(1); }, findings);
     }
     std::vector<dubrel::TFinding> sorted = findings.Sorted();
     if (options.json) {

@@ -16,6 +16,7 @@
 #include "config/setup_target.h"
 #include "graphics/icon/icon_reader.h"
 #include "graphics/pictures/picture_file.h"
+#include "tools/check_platform.h"
 #include "tools/ini_findings.h"
 #include "tools/label_overlaps.h"
 #include "tools/menu_keys.h"
@@ -581,6 +582,21 @@ void TMenuCheck::CheckVariant() {
   for (TFinding finding : own.All()) {
     finding.variant = name;
     findings_.Add(std::move(finding));
+  }
+}
+
+void AddVariantFindings(const std::string& folder,
+                        const std::function<TCheckPlatform()>& make_platform, TFindings& findings) {
+  std::set<std::string> told;
+  for (const TFinding& finding : findings.All()) told.insert(finding.message);
+  for (const std::string& variant : MenuVariantFiles(folder)) {
+    TCheckPlatform platform = make_platform();
+    const TMenuCheck check(*platform.backend, folder, platform.match_face,
+                           *VariantFileTag(variant));
+    for (const TFinding& finding : check.Findings().All()) {
+      // What the menu file causes for every reader is told once, for the menu file.
+      if (!finding.variant.empty() && !told.count(finding.message)) findings.Add(finding);
+    }
   }
 }
 

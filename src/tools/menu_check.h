@@ -73,4 +73,12 @@ class TMenuCheck {
   bool icon_reached_ = false;
 };
 
+struct TCheckPlatform;
+
+// Checks each language variant in the folder as its readers see it, each on a headless
+// backend of its own from make_platform, and adds to findings (the menu file's own) what a
+// variant alone causes, on its lines.
+void AddVariantFindings(const std::string& folder,
+                        const std::function<TCheckPlatform()>& make_platform, TFindings& findings);
+
 }  // namespace dubrel

@@ -111,13 +111,16 @@ std::optional<std::string> Beside(const std::vector<std::string>& candidates) {
 bool MenuIsSound(const TOptions& options) {
   dubrel::TCheckPlatform platform = dubrel::CreateCheckPlatform(1);
   dubrel::TMenuCheck check(*platform.backend, ".", platform.match_face);
+  dubrel::TFindings findings = check.Findings();
+  dubrel::AddVariantFindings(
+      ".", [] { return dubrel::CreateCheckPlatform(1); }, findings);
   const std::string file = options.menu_folder + "/dubrel.ini";
-  for (const dubrel::TFinding& finding : check.Findings().Sorted()) {
+  for (const dubrel::TFinding& finding : findings.Sorted()) {
     std::fputs(dubrel::FormatFinding(file, finding).c_str(), stderr);
   }
-  if (check.Findings().Errors() > 0) {
+  if (findings.Errors() > 0) {
     std::fprintf(stderr, "%s: %s: nothing was made\n", file.c_str(),
-                 dubrel::FormatSummary(check.Findings()).c_str());
+                 dubrel::FormatSummary(findings).c_str());
     return false;
   }
   return true;

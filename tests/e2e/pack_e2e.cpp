@@ -190,5 +190,22 @@ TEST_F(Pack, AMenuWithAnErrorMakesNothing) {
   }
 }
 
+// Language variants go onto the medium beside the menu, checked first as the checker checks
+// them; the medium's one autorun.inf is the menu file's.
+TEST_F(Pack, LanguageVariantsAreCheckedAndCarried) {
+  std::ofstream(menu_ / "dubrel.de.ini") << "[SETUP1]\nEXE=setup/fehlt.sh\n";
+  ProgramRun faulty = RunPack({"--folder", "faulty"});
+  EXPECT_EQ(faulty.status, 1);
+  EXPECT_NE(faulty.err.find("dubrel.de.ini:2: error: the target \"setup/fehlt.sh\" does not exist"),
+            std::string::npos)
+      << faulty.err;
+
+  std::ofstream(menu_ / "dubrel.de.ini") << "[MAIN]\nTITLE=Installation\n";
+  ProgramRun run = RunPack({"--folder", "stick"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Slurp(work_ / "stick/dubrel.de.ini"), "[MAIN]\nTITLE=Installation\n");
+  EXPECT_EQ(Slurp(work_ / "stick/autorun.inf"), ExpectedExampleAutorunInf());
+}
+
 }  // namespace
 }  // namespace dubrel::e2e

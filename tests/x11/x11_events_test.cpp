@@ -84,7 +84,7 @@ class X11PointerTest : public WindowTest<PrivateServerTest> {
   }
 };
 
-TEST_F(X11PointerTest, DamageIsCollectedAndPaintedOnceThroughTheBackBuffer) {
+TEST_F(X11PointerTest, DamageIsCollectedAndPaintedAsOneArea) {
   events.paint_color = RgbToColor(255, 0, 0);
   window->Invalidate(Bounds(0, 0, 100, 80));
   ASSERT_TRUE(PumpUntil(*backend, [&] { return !backend->PaintQueued(); }));
@@ -96,11 +96,44 @@ TEST_F(X11PointerTest, DamageIsCollectedAndPaintedOnceThroughTheBackBuffer) {
   window->Invalidate(Bounds(30, 20, 10, 10));
   window->Invalidate(Bounds(90, 70, 40, 40));  // partly beyond the window
   Settle(*backend);
-  ASSERT_EQ(events.paints.size(), 1u);
-  EXPECT_EQ(events.paints[0], (TRect{5, 5, 100, 80}));
+  // Traced once, then drawn once: both of the union.
+  ASSERT_EQ(events.paints.size(), 2u);
+  for (const TRect& area : events.paints) EXPECT_EQ(area, (TRect{5, 5, 100, 80}));
   EXPECT_EQ(PixelAt(6, 6), 0x0000FFu);
   EXPECT_EQ(PixelAt(99, 79), 0x0000FFu);
   EXPECT_EQ(PixelAt(50, 2), 0xFF0000u);  // outside the damage: left as it was
+}
+
+// The picture goes to the window by itself where nothing covers it: its transparent pixels
+// must still show the fill beneath, its translucent ones the blend, and what is drawn over
+// it must stay on top.
+TEST_F(X11PointerTest, APictureShowsAsComposedWhereverItGoesStraightToTheWindow) {
+  TImageData picture(100, 80, OpaquePixel(0, 255, 0));
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 30; x < 60; ++x) picture.SetPixel(x, y, 0);
+    for (int x = 60; x < 100 && y >= 40; ++x) picture.SetPixel(x, y, 0x80000080);
+  }
+  events.paint_color = RgbToColor(255, 0, 0);
+  events.paint_over = [&](TCanvas& canvas) {
+    canvas.DrawImage(picture, 0, 0);
+    canvas.FillRect({10, 10, 20, 20}, RgbToColor(0, 0, 255));
+  };
+  window->Invalidate(Bounds(0, 0, 100, 80));
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return !backend->PaintQueued(); }));
+  Settle(*backend);
+  const struct {
+    int x, y;
+    unsigned long rgb;
+  } expected[] = {
+      {5, 5, 0x00FF00},                        // opaque
+      {15, 15, 0x0000FF},                      // drawn over the picture
+      {40, 70, 0xFF0000},                      // transparent: the fill
+      {70, 5, 0x00FF00},  {70, 60, 0x7F0080},  // half blue over red
+  };
+  for (const auto& pixel : expected) {
+    EXPECT_EQ(PixelAt(pixel.x, pixel.y), pixel.rgb) << pixel.x << "," << pixel.y;
+  }
+  events.paint_over = nullptr;
 }
 
 TEST_F(X11PointerTest, LeavingTheWindowAndItsHoles) {

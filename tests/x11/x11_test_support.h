@@ -16,7 +16,8 @@
 
 namespace dubrel::x11test {
 
-// Records what a window reports; paints fill the area with paint_color.
+// Records what a window reports; paints fill the area with paint_color, then draw
+// paint_over when it is set.
 struct RecordingEvents : IWindowEvents {
   struct Press {
     TMouseButton button;
@@ -32,10 +33,12 @@ struct RecordingEvents : IWindowEvents {
   int close_requests = 0;
   TColor paint_color = clWhite;
   std::function<void(TMouseButton)> on_mouse_down;
+  std::function<void(TCanvas&)> paint_over;
 
   void Paint(TCanvas& canvas, const TRect& area) override {
     paints.push_back(area);
     canvas.FillRect(area, paint_color);
+    if (paint_over) paint_over(canvas);
   }
   void MouseDown(TMouseButton button, TShiftState shift, TPoint at) override {
     downs.push_back({button, shift, at});

@@ -9,11 +9,13 @@
 #include <algorithm>
 
 #include "backends/cairo/cairo_canvas.h"
+#include "backends/cairo/paint_plan.h"
 #include "backends/x11/x11_accessible_window.h"
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_icon.h"
 #include "backends/x11/x11_keys.h"
+#include "backends/x11/x11_picture_upload.h"
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_shape.h"
 #include "backends/x11/x11_window_hints.h"
@@ -203,24 +205,29 @@ void TX11Window::AddDamage(const TRect& area) {
   backend_.QueuePaint(*this);
 }
 
+// Traced first, so that the parts of a picture that nothing covers go straight from its
+// pixels to the window, and only the rest is composed in the back buffer and painted again
+// there: a large picture then crosses to the server once, and no window-sized buffer is
+// made for it. Each pixel reaches the window once.
 void TX11Window::Paint() {
   const TRect area = damage_;
   damage_ = {};
   if (!viewable_ || area.IsEmpty()) return;
-  EnsureBackBuffer();
-  {
-    TCairoPtr<cairo_t> cr(cairo_create(back_surface_.get()));
-    cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
-    cairo_clip(cr.get());
-    const TDeviceScale& scale = backend_.Scale();
-    // A band's shared memory is free for the next once the server has read it.
-    const std::unique_ptr<TCanvas> canvas =
-        CreateCairoCanvas(cr.get(), scale, [this] { XSync(display_, False); });
-    events_.Paint(*canvas, scale.ToDesignCovering(area));
+  const TDeviceScale& scale = backend_.Scale();
+  TPaintTrace trace(scale, area);
+  events_.Paint(trace, scale.ToDesignCovering(area));
+  TPaintSplit split = SplitPaint(trace);
+  std::vector<TRect> composed = std::move(split.composed);
+  TX11PictureUpload* upload = split.direct.empty() ? nullptr : Upload();
+  for (const TPaintSplit::TDirect& direct : split.direct) {
+    const TPaintTrace::TOp& op = *direct.op;
+    const std::vector<TRect> rest =
+        upload ? upload->Put(window_.Get(), gc_.Get(), *op.picture, op.origin, op.factor,
+                             direct.beneath, direct.parts)
+               : direct.parts;
+    composed.insert(composed.end(), rest.begin(), rest.end());
   }
-  cairo_surface_flush(back_surface_.get());
-  XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), area.left, area.top,
-            unsigned(area.Width()), unsigned(area.Height()), area.left, area.top);
+  for (const TRectGroup& group : TouchingGroups(composed)) Compose(group);
   painted_ = true;
   if (wm_name_pending_) {
     wm_name_pending_ = false;
@@ -234,9 +241,46 @@ void TX11Window::Paint() {
   }
 }
 
-void TX11Window::EnsureBackBuffer() {
-  const TSize size = {bounds_.Width(), bounds_.Height()};
-  if (back_surface_ && size == back_size_) return;
+TX11PictureUpload* TX11Window::Upload() {
+  if (!upload_tried_) {
+    upload_tried_ = true;
+    upload_ = TX11PictureUpload::Create(display_, backend_.WindowVisual());
+  }
+  return upload_.get();
+}
+
+void TX11Window::Compose(const TRectGroup& group) {
+  const TRect& box = group.box;
+  EnsureBackBuffer({box.Width(), box.Height()});
+  // The buffer stands for the box's part of the window, so tiles still line up with the
+  // window's origin.
+  cairo_surface_set_device_offset(back_surface_.get(), -box.left, -box.top);
+  {
+    TCairoPtr<cairo_t> cr(cairo_create(back_surface_.get()));
+    for (const TRect& rect : group.rects) {
+      cairo_rectangle(cr.get(), rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    cairo_clip(cr.get());
+    // A band's shared memory is free for the next once the server has read it.
+    const TDeviceScale& scale = backend_.Scale();
+    const std::unique_ptr<TCanvas> canvas =
+        CreateCairoCanvas(cr.get(), scale, [this] { XSync(display_, False); });
+    events_.Paint(*canvas, scale.ToDesignCovering(box));
+  }
+  cairo_surface_flush(back_surface_.get());
+  for (const TRect& rect : group.rects) {
+    XCopyArea(display_, back_pixmap_.Get(), window_.Get(), gc_.Get(), rect.left - box.left,
+              rect.top - box.top, unsigned(rect.Width()), unsigned(rect.Height()), rect.left,
+              rect.top);
+  }
+}
+
+// Kept from paint to paint, and grown when a paint needs more.
+void TX11Window::EnsureBackBuffer(TSize size) {
+  if (back_surface_ && size.width <= back_size_.width && size.height <= back_size_.height) return;
+  if (back_surface_) {
+    size = {std::max(size.width, back_size_.width), std::max(size.height, back_size_.height)};
+  }
   back_surface_.reset();
   const TWindowVisual& visual = backend_.WindowVisual();
   back_pixmap_ = TXPixmap(display_, XCreatePixmap(display_, window_.Get(), unsigned(size.width),

@@ -1,5 +1,5 @@
-// A top-level X window behind IWindow: hints, shape, painting through a back buffer, and
-// the pointer events the core sees.
+// A top-level X window behind IWindow: hints, shape, painting (pictures straight to the
+// window, the rest through a back buffer), and the pointer events the core sees.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,7 +16,9 @@
 
 namespace dubrel {
 
+struct TRectGroup;
 class TX11AccessibleWindow;
+class TX11PictureUpload;
 class TX11Backend;
 
 class TX11Window : public IWindow {
@@ -62,7 +64,9 @@ class TX11Window : public IWindow {
   void UpdateMapping();
   void MoveResize(const TRect& bounds);
   void AddDamage(const TRect& area);
-  void EnsureBackBuffer();
+  TX11PictureUpload* Upload();
+  void Compose(const TRectGroup& group);
+  void EnsureBackBuffer(TSize size);
   void ClearCutOuts();
   void NoteConfigure(const XConfigureEvent& event);
   void HandleButton(const XButtonEvent& event, bool press);
@@ -100,6 +104,8 @@ class TX11Window : public IWindow {
   TXPixmap back_pixmap_;
   TCairoPtr<cairo_surface_t> back_surface_;
   TSize back_size_;
+  std::unique_ptr<TX11PictureUpload> upload_;  // null where the server cannot share memory
+  bool upload_tried_ = false;
   // ConfigureNotify events older than our last move or resize are stale.
   unsigned long configure_serial_ = 0;
   TDoubleClickRule double_click_;

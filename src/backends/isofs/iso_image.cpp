@@ -2,14 +2,19 @@
 // own thread and drained here; images read back one directory tree at a time.
 #include "backends/isofs/iso_image.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
+#include "backends/isofs/iso_file_stream.h"
 #include "backends/isofs/iso_library.h"
 
 namespace dubrel {
@@ -96,12 +101,34 @@ std::unique_ptr<IsoWriteOpts, TWriteOptsFree> WriteOptions(const TIsoImageSpec& 
   return opts;
 }
 
+// The bytes of a file of the image: the source file's, read as the image is written, or the
+// contents given.
+IsoStream* SourceStream(const TIsoFile& file, ino_t serial) {
+  IsoStream* stream = nullptr;
+  if (!file.source.empty()) {
+    struct stat info {};
+    if (::stat(file.source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      throw std::runtime_error("cannot add " + file.source + ": " + std::strerror(errno));
+    }
+    stream = dubrel_iso_file_stream(file.source.c_str(), info.st_size, serial);
+    if (!stream) throw std::bad_alloc();
+    return stream;
+  }
+  // The stream owns a buffer from malloc.
+  auto* bytes = static_cast<unsigned char*>(std::malloc(file.contents.size() + 1));
+  if (!bytes) throw std::bad_alloc();
+  std::memcpy(bytes, file.contents.data(), file.contents.size());
+  const int result = Iso().iso_memory_stream_new(bytes, file.contents.size(), &stream);
+  if (result < 0) std::free(bytes);
+  Check(result, "cannot add " + file.path);
+  return stream;
+}
+
 TImagePtr BuildImage(const TIsoImageSpec& spec) {
   IsoImage* raw = nullptr;
   Check(Iso().iso_image_new(spec.volume_id.c_str(), &raw), "libisofs image");
   TImagePtr image(raw);
   Iso().iso_image_set_volume_id(raw, spec.volume_id.c_str());
-  Iso().iso_tree_set_follow_symlinks(raw, 1);
   std::map<std::string, IsoDir*> folders{{"", Iso().iso_image_get_root(raw)}};
   Stamp(reinterpret_cast<IsoNode*>(folders[""]), 0755, spec.timestamp);
   const auto parent_of = [&](const std::string& path) {
@@ -117,29 +144,16 @@ TImagePtr BuildImage(const TIsoImageSpec& spec) {
     Stamp(reinterpret_cast<IsoNode*>(folder), 0755, spec.timestamp);
     folders[path] = folder;
   }
+  ino_t serial = 0;  // tells our streams apart, so that no two share their contents
   for (const TIsoFile& file : spec.files) {
     auto [parent, name] = parent_of(file.path);
-    IsoNode* node = nullptr;
-    if (!file.source.empty()) {
-      Check(Iso().iso_tree_add_new_node(raw, parent, name.c_str(), file.source.c_str(), &node),
-            "cannot add " + file.source);
-    } else {
-      // The stream owns a buffer from malloc.
-      auto* bytes = static_cast<unsigned char*>(std::malloc(file.contents.size() + 1));
-      if (!bytes) throw std::bad_alloc();
-      std::memcpy(bytes, file.contents.data(), file.contents.size());
-      IsoStream* stream = nullptr;
-      int result = Iso().iso_memory_stream_new(bytes, file.contents.size(), &stream);
-      if (result < 0) std::free(bytes);
-      Check(result, "cannot add " + file.path);
-      IsoFile* added = nullptr;
-      // The file takes the stream's reference, unless it is not made.
-      result = Iso().iso_tree_add_new_file(parent, name.c_str(), stream, &added);
-      if (result < 0) Iso().iso_stream_unref(stream);
-      Check(result, "cannot add " + file.path);
-      node = reinterpret_cast<IsoNode*>(added);
-    }
-    Stamp(node, file.mode, spec.timestamp);
+    IsoStream* stream = SourceStream(file, ++serial);
+    IsoFile* added = nullptr;
+    // The file takes the stream's reference, unless it is not made.
+    const int result = Iso().iso_tree_add_new_file(parent, name.c_str(), stream, &added);
+    if (result < 0) Iso().iso_stream_unref(stream);
+    Check(result, "cannot add " + file.path);
+    Stamp(reinterpret_cast<IsoNode*>(added), file.mode, spec.timestamp);
   }
   return image;
 }
@@ -160,14 +174,15 @@ void WriteIsoImage(const std::string& path, const TIsoImageSpec& spec) {
     if (!out) failure = "cannot write " + path + ": " + std::strerror(errno);
     // The source gives a read only the whole of what it asks or its end: a request beyond the
     // image's last bytes would lose them, so the last one asks for just those.
-    unsigned char block[2048 * 32];
+    // A megabyte at a time: stdio passes writes that large straight to the system.
+    std::vector<unsigned char> block(std::size_t(1) << 20);
     std::uint64_t left = std::uint64_t(source->get_size(source));
     while (failure.empty() && left > 0) {
-      const int wanted = int(std::min<std::uint64_t>(left, sizeof block));
-      const int got = source->read_xt(source, block, wanted);
+      const int wanted = int(std::min<std::uint64_t>(left, block.size()));
+      const int got = source->read_xt(source, block.data(), wanted);
       if (got != wanted) {
         failure = "cannot make " + path + ": libisofs ended the image early";
-      } else if (std::fwrite(block, 1, std::size_t(got), out.get()) != std::size_t(got)) {
+      } else if (std::fwrite(block.data(), 1, std::size_t(got), out.get()) != std::size_t(got)) {
         failure = "cannot write " + path + ": " + std::strerror(errno);
       }
       left -= std::uint64_t(wanted);

@@ -60,9 +60,7 @@ namespace dubrel {
   F(iso_stream_unref)                      \
   F(iso_tree_add_new_dir)                  \
   F(iso_tree_add_new_file)                 \
-  F(iso_tree_add_new_node)                 \
   F(iso_tree_path_to_node)                 \
-  F(iso_tree_set_follow_symlinks)          \
   F(iso_write_opts_free)                   \
   F(iso_write_opts_new)                    \
   F(iso_write_opts_set_always_gmt)         \

@@ -195,11 +195,9 @@ bool IsXwayland(Display* display) {
 
 }  // namespace
 
-double CompositorUpscale(Display* display, const TRect& monitor) {
-  if (!IsXwayland(display) || monitor.IsEmpty()) return 1;
-  const std::string path = SocketPath();
-  if (path.empty()) return 1;
-  TWaylandConnection connection(path);
+double OutputUpscale(const std::string& socket_path, const TRect& monitor) {
+  if (monitor.IsEmpty()) return 1;
+  TWaylandConnection connection(socket_path);
   if (!connection.Open()) return 1;
   const std::vector<TOutputMode> outputs = OutputModes(connection);
   // The output that lies where the monitor does, or the only one.
@@ -213,6 +211,12 @@ double CompositorUpscale(Display* display, const TRect& monitor) {
   const double ratio = double(std::max(found->width, found->height)) /
                        double(std::max(monitor.Width(), monitor.Height()));
   return ratio > 1.01 ? ratio : 1;
+}
+
+double CompositorUpscale(Display* display, const TRect& monitor) {
+  if (!IsXwayland(display)) return 1;
+  const std::string path = SocketPath();
+  return path.empty() ? 1 : OutputUpscale(path, monitor);
 }
 
 }  // namespace dubrel

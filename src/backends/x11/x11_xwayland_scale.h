@@ -3,6 +3,8 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 #include "base/types.h"
 
 namespace dubrel {
@@ -12,5 +14,8 @@ namespace dubrel {
 // (sway, weston at an output scale of 2); 1 under Xorg, where the compositor hands X clients
 // the output's pixels, or where it cannot be asked within a few milliseconds.
 double CompositorUpscale(Display* display, const TRect& monitor);
+
+// The same, asked of the compositor listening at socket_path whatever the X server is.
+double OutputUpscale(const std::string& socket_path, const TRect& monitor);
 
 }  // namespace dubrel

@@ -247,5 +247,40 @@ TEST(MediumCheck, EachFaultGivesItsFinding) {
   }
 }
 
+// An image that is no image, or one cut short after its directories, is no medium to check:
+// a file whose bytes are missing must not read as an empty one.
+TEST(MediumCheck, ADamagedImageCannotBeRead) {
+  TScratchFolder work{"dubrel-medium"};
+  MakeMedium(work / "medium");
+  ASSERT_EQ(
+      RunProgram({"xorriso", "-outdev", "disc.iso", "-map", "medium", "/"}, work.Path()).status, 0);
+  std::ifstream in(work / "disc.iso", std::ios::binary);
+  const std::string image(std::istreambuf_iterator<char>(in), {});
+  // Cut where the bytes of setup/install.sh begin, its directory entry still whole.
+  ProgramRun layout = RunProgram(
+      {"xorriso", "-indev", "disc.iso", "-find", "/setup/install.sh", "-exec", "report_lba"},
+      work.Path());
+  const std::size_t row = layout.out.find("File data lba:");
+  ASSERT_NE(row, std::string::npos) << layout.out;
+  const std::size_t block = std::stoul(layout.out.substr(layout.out.find(',', row) + 1));
+  Write(work / "cut.iso", image.substr(0, block * 2048));
+  Write(work / "empty.iso", "");
+  Write(work / "text.iso", std::string(64 * 1024, 'x'));
+  struct {
+    const char* image;
+    const char* error;
+  } cases[] = {
+      {"cut.iso", "cut.iso: cannot read setup/install.sh in the image: "},
+      {"empty.iso", "empty.iso: empty.iso is no ISO 9660 image: "},
+      {"text.iso", "text.iso: text.iso is no ISO 9660 image: "},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run = CheckMedium(work.Path(), c.image);
+    EXPECT_EQ(run.status, 2) << c.image << run.out;
+    EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "") << c.image;
+  }
+}
+
 }  // namespace
 }  // namespace dubrel::e2e

@@ -282,18 +282,20 @@ std::vector<std::uint8_t> TIsoTree::Read(const std::string& path, std::size_t li
   }
   IsoFile* file = reinterpret_cast<IsoFile*>(node);
   IsoStream* stream = Iso().iso_file_get_stream(file);
-  if (Iso().iso_stream_open(stream) < 0) return {};
+  // A file whose bytes lie beyond a damaged or cut image's end is no shorter file.
+  Check(Iso().iso_stream_open(stream), "cannot read " + path + " in the image");
   // Never more than the file holds, whatever the limit.
   const std::size_t wanted = std::size_t(std::min<std::uint64_t>(
       limit, std::uint64_t(std::max<off_t>(0, Iso().iso_file_get_size(file)))));
   std::vector<std::uint8_t> bytes(wanted);
   std::size_t used = 0;
-  while (used < wanted) {
-    const int got = Iso().iso_stream_read(stream, bytes.data() + used, wanted - used);
-    if (got <= 0) break;
-    used += std::size_t(got);
+  int got = 1;
+  while (used < wanted && got > 0) {
+    got = Iso().iso_stream_read(stream, bytes.data() + used, wanted - used);
+    if (got > 0) used += std::size_t(got);
   }
   Iso().iso_stream_close(stream);
+  Check(got, "cannot read " + path + " in the image");
   bytes.resize(used);
   return bytes;
 }

@@ -54,7 +54,8 @@ class TIsoTree {
 
   // Folders before what they hold.
   const std::vector<TIsoEntry>& Entries() const { return entries_; }
-  // The first bytes of a file of the tree, at most limit; none when it is not there.
+  // The first bytes of a file of the tree, at most limit; none when it is not there. Throws
+  // std::runtime_error when the image cannot give them (it is damaged or cut short).
   std::vector<std::uint8_t> Read(const std::string& path, std::size_t limit) const;
 
  private:

@@ -115,9 +115,7 @@ bool MenuIsSound(const TOptions& options) {
   dubrel::AddVariantFindings(
       ".", [] { return dubrel::CreateCheckPlatform(1); }, findings);
   const std::string file = options.menu_folder + "/dubrel.ini";
-  for (const dubrel::TFinding& finding : findings.Sorted()) {
-    std::fputs(dubrel::FormatFinding(file, finding).c_str(), stderr);
-  }
+  std::fputs(dubrel::FormatFindings(file, findings.Sorted(), false).c_str(), stderr);
   if (findings.Errors() > 0) {
     std::fprintf(stderr, "%s: %s: nothing was made\n", file.c_str(),
                  dubrel::FormatSummary(findings).c_str());

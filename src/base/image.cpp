@@ -1,7 +1,32 @@
 // Image buffer construction and pixel helpers.
 #include "base/image.h"
 
+#include <new>
+
+#include "base/system.h"
+
 namespace dubrel {
+
+namespace {
+
+// Below this, the heap's own memory, often already in place, serves better.
+constexpr std::size_t kWholeMemoryBytes = 1 << 20;
+
+}  // namespace
+
+std::uint32_t* TImageData::TUnclearedAllocator::allocate(std::size_t count) {
+  const std::size_t bytes = count * sizeof(std::uint32_t);
+  if (bytes < kWholeMemoryBytes) return std::allocator<std::uint32_t>::allocate(count);
+  void* memory = AllocatePictureMemory(bytes);
+  if (!memory) throw std::bad_alloc();
+  return static_cast<std::uint32_t*>(memory);
+}
+
+void TImageData::TUnclearedAllocator::deallocate(std::uint32_t* pixels, std::size_t count) {
+  const std::size_t bytes = count * sizeof(std::uint32_t);
+  if (bytes < kWholeMemoryBytes) return std::allocator<std::uint32_t>::deallocate(pixels, count);
+  FreePictureMemory(pixels, bytes);
+}
 
 TImageData::TImageData(int width, int height, std::uint32_t fill)
     : width_(width > 0 && height > 0 ? width : 0),

@@ -34,12 +34,15 @@ class TImageData {
   const std::uint32_t* Data() const { return pixels_.data(); }
 
  private:
-  // An allocator whose value-initialisation does nothing, so that sizing leaves the pixels.
+  // An allocator whose value-initialisation does nothing, so that sizing leaves the pixels;
+  // a large picture's memory is put in place whole (AllocatePictureMemory).
   struct TUnclearedAllocator : std::allocator<std::uint32_t> {
     template <class U>
     struct rebind {
       using other = TUnclearedAllocator;
     };
+    std::uint32_t* allocate(std::size_t count);
+    void deallocate(std::uint32_t* pixels, std::size_t count);
     void construct(std::uint32_t* p) { ::new (static_cast<void*>(p)) std::uint32_t; }
     void construct(std::uint32_t* p, std::uint32_t value) { *p = value; }
   };

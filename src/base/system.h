@@ -1,5 +1,6 @@
 // The seam between the core and the operating system: files, folders, character sets,
-// error texts and the executable's own path. One backend implements it per platform.
+// error texts, the executable's own path and memory for large pictures. One backend implements it
+// per platform.
 #pragma once
 
 #include <cstddef>
@@ -152,5 +153,11 @@ class TTextConverter {
   struct TState;
   std::unique_ptr<TState> state_;
 };
+
+// Memory for a large picture's pixels, in pages the system puts in place all at once (huge
+// ones where it has them): taken a fault at a time, fresh memory costs about as much as
+// decoding into it. Null when there is none; given back with the same size.
+void* AllocatePictureMemory(std::size_t bytes);
+void FreePictureMemory(void* memory, std::size_t bytes);
 
 }  // namespace dubrel

@@ -500,12 +500,18 @@ class Launcher(unittest.TestCase):
         self.assertEqual((width, height), MENU_SIZE)
         self.assertEqual(depth, 32, "no 32-bit window although a compositor runs")
 
-    def test_window_is_centred(self):
-        if self.desktop.name == "weston":
-            self.skipTest("weston's Xwayland window manager places windows itself")
-        _, x, y, width, height, _ = self.window
-        self.assertLessEqual(abs(x - (WIDTH - width) // 2), 1)
-        self.assertLessEqual(abs(y - (HEIGHT - height) // 2), 1)
+    def test_window_is_centred_on_screen(self):
+        # Where the picture lies in the screenshot: weston's Xwayland reports X positions
+        # that do not follow where its shell put a window.
+        def drawn(points):
+            found = [i for i, (px, py) in enumerate(points)
+                     if shade(self.shot[py][px], self.beneath[py][px]) is None]
+            return found[0], found[-1]
+        left, right = drawn([(px, HEIGHT // 2) for px in range(WIDTH)])
+        top, bottom = drawn([(WIDTH // 2, py) for py in range(HEIGHT)])
+        self.note("picture on screen", f"{left}..{right} x {top}..{bottom}")
+        self.assertLessEqual(abs((left + right + 1) - WIDTH), 2)
+        self.assertLessEqual(abs((top + bottom + 1) - HEIGHT), 2)
 
     def test_cut_out_corners_show_what_lies_beneath_and_no_frame_is_drawn(self):
         _, x, y, width, height, _ = self.window

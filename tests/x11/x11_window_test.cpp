@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <unistd.h>
 
 #include "backends/x11/x11_properties.h"
@@ -114,6 +115,58 @@ TEST_F(X11HugeWindowTest, SidesBeyondWhatXCanShowAreCutTo32767AndStillPainted) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFF0000u);
   XDestroyImage(image);
+}
+
+class X11PlacedWindowTest : public WindowTest<PrivateServerTest> {};
+
+// A window manager that places windows where they were created (weston's) sees the window
+// where it is to show, with everything it was given before.
+TEST_F(X11PlacedWindowTest, MovedBeforeItsFirstShowingItIsCreatedWhereItShows) {
+  Display* watcher = XOpenDisplay(DisplayString(display()));
+  ASSERT_NE(watcher, nullptr);
+  XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+  XSync(watcher, False);
+  TOutline outline(40, 40);
+  for (int y = 0; y < 40; ++y) outline.AddRun(y, y < 20 ? 20 : 0, 40);
+  window->SetTitle("Menu");
+  window->SetBorderless(true);
+  window->SetCursor(TCursor::Hand);
+  window->SetShape(&outline);
+  window->SetBounds(Bounds(100, 80, 40, 40));
+  window->Show();
+  ASSERT_TRUE(PumpUntil(*backend, [&] { return window->Viewable(); }));
+
+  XSync(watcher, False);
+  bool created_there = false;
+  while (XPending(watcher) > 0) {
+    XEvent event;
+    XNextEvent(watcher, &event);
+    if (event.type == CreateNotify && event.xcreatewindow.window == window->Handle()) {
+      created_there = event.xcreatewindow.x == 100 && event.xcreatewindow.y == 80;
+    }
+  }
+  XCloseDisplay(watcher);
+  EXPECT_TRUE(created_there);
+  EXPECT_EQ(ServerGeometry(display(), window->Handle()), Bounds(100, 80, 40, 40));
+  XClassHint class_hint{};
+  ASSERT_TRUE(XGetClassHint(display(), window->Handle(), &class_hint));
+  EXPECT_STREQ(class_hint.res_class, "Dubrel");
+  XFree(class_hint.res_name);
+  XFree(class_hint.res_class);
+  const Atom motif = XInternAtom(display(), "_MOTIF_WM_HINTS", False);
+  EXPECT_EQ(ReadLongsProperty(display(), window->Handle(), motif, motif),
+            (std::vector<long>{2, 0, 0, 0, 0}));
+  XTextProperty name{};
+  ASSERT_TRUE(XGetWMName(display(), window->Handle(), &name));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), "Menu");
+  XFree(name.value);
+  for (int kind : {ShapeBounding, ShapeInput}) {
+    int count = 0, ordering = 0;
+    XRectangle* rectangles =
+        XShapeGetRectangles(display(), window->Handle(), kind, &count, &ordering);
+    EXPECT_EQ(count, 40) << kind;  // one run a row, as cut
+    if (rectangles) XFree(rectangles);
+  }
 }
 
 TEST_F(X11WindowTest, DestroyedFromOutsideItAsksToClose) {

@@ -3,10 +3,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/shape.h>
 #include <cairo/cairo-xlib.h>
 #include <cairo/cairo.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "backends/cairo/cairo_canvas.h"
 #include "backends/cairo/paint_plan.h"
@@ -34,6 +36,18 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 
 TX11Window::TX11Window(TX11Backend& backend, IWindowEvents& events)
     : backend_(backend), events_(events), display_(backend.XDisplay()) {
+  window_ = TXWindow(display_, CreateXWindow(created_at_));
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = TXGC(display_, XCreateGC(display_, window_.Get(), GCGraphicsExposures, &values));
+  const TAtoms& atoms = backend_.Atoms();
+  SetProgramWindowProperties(display_, atoms, window_.Get(), "dubrel",
+                             atoms.net_wm_window_type_normal);
+  SetPlacementHints(display_, window_.Get(), bounds_);
+  backend_.AddWindow(*this);
+}
+
+Window TX11Window::CreateXWindow(const TRect& bounds) const {
   const TWindowVisual& visual = backend_.WindowVisual();
   XSetWindowAttributes attributes{};
   // No background: the server would fill every exposed part of a ragged shape with it,
@@ -44,19 +58,46 @@ TX11Window::TX11Window(TX11Backend& backend, IWindowEvents& events)
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kEventMask;
   attributes.colormap = visual.XColormap();
-  window_ = TXWindow(
-      display_,
-      XCreateWindow(
-          display_, backend_.Root(), 0, 0, 1, 1, 0, visual.Depth(), InputOutput, visual.XVisual(),
-          CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap, &attributes));
-  XGCValues values{};
-  values.graphics_exposures = False;
-  gc_ = TXGC(display_, XCreateGC(display_, window_.Get(), GCGraphicsExposures, &values));
-  const TAtoms& atoms = backend_.Atoms();
-  SetProgramWindowProperties(display_, atoms, window_.Get(), "dubrel",
-                             atoms.net_wm_window_type_normal);
-  SetPlacementHints(display_, window_.Get(), bounds_);
+  return XCreateWindow(
+      display_, backend_.Root(), bounds.left, bounds.top, unsigned(std::max(1, bounds.Width())),
+      unsigned(std::max(1, bounds.Height())), 0, visual.Depth(), InputOutput, visual.XVisual(),
+      CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap, &attributes);
+}
+
+// Weston's Xwayland window manager shows a window where it was created and ignores a move
+// made before the window is mapped, whatever the hints say. So a window that moved before
+// its first showing is made anew where it is, with the first one's properties and shapes.
+void TX11Window::CreateAgainWhereItIs() {
+  const Window old = window_.Get();
+  const Window again = CreateXWindow(bounds_);
+  int count = 0;
+  if (Atom* properties = XListProperties(display_, old, &count)) {
+    for (int i = 0; i < count; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, old, properties[i], 0, LONG_MAX / 4, False, AnyPropertyType,
+                             &type, &format, &items, &after, &data) == Success &&
+          type != None) {
+        XChangeProperty(display_, again, properties[i], type, format, PropModeReplace, data,
+                        int(items));
+      }
+      if (data) XFree(data);
+    }
+    XFree(properties);
+  }
+  if (shaped_) {
+    for (int kind : {ShapeBounding, ShapeInput}) {
+      XShapeCombineShape(display_, again, kind, 0, 0, old, kind, ShapeSet);
+    }
+  }
+  if (cursor_ == TCursor::Hand) XDefineCursor(display_, again, backend_.HandCursor());
+  backend_.RemoveWindow(*this);
+  window_ = TXWindow(display_, again);
   backend_.AddWindow(*this);
+  configure_serial_ = NextRequest(display_);
+  created_at_ = bounds_;
 }
 
 TX11Window::~TX11Window() {
@@ -151,6 +192,10 @@ void TX11Window::UpdateMapping() {
   if (map == mapped_) return;
   mapped_ = map;
   if (map) {
+    if (!ever_mapped_ && (bounds_.left != created_at_.left || bounds_.top != created_at_.top)) {
+      CreateAgainWhereItIs();
+    }
+    ever_mapped_ = true;
     XMapWindow(display_, window_.Get());
   } else {
     XWithdrawWindow(display_, window_.Get(), backend_.ScreenNumber());
@@ -165,6 +210,7 @@ void TX11Window::SetShape(const TOutline* outline) {
     outline = scaled.get();
   }
   ApplyShape(display_, window_.Get(), outline);
+  shaped_ = outline != nullptr;
   if (!backend_.WindowVisual().HasAlpha()) return;
   if (scaled) {
     device_outline_ = std::move(scaled);

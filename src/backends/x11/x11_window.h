@@ -61,6 +61,8 @@ class TX11Window : public IWindow {
   void Paint();
 
  private:
+  Window CreateXWindow(const TRect& bounds) const;
+  void CreateAgainWhereItIs();
   void UpdateMapping();
   void MoveResize(const TRect& bounds);
   void AddDamage(const TRect& area);
@@ -89,6 +91,9 @@ class TX11Window : public IWindow {
   bool borderless_ = false;
   bool visible_ = false;
   bool mapped_ = false;
+  bool ever_mapped_ = false;
+  bool shaped_ = false;
+  TRect created_at_ = {0, 0, 1, 1};  // screen pixels
   bool viewable_ = false;
   bool painted_ = false;          // the window has had its first paint
   bool wm_name_pending_ = false;  // WM_NAME still to be set, after the first paint

@@ -78,13 +78,15 @@ class PackedDisc : public ::testing::TestWithParam<bool> {
 TEST_P(PackedDisc, AutorunShowsTheMenuAndASetupClickRunsItsScript) {
   const bool rock_ridge = GetParam();
   WriteMenu();
-  ProgramRun pack = RunProgram({DUBREL_PACK_EXE, "--iso", "disc.iso", "--linux", DUBREL_EXE,
-                                "--windows", DUBREL_EXE, menu_.string()},
-                               run_.Folder());
+  Write(run_.Folder() / "win/dubrel.exe", "MZ stands in for the Windows launcher");
+  ProgramRun pack =
+      RunProgram({DUBREL_PACK_EXE, "--iso", "disc.iso", "--linux", DUBREL_EXE, "--windows",
+                  (run_.Folder() / "win/dubrel.exe").string(), menu_.string()},
+                 run_.Folder());
   ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
 
   fs::create_directories(medium_);
-  if (mount("tmpfs", medium_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m") != 0) {
+  if (mount("tmpfs", medium_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512m") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
   }
   mounted_ = true;

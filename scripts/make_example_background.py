@@ -2,6 +2,7 @@
 """Draws the example menu's background: a rounded panel on a magenta key colour, written
 as an RLE8 bitmap so that the file stays small."""
 import math
+import os
 import struct
 import sys
 
@@ -75,4 +76,5 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "background.bmp")
+    examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(examples, "background.bmp"))

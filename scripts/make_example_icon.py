@@ -2,6 +2,7 @@
 """Draws the example menu's icon (a gold disc on a rounded navy square) at 16, 32 and 48
 pixels, as a 32-bit icon file."""
 import math
+import os
 import struct
 import sys
 
@@ -46,4 +47,5 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "icon.ico")
+    examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(examples, "icon.ico"))

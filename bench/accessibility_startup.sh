@@ -8,7 +8,9 @@
 #
 # BUILD_DIR is configured with -DDUBREL_BENCH=ON. The launcher registers after its first
 # paint, so the painted column is where registering would show; atspi_bench then times the
-# registering itself against a bare connection to the same bus.
+# registering itself against a bare connection to the same bus. Last, with Orca (Debian's, no
+# speech server) reading the desktop, the launcher on the accessibility bus once more: Orca
+# queries each new application, and the first paint must not wait for that.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: $0 BUILD_DIR [RUNS]}")
@@ -18,7 +20,9 @@ timer=$build/bench/startup_timer
 floor=$build/bench/floor_window
 source "$source_dir/bench/timing.sh"
 require_built "$build/dubrel" "$timer" "$floor"
-buses=() bus_launcher=
+buses=() bus_launcher= orca= orca_bus_launcher=
+session_cleanup+=('[[ -n $orca ]] && kill "$orca" 2>/dev/null && wait "$orca" 2>/dev/null')
+session_cleanup+=('[[ -n $orca_bus_launcher ]] && kill "$orca_bus_launcher" 2>/dev/null && wait "$orca_bus_launcher" 2>/dev/null')
 session_cleanup+=('[[ -n $bus_launcher ]] && kill "$bus_launcher" 2>/dev/null && wait "$bus_launcher" 2>/dev/null')
 session_cleanup+=('for pid in "${buses[@]}"; do kill "$pid" 2>/dev/null || true; done')
 open_session 2560x1440
@@ -54,3 +58,32 @@ rounds example 620 440 "$runs" floor "floor=$floor 1" \
 echo
 AT_SPI_BUS_ADDRESS=$a11y_address "$build/bench/atspi_bench" --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true
+
+# A fresh accessibility bus of its own for Orca: the registry of the first one still knows of
+# the stopped launchers timed above, and Orca, asking each application it knows, would wait.
+session_bus orca_bus
+DBUS_SESSION_BUS_ADDRESS=$orca_bus /usr/libexec/at-spi-bus-launcher --launch-immediately \
+  >/dev/null 2>&1 &
+orca_bus_launcher=$!
+for _ in $(seq 100); do xprop -root AT_SPI_BUS 2>/dev/null | grep -q = && break; sleep 0.05; done
+orca_address=$(xprop -root AT_SPI_BUS | sed 's/^[^"]*"//; s/"$//')
+xprop -root -remove AT_SPI_BUS
+mkdir "$work/orca"
+DBUS_SESSION_BUS_ADDRESS=$orca_bus AT_SPI_BUS_ADDRESS=$orca_address \
+  /usr/bin/python3 "$source_dir/tests/e2e/orca_session.py" "$work/orca" &
+orca=$!
+for _ in $(seq 300); do
+  grep -qs "SPEECH OUTPUT: 'Screen reader on." "$work/orca/orca-debug.out" && break
+  sleep 0.1
+done
+echo
+echo "With Orca running:"
+echo
+table_head
+rounds example 620 440 "$runs" floor "floor=$floor 1" \
+  "accessibility-bus=env DBUS_SESSION_BUS_ADDRESS=$orca_bus ./dubrel"
+# The timer ends each launcher once it has painted, mostly before Orca gets to it.
+echo
+echo "Orca was running: $(grep -c "SPEECH OUTPUT: 'Screen reader on." "$work/orca/orca-debug.out")" \
+  "greeting, $(grep -c "SPEECH OUTPUT: '软件安装中心 frame" "$work/orca/orca-debug.out")" \
+  "announcements of the launcher's window."

@@ -1,4 +1,5 @@
 """Orca, the screen reader Debian ships, on a desktop of the test's own, and what it says.
+Run as a program (orca_session.py FOLDER) it keeps Orca on the environment's display and buses.
 
 It runs from a private copy of its launcher script that names its process otherwise and skips
 the look for other Orcas: Orca's single-instance check and --replace act on every process named
@@ -9,7 +10,9 @@ the copy writes line by line.
 import os
 import re
 import subprocess
+import sys
 import time
+import types
 
 ORCA = "/usr/bin/orca"
 PROCESS_NAME = "orca-under-test"
@@ -102,3 +105,13 @@ class Orca:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+
+if __name__ == "__main__":
+    # For benchmarks: Orca on the display and buses of the environment, its files in the given
+    # folder, until stopped.
+    orca = Orca(types.SimpleNamespace(home=sys.argv[1], env=dict(os.environ)))
+    try:
+        orca.process.wait()
+    finally:
+        orca.close()

@@ -93,15 +93,22 @@ bool TX11PictureUpload::Fill(TBand& band, const TImageData& picture, TPoint orig
   band.image->bytes_per_line = width * 4;
   auto* out = reinterpret_cast<std::uint32_t*>(band.image->data);
   std::uint32_t all = ~0u;
+  const int skip = rows.left - origin.x;
   for (int y = rows.top; y < rows.bottom; ++y, out += width) {
-    const std::uint32_t* in = picture.Row((y - origin.y) / factor);
+    // The rows of one picture row are alike.
+    if (y > rows.top && (y - origin.y) % factor != 0) {
+      std::memcpy(out, out - width, std::size_t(width) * 4);
+      continue;
+    }
+    const std::uint32_t* in = picture.Row((y - origin.y) / factor) + skip / factor;
     if (factor == 1) {
-      in += rows.left - origin.x;
       for (int x = 0; x < width; ++x) out[x] = Over(in[x], beneath, all);
-    } else {
-      for (int x = 0; x < width; ++x) {
-        out[x] = Over(in[(rows.left + x - origin.x) / factor], beneath, all);
-      }
+      continue;
+    }
+    // Each pixel factor times, the first perhaps cut by the part's left edge.
+    for (int x = 0, copies = factor - skip % factor; x < width; ++in, copies = factor) {
+      const std::uint32_t shown = Over(*in, beneath, all);
+      for (const int end = std::min(width, x + copies); x < end; ++x) out[x] = shown;
     }
   }
   return all >> 24 == 0xFF;

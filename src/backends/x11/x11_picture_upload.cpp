@@ -102,7 +102,10 @@ bool TX11PictureUpload::Fill(TBand& band, const TImageData& picture, TPoint orig
     }
     const std::uint32_t* in = picture.Row((y - origin.y) / factor) + skip / factor;
     if (factor == 1) {
-      for (int x = 0; x < width; ++x) out[x] = Over(in[x], beneath, all);
+      // Copied first, then changed in place: the library's copy reads memory faster than a
+      // loop of ours, and the second pass finds the row in the cache.
+      std::memcpy(out, in, std::size_t(width) * 4);
+      for (int x = 0; x < width; ++x) out[x] = Over(out[x], beneath, all);
       continue;
     }
     // Each pixel factor times, the first perhaps cut by the part's left edge.

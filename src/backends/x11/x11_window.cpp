@@ -273,7 +273,16 @@ void TX11Window::Paint() {
                : direct.parts;
     composed.insert(composed.end(), rest.begin(), rest.end());
   }
-  for (const TRectGroup& group : TouchingGroups(composed)) Compose(group);
+  const std::vector<TRectGroup> groups = TouchingGroups(composed);
+  TSize largest;
+  for (const TRectGroup& group : groups) {
+    largest = {std::max(largest.width, group.box.Width()),
+               std::max(largest.height, group.box.Height())};
+  }
+  if (!groups.empty()) EnsureBackBuffer(largest);
+  for (const TRectGroup& group : groups) Compose(group);
+  // The server shows the paint now, not after the work below.
+  XFlush(display_);
   painted_ = true;
   if (wm_name_pending_) {
     wm_name_pending_ = false;
@@ -297,7 +306,6 @@ TX11PictureUpload* TX11Window::Upload() {
 
 void TX11Window::Compose(const TRectGroup& group) {
   const TRect& box = group.box;
-  EnsureBackBuffer({box.Width(), box.Height()});
   // The buffer stands for the box's part of the window, so tiles still line up with the
   // window's origin.
   cairo_surface_set_device_offset(back_surface_.get(), -box.left, -box.top);

@@ -67,6 +67,7 @@ class TX11Window : public IWindow {
   void MoveResize(const TRect& bounds);
   void AddDamage(const TRect& area);
   TX11PictureUpload* Upload();
+  // Paints the group in the back buffer, which holds its box, and copies it to the window.
   void Compose(const TRectGroup& group);
   void EnsureBackBuffer(TSize size);
   void ClearCutOuts();

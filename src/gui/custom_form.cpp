@@ -334,6 +334,7 @@ std::vector<TAccessibleItem> TCustomForm::AccessibleItems() {
     if (visible_) item.states |= asVisible | asShowing;
     if (control->TabStop()) item.states |= asFocusable;
     if (control->Focused()) item.states |= asFocused;
+    if (item.clickable) item.mnemonic = control->Mnemonic();
     items.push_back(std::move(item));
   }
   return items;

@@ -29,6 +29,7 @@ struct TAccessibleItem {
   unsigned states = 0;
   TRect bounds;            // the window's client coordinates, on the core's 96-dpi grid
   bool clickable = false;  // offers the one action, "click"
+  char32_t mnemonic = 0;   // the character that presses it with Alt, 0 for none
 };
 
 // Implemented by the core for one window. A backend pulls from it when a tool asks, so that

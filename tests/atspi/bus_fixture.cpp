@@ -57,7 +57,7 @@ std::unique_ptr<TFakeFrame> MenuFrame() {
       std::vector<TAccessibleItem>{
           {TAccessibleRole::Label, "Setup Centre", "", shown, Bounds(310, 205, 120, 20), false},
           {TAccessibleRole::PushButton, "Install", "/opt/install.sh", entry | asFocused,
-           Bounds(320, 250, 90, 20), true},
+           Bounds(320, 250, 90, 20), true, U'I'},
           {TAccessibleRole::PushButton, "L\u00e9s Caf\u00e9s", "menu.txt", entry,
            Bounds(320, 300, 110, 20), true},
           {TAccessibleRole::Label, "", "", shown, Bounds(320, 350, 0, 0), false}});

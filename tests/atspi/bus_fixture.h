@@ -57,7 +57,8 @@ class TFakeFrame : public IAtspiFrame {
   std::vector<TAccessibleItem> items_;
 };
 
-// A window at (300, 200) holding a title, two entries (the first focused) and one more text.
+// A window at (300, 200) holding a title, two entries (the first focused, pressed with Alt+I)
+// and one more text.
 std::unique_ptr<TFakeFrame> MenuFrame();
 // An error box with its text and its focused OK.
 std::unique_ptr<TFakeFrame> AlertFrame();

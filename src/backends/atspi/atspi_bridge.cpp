@@ -422,6 +422,16 @@ bool TAtspiBridge::Clickable(TNode node) {
   return FrameOf(node.frame)->Items()[std::size_t(node.item)].clickable;
 }
 
+// As toolkits write a mnemonic: "<Alt>i" for "&Install".
+std::string TAtspiBridge::KeyBindingOf(TNode node) {
+  if (node.frame == 0 || node.item < 0) return "";
+  const char32_t mnemonic = FrameOf(node.frame)->Items()[std::size_t(node.item)].mnemonic;
+  if (!mnemonic) return "";
+  gchar character[8] = {};
+  g_unichar_to_utf8(g_unichar_tolower(gunichar(mnemonic)), character);
+  return std::string("<Alt>") + character;
+}
+
 TRect TAtspiBridge::ExtentsOf(TNode node) {
   if (node.frame == 0) return {};
   IAtspiFrame* frame = FrameOf(node.frame);
@@ -708,10 +718,11 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
 }
 
 GVariant* TAtspiBridge::ActionCall(TNode node, const std::string& method, GVariant* parameters) {
+  const std::string binding = KeyBindingOf(node);
   if (method == "GetActions") {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));
-    g_variant_builder_add(&builder, "(sss)", "click", "", "");
+    g_variant_builder_add(&builder, "(sss)", "click", "", binding.c_str());
     return g_variant_new("(a(sss))", &builder);
   }
   // An action that is not there has no name and does nothing, as toolkits answer.
@@ -721,7 +732,8 @@ GVariant* TAtspiBridge::ActionCall(TNode node, const std::string& method, GVaria
   if (method == "GetName" || method == "GetLocalizedName") {
     return g_variant_new("(s)", click ? "click" : "");
   }
-  if (method == "GetDescription" || method == "GetKeyBinding") return g_variant_new("(s)", "");
+  if (method == "GetKeyBinding") return g_variant_new("(s)", click ? binding.c_str() : "");
+  if (method == "GetDescription") return g_variant_new("(s)", "");
   if (method == "DoAction") {
     // Carried out once the reply is on its way, from the message loop: a click may open a
     // program or the error box, and the tool must not wait for either.

@@ -109,6 +109,7 @@ class TAtspiBridge {
   TRect ExtentsOf(TNode node);
   int ChildCount(TNode node);
   bool Clickable(TNode node);
+  std::string KeyBindingOf(TNode node);
   std::string ApplicationName();
 
   void EmitObjectEvent(TNode node, const char* member, const char* kind, int detail1, int detail2,

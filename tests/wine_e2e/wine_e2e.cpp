@@ -490,17 +490,23 @@ TEST(WineAccessibility, TheFocusedStateAndItsEventFollowTheKeyboardFocus) {
 TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
   WineLauncher run;
   WriteAccessibleMenu(run);
-  ASSERT_NE(StartMenu(run), 0u);
+  const Window window = StartMenu(run);
+  ASSERT_NE(window, 0u);
   ASSERT_EQ(ReadTreeOf(5).size(), 5u);
+  X().Key("Tab", window);
+  ASSERT_TRUE(FocusedIs("Go"));
   const ProbeResult go = RunMsaaProbe(X().DisplayName(), {"press", "Go"});
   ASSERT_EQ(go.exit_code, 0) << go.output;
+  std::vector<AccessibleReading> held;
   ASSERT_TRUE(PollUntil(
       [&] {
-        const auto tree = ReadAccessible(X().DisplayName());
-        return !tree.empty() && tree[0].state & kStateUnavailable;
+        held = ReadAccessible(X().DisplayName());
+        return !held.empty() && held[0].state & kStateUnavailable;
       },
       10000))
       << "the box never held the window";
+  // The box's button has the focus, not the entry beneath it too.
+  EXPECT_EQ(Focused(held), std::vector<std::string>{});
   EXPECT_NE(RunMsaaProbe(X().DisplayName(), {"press", "退出"}).exit_code, 0);
   const std::optional<BoxReading> box = ReadAndCloseBox(X().DisplayName(), "Reader", 20000);
   ASSERT_TRUE(box) << "no box captioned Reader";
@@ -513,6 +519,7 @@ TEST(WineAccessibility, TheDefaultActionDoesWhatAClickDoes) {
         return !tree.empty() && !(tree[0].state & kStateUnavailable);
       },
       10000));
+  EXPECT_TRUE(FocusedIs("Go"));
   const ProbeResult exit = RunMsaaProbe(X().DisplayName(), {"press", "退出"});
   EXPECT_EQ(exit.exit_code, 0) << exit.output;
   EXPECT_EQ(run.WaitForExit(15000), std::optional<int>(0));

@@ -198,7 +198,9 @@ HRESULT TWin32Accessible::get_accState(VARIANT child, VARIANT* state) {
   if (!(item->states & asVisible)) bits |= STATE_SYSTEM_INVISIBLE;
   else if (!(item->states & asShowing)) bits |= STATE_SYSTEM_OFFSCREEN;
   if (item->states & asFocusable) bits |= STATE_SYSTEM_FOCUSABLE;
-  if (item->states & asFocused) bits |= STATE_SYSTEM_FOCUSED;
+  // The entry is the focus only while its window has the keyboard: with the error box up,
+  // the box's button is, and a reader must not hear of two.
+  if (item->states & asFocused && GetFocus() == hwnd_) bits |= STATE_SYSTEM_FOCUSED;
   if (item->role == TAccessibleRole::Label) bits |= STATE_SYSTEM_READONLY;
   return ReturnNumber(bits, state);
 }

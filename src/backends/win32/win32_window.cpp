@@ -139,6 +139,10 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE: events_.CloseRequested(); return 0;
     case WM_DPICHANGED: DpiChanged(wparam, *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_GETOBJECT: return AccessibleObject(wparam, lparam);
+    case WM_SETFOCUS:
+      // Back from the error box, say: the focused entry is read out again, as toolkits do.
+      AccessibleChanged(TAccessibleChange::Focus);
+      return 0;
     case kAccessibleRequest: AccessibleRequest(wparam, lparam); return 0;
     default: break;
   }

@@ -10,7 +10,7 @@ namespace dubrel {
 namespace {
 
 // Below this, the heap's own memory, often already in place, serves better.
-constexpr std::size_t kWholeMemoryBytes = 1 << 20;
+constexpr std::size_t kWholeMemoryBytes = 4 << 20;
 
 }  // namespace
 

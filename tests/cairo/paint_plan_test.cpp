@@ -76,7 +76,7 @@ TEST(PaintPlan, OnlyPicturesDrawnPixelForPixelUnderARectangleShowStraight) {
     TPoint origin;
   } cases[] = {
       {"whole pixels", 1, [](TCanvas&) {}, true, {0, 0}},
-      {"twice the size", 2, [](TCanvas&) {}, true, {0, 0}},
+      {"twice the size", 2, [](TCanvas&) {}, false, {}},
       {"half as large again", 1.5, [](TCanvas&) {}, false, {}},
       {"under a path's clip",
        1,
@@ -113,7 +113,6 @@ TEST(PaintPlan, OnlyPicturesDrawnPixelForPixelUnderARectangleShowStraight) {
         std::count(owner.begin(), owner.end(), 0) + std::count(owner.begin(), owner.end(), -1), 0);
     if (!test.straight) continue;
     EXPECT_EQ(split.direct[0].op->origin, test.origin);
-    EXPECT_EQ(split.direct[0].op->factor, int(test.scale));
     EXPECT_EQ(std::count(owner.begin(), owner.end(), 2), scale.ToDevice(50) * scale.ToDevice(40));
   }
 }

@@ -82,11 +82,9 @@ void TPaintTrace::DrawImage(const TImageData& image, int x, int y) {
                         scale_.ToDevice(x) + scale_.ToDevice(image.Width()),
                         scale_.ToDevice(y) + scale_.ToDevice(image.Height())};
   Add(clip_.bounds.Intersection(placed));
-  if (scale_.Integral() && clip_.rectangular) {
-    TOp& op = ops_.back();
-    op.picture = &image;
-    op.origin = {placed.left, placed.top};
-    op.factor = int(scale_.Factor());
+  if (scale_.Identity() && clip_.rectangular) {
+    ops_.back().picture = &image;
+    ops_.back().origin = {x, y};
   }
 }
 

@@ -17,11 +17,11 @@ class TPaintTrace : public TCanvas {
  public:
   struct TOp {
     TRect bounds;  // the screen pixels it can reach
-    // A picture drawn whole pixels to whole pixels under a rectangular clip: within bounds
-    // the screen shows exactly its pixels, each factor by factor, where they are opaque.
+    // A picture drawn pixel for pixel under a rectangular clip: within bounds the screen
+    // shows exactly its pixels, where they are opaque. (Magnified, it is cheaper for the
+    // server to magnify it while it composes.)
     const TImageData* picture = nullptr;
     TPoint origin;
-    int factor = 1;
     // A fill of one colour: its pixel.
     bool fills = false;
     std::uint32_t fill = 0;
@@ -54,7 +54,7 @@ class TPaintTrace : public TCanvas {
     TRect bounds;
     bool rectangular = true;
   };
-  void Add(const TRect& reach) { ops_.push_back({reach, nullptr, {}, 1, false, 0}); }
+  void Add(const TRect& reach) { ops_.push_back({reach, nullptr, {}, false, 0}); }
 
   TDeviceScale scale_;
   TRect area_;

@@ -85,7 +85,7 @@ TX11PictureUpload::~TX11PictureUpload() {
   }
 }
 
-bool TX11PictureUpload::Fill(TBand& band, const TImageData& picture, TPoint origin, int factor,
+bool TX11PictureUpload::Fill(TBand& band, const TImageData& picture, TPoint origin,
                              std::uint32_t beneath, const TRect& rows) {
   const int width = rows.Width();
   band.image->width = width;
@@ -93,32 +93,17 @@ bool TX11PictureUpload::Fill(TBand& band, const TImageData& picture, TPoint orig
   band.image->bytes_per_line = width * 4;
   auto* out = reinterpret_cast<std::uint32_t*>(band.image->data);
   std::uint32_t all = ~0u;
-  const int skip = rows.left - origin.x;
   for (int y = rows.top; y < rows.bottom; ++y, out += width) {
-    // The rows of one picture row are alike.
-    if (y > rows.top && (y - origin.y) % factor != 0) {
-      std::memcpy(out, out - width, std::size_t(width) * 4);
-      continue;
-    }
-    const std::uint32_t* in = picture.Row((y - origin.y) / factor) + skip / factor;
-    if (factor == 1) {
-      // Copied first, then changed in place: the library's copy reads memory faster than a
-      // loop of ours, and the second pass finds the row in the cache.
-      std::memcpy(out, in, std::size_t(width) * 4);
-      for (int x = 0; x < width; ++x) out[x] = Over(out[x], beneath, all);
-      continue;
-    }
-    // Each pixel factor times, the first perhaps cut by the part's left edge.
-    for (int x = 0, copies = factor - skip % factor; x < width; ++in, copies = factor) {
-      const std::uint32_t shown = Over(*in, beneath, all);
-      for (const int end = std::min(width, x + copies); x < end; ++x) out[x] = shown;
-    }
+    // Copied first, then changed in place: the library's copy reads memory faster than a
+    // loop of ours, and the second pass finds the row in the cache.
+    std::memcpy(out, picture.Row(y - origin.y) + (rows.left - origin.x), std::size_t(width) * 4);
+    for (int x = 0; x < width; ++x) out[x] = Over(out[x], beneath, all);
   }
   return all >> 24 == 0xFF;
 }
 
 std::vector<TRect> TX11PictureUpload::Put(Drawable target, GC gc, const TImageData& picture,
-                                          TPoint origin, int factor, std::uint32_t beneath,
+                                          TPoint origin, std::uint32_t beneath,
                                           const std::vector<TRect>& parts) {
   std::vector<TRect> unput;
   for (const TRect& part : parts) {
@@ -127,7 +112,7 @@ std::vector<TRect> TX11PictureUpload::Put(Drawable target, GC gc, const TImageDa
       const TRect rows = {part.left, top, part.right, std::min(part.bottom, top + band_rows)};
       TBand& band = bands_[next_];
       Wait(band);
-      if (!Fill(band, picture, origin, factor, beneath, rows)) {
+      if (!Fill(band, picture, origin, beneath, rows)) {
         // Bands of one part below each other make one rectangle.
         if (!unput.empty() && unput.back().bottom == rows.top && unput.back().left == rows.left &&
             unput.back().right == rows.right) {

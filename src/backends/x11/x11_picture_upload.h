@@ -24,12 +24,12 @@ class TX11PictureUpload {
   TX11PictureUpload(const TX11PictureUpload&) = delete;
   TX11PictureUpload& operator=(const TX11PictureUpload&) = delete;
 
-  // Puts the parts (target pixels) of a picture whose top-left pixel is at origin, each
-  // pixel factor by factor, and returns when the server has read them all. Its transparent
-  // pixels show beneath (an opaque pixel); parts with pixels neither opaque nor transparent,
-  // or transparent ones when beneath is 0, are returned unput, to be composed.
+  // Puts the parts (target pixels) of a picture whose top-left pixel is at origin, and returns when
+  // the server has read them all. Its transparent pixels show beneath (an opaque pixel); parts with
+  // pixels neither opaque nor transparent, or transparent ones when beneath is 0, are returned
+  // unput, to be composed.
   std::vector<TRect> Put(Drawable target, GC gc, const TImageData& picture, TPoint origin,
-                         int factor, std::uint32_t beneath, const std::vector<TRect>& parts);
+                         std::uint32_t beneath, const std::vector<TRect>& parts);
 
  private:
   struct TBand {
@@ -40,8 +40,8 @@ class TX11PictureUpload {
   explicit TX11PictureUpload(Display* display);
   bool Attach(const TWindowVisual& visual);
   // Whether every pixel put is opaque.
-  bool Fill(TBand& band, const TImageData& picture, TPoint origin, int factor,
-            std::uint32_t beneath, const TRect& rows);
+  bool Fill(TBand& band, const TImageData& picture, TPoint origin, std::uint32_t beneath,
+            const TRect& rows);
   void Wait(TBand& band);
 
   Display* display_;

@@ -267,10 +267,9 @@ void TX11Window::Paint() {
   TX11PictureUpload* upload = split.direct.empty() ? nullptr : Upload();
   for (const TPaintSplit::TDirect& direct : split.direct) {
     const TPaintTrace::TOp& op = *direct.op;
-    const std::vector<TRect> rest =
-        upload ? upload->Put(window_.Get(), gc_.Get(), *op.picture, op.origin, op.factor,
-                             direct.beneath, direct.parts)
-               : direct.parts;
+    const std::vector<TRect> rest = upload ? upload->Put(window_.Get(), gc_.Get(), *op.picture,
+                                                         op.origin, direct.beneath, direct.parts)
+                                           : direct.parts;
     composed.insert(composed.end(), rest.begin(), rest.end());
   }
   const std::vector<TRectGroup> groups = TouchingGroups(composed);

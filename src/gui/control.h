@@ -66,6 +66,9 @@ class TControl : public TObject {
   // What assistive tools are told the control is: its role, name and description; the form
   // adds the states and the place. Nothing for a control that shows no text or entry.
   virtual std::optional<TAccessibleItem> AccessibleItem() const { return std::nullopt; }
+  // Each character's box in the accessible name, in the form's coordinates; measured only
+  // when a tool asks.
+  virtual std::vector<TRect> AccessibleCharacterBoxes() { return {}; }
 
   // Repaints the control's rectangle, with everything beneath and above it.
   void Invalidate();

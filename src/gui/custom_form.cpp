@@ -346,6 +346,12 @@ void TCustomForm::AccessibleClick(std::size_t index) {
   if (index < controls.size()) controls[index]->Activate();
 }
 
+std::vector<TRect> TCustomForm::AccessibleCharacterBoxes(std::size_t index) {
+  std::vector<TControl*> controls = AccessibleControls();
+  return index < controls.size() ? controls[index]->AccessibleCharacterBoxes()
+                                 : std::vector<TRect>{};
+}
+
 void TCustomForm::AccessibleFocus(std::size_t index) {
   std::vector<TControl*> controls = AccessibleControls();
   if (index < controls.size() && controls[index]->TabStop()) SetFocusedControl(controls[index]);

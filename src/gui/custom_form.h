@@ -124,6 +124,7 @@ class TCustomForm : public TObject, private IWindowEvents, private IAccessibleCo
   std::vector<TAccessibleItem> AccessibleItems() override;
   void AccessibleClick(std::size_t index) override;
   void AccessibleFocus(std::size_t index) override;
+  std::vector<TRect> AccessibleCharacterBoxes(std::size_t index) override;
   // The controls behind AccessibleItems(), in the same order.
   std::vector<TControl*> AccessibleControls() const;
 

@@ -43,6 +43,9 @@ class IAccessibleContent {
   // message loop, as input is, so what a click raises reaches the error display.
   virtual void AccessibleClick(std::size_t index) = 0;
   virtual void AccessibleFocus(std::size_t index) = 0;
+  // Each character's box in the item's name, in the window's client coordinates; none when the
+  // backend cannot tell.
+  virtual std::vector<TRect> AccessibleCharacterBoxes(std::size_t index) = 0;
 };
 
 // What the core tells the window's backend about its content.

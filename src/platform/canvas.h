@@ -144,6 +144,11 @@ class ITextMeasurer {
   virtual ~ITextMeasurer() = default;
   // Width of the line and the font's cell height (ascent plus descent).
   virtual TSize MeasureLabelText(const TLabelText& text, const TFont& font) = 0;
+  // Each character's box (one per code point of the text in UTF-8), from the top-left of the
+  // line's cell, for screen readers. None where no reader asks for them.
+  virtual std::vector<TRect> CharacterBoxes(const TLabelText& /*text*/, const TFont& /*font*/) {
+    return {};
+  }
 };
 
 }  // namespace dubrel

@@ -187,6 +187,17 @@ std::optional<TAccessibleItem> TRzLabel::AccessibleItem() const {
   return item;
 }
 
+// Where the text is drawn: its cell's top-left is the label's.
+std::vector<TRect> TRzLabel::AccessibleCharacterBoxes() {
+  std::vector<TRect> boxes = Owner().Application().Backend().TextMeasurer().CharacterBoxes(
+      ParseMnemonics(caption_), font_);
+  for (TRect& box : boxes) {
+    box = Bounds(ClampedSum(Left(), box.left, INT_MIN), ClampedSum(Top(), box.top, INT_MIN),
+                 box.Width(), box.Height());
+  }
+  return boxes;
+}
+
 char32_t TRzLabel::Mnemonic() const {
   TLabelText text = ParseMnemonics(caption_);
   if (text.underline_at < 0) return 0;

@@ -79,6 +79,7 @@ class TRzLabel : public TControl {
   // A text, or a push button when it is on the keyboard; named by the text as drawn, described
   // by its hint.
   std::optional<TAccessibleItem> AccessibleItem() const override;
+  std::vector<TRect> AccessibleCharacterBoxes() override;
 
  protected:
   virtual void Click();

@@ -52,7 +52,7 @@ GDBusConnection* TPrivateBus::Connect() const {
 std::unique_ptr<TFakeFrame> MenuFrame() {
   const unsigned shown = asEnabled | asVisible | asShowing;
   const unsigned entry = shown | asFocusable;
-  return std::make_unique<TFakeFrame>(
+  auto menu = std::make_unique<TFakeFrame>(
       TAccessibleRole::Frame, "Setup Centre", Bounds(300, 200, 400, 300),
       std::vector<TAccessibleItem>{
           {TAccessibleRole::Label, "Setup Centre", "", shown, Bounds(310, 205, 120, 20), false},
@@ -61,6 +61,9 @@ std::unique_ptr<TFakeFrame> MenuFrame() {
           {TAccessibleRole::PushButton, "L\u00e9s Caf\u00e9s", "menu.txt", entry,
            Bounds(320, 300, 110, 20), true},
           {TAccessibleRole::Label, "", "", shown, Bounds(320, 350, 0, 0), false}});
+  menu->boxes.resize(2);
+  for (int i = 0; i < 7; ++i) menu->boxes[1].push_back(Bounds(322 + 10 * i, 250, 10, 20));
+  return menu;
 }
 
 std::unique_ptr<TFakeFrame> AlertFrame() {

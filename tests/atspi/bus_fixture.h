@@ -42,11 +42,15 @@ class TFakeFrame : public IAtspiFrame {
   TRect ScreenBounds() override { return bounds_; }
   bool Showing() override { return true; }
   std::vector<TAccessibleItem> Items() override { return items_; }
+  std::vector<TRect> CharacterBoxes(std::size_t index) override {
+    return index < boxes.size() ? boxes[index] : std::vector<TRect>{};
+  }
   bool TakesInput() override { return takes_input; }
   void Click(std::size_t index) override { clicks.push_back(index); }
   void Focus(std::size_t index) override { focus_moves.push_back(index); }
 
   bool takes_input = true;
+  std::vector<std::vector<TRect>> boxes;  // each item's characters' boxes, where given
   std::vector<std::size_t> clicks;
   std::vector<std::size_t> focus_moves;
 
@@ -57,8 +61,8 @@ class TFakeFrame : public IAtspiFrame {
   std::vector<TAccessibleItem> items_;
 };
 
-// A window at (300, 200) holding a title, two entries (the first focused, pressed with Alt+I)
-// and one more text.
+// A window at (300, 200) holding a title, two entries (the first focused, pressed with Alt+I,
+// its characters 10 pixels wide each) and one more text.
 std::unique_ptr<TFakeFrame> MenuFrame();
 // An error box with its text and its focused OK.
 std::unique_ptr<TFakeFrame> AlertFrame();

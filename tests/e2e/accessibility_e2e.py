@@ -206,11 +206,21 @@ class AccessibleLauncher(unittest.TestCase):
                 ("GetTextAfterOffset", 5, WORD, ("Crème", 12, 17))):
             with self.subTest(method=method, offset=offset, unit=unit):
                 self.assertEqual(text(entry, method, "iu", offset, unit), expected)
-        # Each character has the label's box, in screen and window coordinates alike.
+        # Each character has its own box, left to right inside the label's, as laid out.
         for coords in (0, 1):
-            box = bus.ask(name, entry, "org.a11y.atspi.Component", "GetExtents", "u", coords)[0]
-            self.assertEqual(text(entry, "GetCharacterExtents", "iu", 3, coords), box)
-            self.assertEqual(text(entry, "GetRangeExtents", "iiu", 0, 17, coords), box)
+            x, y, width, height = bus.ask(name, entry, "org.a11y.atspi.Component", "GetExtents",
+                                          "u", coords)[0]
+            boxes = [text(entry, "GetCharacterExtents", "iu", i, coords) for i in range(17)]
+            self.assertEqual(boxes[0][0], x)
+            for before, after in zip(boxes, boxes[1:]):  # one line, side by side
+                self.assertTrue(before[0] < after[0] <= before[0] + before[2], boxes)
+            for left, top, w, h in boxes:
+                self.assertTrue(w > 0 and top == y and h == height, boxes)
+            self.assertEqual(text(entry, "GetRangeExtents", "iiu", 4, 9, coords),
+                             (boxes[4][0], y, boxes[8][0] + boxes[8][2] - boxes[4][0], height))
+            self.assertLessEqual(boxes[16][0] + boxes[16][2], x + width)
+        left, top, w, h = text(entry, "GetCharacterExtents", "iu", 5, 0)
+        self.assertEqual(text(entry, "GetOffsetAtPoint", "iiu", left + w // 2, top + h // 2, 0), (5,))
         self.assertEqual(text(entry, "GetNSelections"), (0,))
         self.assertEqual(text(entry, "GetDefaultAttributes"), ({},))
         self.assertIn(bus.TEXT, bus.ask(name, entry, bus.ACCESSIBLE, "GetInterfaces")[0])

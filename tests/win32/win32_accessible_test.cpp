@@ -35,6 +35,7 @@ class Content : public IAccessibleContent {
   }
   void AccessibleClick(std::size_t index) override { clicks.push_back(index); }
   void AccessibleFocus(std::size_t index) override { focuses.push_back(index); }
+  std::vector<TRect> AccessibleCharacterBoxes(std::size_t) override { return {}; }
   std::vector<std::size_t> clicks, focuses;
 };
 

@@ -88,6 +88,9 @@ class TAtspiBridge {
   GVariant* TextProperty(TNode node, const std::string& name);
   GVariant* TextCall(TNode node, const std::string& method, GVariant* parameters);
   static bool HasText(TNode node) { return node.frame != 0 && node.item >= 0; }
+  // Each character's box on the screen, if known for a text of count characters.
+  std::vector<TRect> CharacterBoxesOf(TNode node, int count);
+  TRect RangeBox(TNode node, int count, int start, int end);
 
   // The whole tree in one answer, for a tool that comes after us, and its changes.
   GVariant* CacheItem(TNode node);

@@ -21,6 +21,9 @@ class IAtspiFrame {
   virtual bool Showing() = 0;
   // The children, their bounds in screen pixels.
   virtual std::vector<TAccessibleItem> Items() = 0;
+  // Each character's box in the item's name, in screen pixels; none when not known, and then
+  // each character is taken to fill the item.
+  virtual std::vector<TRect> CharacterBoxes(std::size_t /*index*/) { return {}; }
   // False while input to the window is ignored (a modal box is up): a tool's click then does
   // nothing, as the mouse's would.
   virtual bool TakesInput() = 0;

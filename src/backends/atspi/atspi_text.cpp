@@ -1,5 +1,7 @@
 // The items' Text interface: what is read out, counted in characters, each label one line.
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "backends/atspi/atspi_bridge.h"
 #include "backends/atspi/atspi_geometry.h"
@@ -45,6 +47,23 @@ GVariant* TAtspiBridge::TextProperty(TNode node, const std::string& name) {
   return nullptr;
 }
 
+std::vector<TRect> TAtspiBridge::CharacterBoxesOf(TNode node, int count) {
+  std::vector<TRect> boxes = FrameOf(node.frame)->CharacterBoxes(std::size_t(node.item));
+  if (int(boxes.size()) != count) boxes.clear();  // measured for another text
+  return boxes;
+}
+
+// The characters' boxes together; where they are not known, each fills the item's box.
+TRect TAtspiBridge::RangeBox(TNode node, int count, int start, int end) {
+  if (end < 0 || end > count) end = count;
+  start = std::clamp(start, 0, count);
+  const std::vector<TRect> boxes = CharacterBoxesOf(node, count);
+  if (boxes.empty() || start >= end) return ExtentsOf(node);
+  TRect box;
+  for (int i = start; i < end; ++i) box = box.Union(boxes[std::size_t(i)]);
+  return box;
+}
+
 GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant* parameters) {
   const TTextUnits text(NameOf(node));
   if (method == "GetText") {
@@ -71,23 +90,29 @@ GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant
   }
   if (method == "GetCharacterExtents" || method == "GetRangeExtents") {
     guint32 coord_type = 0;
-    bool inside = true;
+    gint32 start = 0, end = 0;
     if (method == "GetCharacterExtents") {
-      gint32 offset = 0;
-      g_variant_get(parameters, "(iu)", &offset, &coord_type);
-      inside = offset >= 0 && offset < text.Count();
+      g_variant_get(parameters, "(iu)", &start, &coord_type);
+      if (start < 0 || start >= text.Count()) return g_variant_new("(iiii)", 0, 0, 0, 0);
+      end = start + 1;
     } else {
-      gint32 start = 0, end = 0;
       g_variant_get(parameters, "(iiu)", &start, &end, &coord_type);
     }
-    if (!inside) return g_variant_new("(iiii)", 0, 0, 0, 0);
-    // The label is laid out in one piece, out of our sight: each character has its box.
-    const TRect extents = ExtentsOf(node);
+    const TRect box = RangeBox(node, text.Count(), start, end);
     const TPoint from = Origin(node, coord_type);
-    return g_variant_new("(iiii)", extents.left - from.x, extents.top - from.y, extents.Width(),
-                         extents.Height());
+    return g_variant_new("(iiii)", box.left - from.x, box.top - from.y, box.Width(), box.Height());
   }
-  if (method == "GetOffsetAtPoint") return g_variant_new("(i)", -1);  // for the same reason
+  if (method == "GetOffsetAtPoint") {
+    gint32 x = 0, y = 0;
+    guint32 coord_type = 0;
+    g_variant_get(parameters, "(iiu)", &x, &y, &coord_type);
+    const std::optional<TPoint> at = Moved(x, y, Origin(node, coord_type));
+    const std::vector<TRect> boxes = CharacterBoxesOf(node, text.Count());
+    for (std::size_t i = 0; at && i < boxes.size(); ++i) {
+      if (boxes[i].Contains(*at)) return g_variant_new("(i)", gint32(i));
+    }
+    return g_variant_new("(i)", -1);
+  }
   if (method == "GetBoundedRanges") {
     gint32 x = 0, y = 0, width = 0, height = 0;
     guint32 coord_type = 0, x_clip = 0, y_clip = 0;
@@ -95,8 +120,19 @@ GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant
     GVariantBuilder ranges;
     g_variant_builder_init(&ranges, G_VARIANT_TYPE("a(iisv)"));
     const std::optional<TPoint> corner = Moved(x, y, Origin(node, coord_type));
-    if (corner && Bounds(corner->x, corner->y, width, height).Intersects(ExtentsOf(node))) {
-      g_variant_builder_add(&ranges, "(iisv)", 0, text.Count(), text.Slice(0, -1).c_str(),
+    // One line: the run from the first to the last character the rectangle meets.
+    int first = -1, last = -1;
+    if (corner) {
+      const TRect area = Bounds(corner->x, corner->y, width, height);
+      const std::vector<TRect> boxes = CharacterBoxesOf(node, text.Count());
+      for (int i = 0; i < text.Count(); ++i) {
+        if (!(boxes.empty() ? ExtentsOf(node) : boxes[std::size_t(i)]).Intersects(area)) continue;
+        if (first < 0) first = i;
+        last = i;
+      }
+    }
+    if (first >= 0) {
+      g_variant_builder_add(&ranges, "(iisv)", first, last + 1, text.Slice(first, last + 1).c_str(),
                             g_variant_new_string(""));
     }
     return g_variant_new("(a(iisv))", &ranges);

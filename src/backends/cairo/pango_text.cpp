@@ -202,6 +202,17 @@ class TPangoTextMeasurer : public ITextMeasurer {
 
   // Measured as drawn, at the larger size, then taken back to the grid rounded up: the
   // label then holds all of its text, and no font is looked up at a size never drawn.
+  // On the grid, each box covering the pixels its character was laid out in.
+  std::vector<TRect> CharacterBoxes(const TLabelText& text, const TFont& font) override {
+    std::vector<TRect> boxes = TPangoLabelLine(text, font, scale_).CharacterBoxes();
+    if (scale_ == 1) return boxes;
+    for (TRect& box : boxes) {
+      box = {int(std::floor(box.left / scale_ + 1e-9)), int(std::floor(box.top / scale_ + 1e-9)),
+             int(std::ceil(box.right / scale_ - 1e-9)), int(std::ceil(box.bottom / scale_ - 1e-9))};
+    }
+    return boxes;
+  }
+
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
     const TSize size = TPangoLabelLine(text, font, scale_).Size();
     if (scale_ == 1) return size;
@@ -322,6 +333,19 @@ TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font, doub
     underline_.left = std::min(from, to);
     underline_.right = std::max(from, to);
   }
+}
+
+std::vector<TRect> TPangoLabelLine::CharacterBoxes() const {
+  std::vector<TRect> boxes;
+  const char* text = pango_layout_get_text(layout_.get());
+  for (const char* at = text; *at; at = g_utf8_next_char(at)) {
+    PangoRectangle character;
+    pango_layout_index_to_pos(layout_.get(), int(at - text), &character);
+    const int from = PANGO_PIXELS_FLOOR(character.x);
+    const int to = PANGO_PIXELS_CEIL(character.x + character.width);
+    boxes.push_back({std::min(from, to), 0, std::max(from, to), size_.height});
+  }
+  return boxes;
 }
 
 void TPangoLabelLine::Draw(cairo_t* cr, int x, int y, TColor color) const {

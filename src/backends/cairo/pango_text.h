@@ -45,6 +45,8 @@ class TPangoLabelLine {
 
   // Width of the line (logical extents) and the font's cell height (ascent + descent).
   TSize Size() const { return size_; }
+  // Each character's box, left to right in the text's order, in the line's pixels.
+  std::vector<TRect> CharacterBoxes() const;
   // Draws the line with the top-left of its cell at (x, y), glyphs only.
   void Draw(cairo_t* cr, int x, int y, TColor color) const;
 

@@ -16,16 +16,24 @@ TRect TX11AccessibleWindow::ScreenBounds() { return window_.DeviceBounds(); }
 
 bool TX11AccessibleWindow::Showing() { return window_.Viewable(); }
 
+// From the window's grid to the screen's pixels.
+TRect TX11AccessibleWindow::OnScreen(const TRect& client) {
+  const TRect device = window_.Backend().Scale().ToDevice(client);
+  const TRect window = window_.DeviceBounds();
+  return Bounds(window.left + device.left, window.top + device.top, device.Width(),
+                device.Height());
+}
+
 std::vector<TAccessibleItem> TX11AccessibleWindow::Items() {
   std::vector<TAccessibleItem> items = content_.AccessibleItems();
-  const TDeviceScale& scale = window_.Backend().Scale();
-  const TRect window = window_.DeviceBounds();
-  for (TAccessibleItem& item : items) {
-    const TRect device = scale.ToDevice(item.bounds);
-    item.bounds =
-        Bounds(window.left + device.left, window.top + device.top, device.Width(), device.Height());
-  }
+  for (TAccessibleItem& item : items) item.bounds = OnScreen(item.bounds);
   return items;
+}
+
+std::vector<TRect> TX11AccessibleWindow::CharacterBoxes(std::size_t index) {
+  std::vector<TRect> boxes = content_.AccessibleCharacterBoxes(index);
+  for (TRect& box : boxes) box = OnScreen(box);
+  return boxes;
 }
 
 // Input to the window is ignored while the error box is up.

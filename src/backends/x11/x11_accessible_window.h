@@ -18,11 +18,14 @@ class TX11AccessibleWindow : public IAtspiFrame {
   TRect ScreenBounds() override;
   bool Showing() override;
   std::vector<TAccessibleItem> Items() override;
+  std::vector<TRect> CharacterBoxes(std::size_t index) override;
   bool TakesInput() override;
   void Click(std::size_t index) override { content_.AccessibleClick(index); }
   void Focus(std::size_t index) override { content_.AccessibleFocus(index); }
 
  private:
+  TRect OnScreen(const TRect& client);
+
   TX11Window& window_;
   IAccessibleContent& content_;
 };

@@ -79,6 +79,24 @@ class ReadByOrca(unittest.TestCase):
         self.desktop.run("xdotool", "key", "Return")
         self.assertEqual(wait_for(menu.ran, timeout=5), ["install.sh"])
 
+    def test_flat_review_reads_the_window_by_lines_words_and_characters(self):
+        launcher = Launcher(self.desktop, [("&Install", "/opt/install.sh")])
+        self.addCleanup(launcher.close)
+        self.assertEqual(self.orca.heard(), ["Setup Centre frame."])
+        self.assertEqual(self.key("Tab"), ["Install push button.", "/opt/install.sh."])
+        # The keypad's review keys, Num Lock off: the reader keeps them all.
+        for key, said in (("KP_Up", ["Install"]),  # the current line
+                          ("KP_Down", ["I"]),  # its first character
+                          ("KP_Next", ["n"]),  # the next one
+                          ("KP_Page_Up", ["浏览 退出"])):  # the next line: Browse and Exit
+            with self.subTest(key=key):
+                self.assertEqual(self.key(key), said)
+        # Where Am I reads the entry with its mnemonic.
+        self.assertEqual(self.key("KP_Enter"), ["Install push button.", "Alt+I",
+                                                "/opt/install.sh."])
+        self.assertIsNone(launcher.process.poll())
+        self.assertEqual(launcher.opened(), [])
+
     def test_a_failing_step_box_is_read_once_then_the_menu(self):
         launcher = Launcher(self.desktop, [("Install", "install.sh")], picture="/no/such.bmp")
         self.addCleanup(launcher.close)

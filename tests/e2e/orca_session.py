@@ -69,8 +69,10 @@ class Orca:
                 text = lines.read()
         except FileNotFoundError:
             return []
-        # Each line ends in the voice and the speech settings: "'Install' voice=...{...}".
-        return re.findall(r"- SPEECH OUTPUT: '(.*)'(?: voice=\w+)?(?:\{.*\})?$", text, re.M)
+        # Each line ends in the voice and the speech settings, alone or in a list:
+        # "'Install' voice=...{...}", "'Install'[{...}]" or, for a character, "'I' {...}".
+        return re.findall(r"- SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\}|\[\{.*\}\])?$",
+                          text, re.M)
 
     def heard(self, quiet=1.0, timeout=10.0):
         """What it said since the last call, once it has said nothing for a while."""

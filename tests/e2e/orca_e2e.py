@@ -64,7 +64,9 @@ class ReadByOrca(unittest.TestCase):
         self.addCleanup(menu.close)
         self.assertEqual(self.orca.heard(), ["软件安装中心 frame."])
         install = ["安装主程序 push button.", "setup/install.sh."]
-        for key, said in (("Tab", install),
+        # Key echo says Tab and Return first, as in a toolkit's window (Orca's default echo
+        # leaves out the arrows, Home and End).
+        for key, said in (("Tab", ["tab "] + install),
                           ("Down", ["安装运行库 push button.", "setup/runtime.sh."]),
                           ("Up", install),
                           ("End", ["退出 push button."]),
@@ -83,7 +85,7 @@ class ReadByOrca(unittest.TestCase):
         launcher = Launcher(self.desktop, [("&Install", "/opt/install.sh")])
         self.addCleanup(launcher.close)
         self.assertEqual(self.orca.heard(), ["Setup Centre frame."])
-        self.assertEqual(self.key("Tab"), ["Install push button.", "/opt/install.sh."])
+        self.assertEqual(self.key("Tab"), ["tab ", "Install push button.", "/opt/install.sh."])
         # The keypad's review keys, Num Lock off: the reader keeps them all.
         for key, said in (("KP_Up", ["Install"]),  # the current line
                           ("KP_Down", ["I"]),  # its first character
@@ -103,20 +105,20 @@ class ReadByOrca(unittest.TestCase):
         text = 'Cannot open file "/no/such.bmp". No such file or directory.'
         self.assertEqual(self.orca.heard(), ["alert 安装引导.", text, "OK push button."])
         # The set-up stopped before the title: the window has the application's own.
-        self.assertEqual(self.key("Return"), ["安装引导 frame."])
+        self.assertEqual(self.key("Return"), ["return ", "安装引导 frame."])
 
     def test_a_box_over_the_menu_and_the_menu_again_after_it(self):
         launcher = Launcher(self.desktop, [("Broken", "/no/such/program")])
         self.addCleanup(launcher.close)
         self.assertEqual(self.orca.heard(), ["Setup Centre frame."])
-        self.assertEqual(self.key("Tab"), ["Broken push button.", "/no/such/program."])
-        self.assertEqual(self.key("Return"), ["alert Setup Centre.",
+        self.assertEqual(self.key("Tab"), ["tab ", "Broken push button.", "/no/such/program."])
+        self.assertEqual(self.key("Return"), ["return ", "alert Setup Centre.",
                                               "ShellExecute: No such file or directory.",
                                               "OK push button."])
         # Where Am I inside the box reads its button and leaves the box up.
         self.assertEqual(self.key("KP_Enter"), ["OK push button."])
-        self.assertEqual(self.key("Return"), ["Setup Centre frame.", "Broken push button.",
-                                              "/no/such/program."])
+        self.assertEqual(self.key("Return"), ["return ", "Setup Centre frame.",
+                                              "Broken push button.", "/no/such/program."])
         self.assertIsNone(launcher.process.poll())
 
 

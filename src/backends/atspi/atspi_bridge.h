@@ -23,7 +23,8 @@ struct TKeyStroke {
   int keycode = 0;
   unsigned modifiers = 0;
   unsigned time = 0;
-  std::string text;  // what the key types, UTF-8; empty for keys that type nothing
+  std::string text;  // what the key types, UTF-8, or the key's name where it types nothing
+                     // visible
 };
 
 class TAtspiBridge {

@@ -126,6 +126,16 @@ bool TX11Backend::KeyTakenByTool(XKeyEvent& key) {
   const int length = XLookupString(&key, typed, sizeof typed, &keysym, nullptr);
   TKeyStroke stroke{
       key.type == KeyPress, unsigned(keysym), int(key.keycode), key.state, unsigned(key.time), ""};
+  // A key that types nothing visible goes by its name ("Tab", "Return"), as toolkits tell it:
+  // the reader echoes keys by these words.
+  const auto first = static_cast<unsigned char>(typed[0]);
+  const bool visible =
+      length > 0 && first > 0x20 && first != 0x7F && (first < 0x80 || first > 0xA0);
+  if (!visible && !(key.state & ControlMask)) {
+    const char* name = XKeysymToString(keysym);
+    stroke.text = name ? name : "";
+    return accessibility_->KeyConsumed(stroke);
+  }
   // XLookupString types Latin-1.
   for (int i = 0; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(typed[i]);

@@ -95,6 +95,9 @@ class TControl : public TObject {
   TAlign align_ = TAlign::None;
   std::string hint_;
   bool tab_stop_ = false;
+  // The control's place in its parent's tab list, kept by the parent.
+  friend class TCustomForm;
+  int tab_index_ = 0;
 };
 
 }  // namespace dubrel

@@ -107,6 +107,7 @@ std::unique_ptr<TControl> TCustomForm::ReleaseControl(TControl& control) {
 
 void TCustomForm::InsertControl(TControl& control) {
   stacked_.push_back(&control);
+  control.tab_index_ = int(tab_list_.size());
   tab_list_.push_back(&control);
   if (control.Align() == TAlign::Client) control.SetBounds(0, 0, Width(), Height());
   if (visible_) InvalidateRect(control.BoundsRect());
@@ -116,7 +117,8 @@ void TCustomForm::RemoveControl(TControl& control) {
   auto found = std::find(stacked_.begin(), stacked_.end(), &control);
   if (found == stacked_.end()) return;
   stacked_.erase(found);
-  std::erase(tab_list_, &control);
+  tab_list_.erase(tab_list_.begin() + control.tab_index_);
+  NumberTabList(control.tab_index_, int(tab_list_.size()));
   if (focused_control_ == &control) SetFocusedControl(nullptr);
   if (mouse_control_ == &control) mouse_control_ = nullptr;
   if (capture_control_ == &control) SetCaptureControl(nullptr);
@@ -194,17 +196,32 @@ std::vector<TControl*> TCustomForm::KeyboardOrder() const {
   return order;
 }
 
-int TCustomForm::TabOrderOf(const TControl& control) const {
-  auto found = std::find(tab_list_.begin(), tab_list_.end(), &control);
-  return found == tab_list_.end() ? -1 : int(found - tab_list_.begin());
+bool TCustomForm::InTabList(const TControl& control) const {
+  const int index = control.tab_index_;
+  return index < int(tab_list_.size()) && tab_list_[std::size_t(index)] == &control;
 }
 
+void TCustomForm::NumberTabList(int first, int last) {
+  for (int index = first; index < last; ++index) tab_list_[std::size_t(index)]->tab_index_ = index;
+}
+
+int TCustomForm::TabOrderOf(const TControl& control) const {
+  return InTabList(control) ? control.tab_index_ : -1;
+}
+
+// Only the controls between the old place and the new one shift, so a new entry that joins
+// at the end and moves before the few controls behind it costs the same at any count.
 void TCustomForm::MoveInTabOrder(TControl& control, int order) {
-  auto found = std::find(tab_list_.begin(), tab_list_.end(), &control);
-  if (found == tab_list_.end()) return;
-  tab_list_.erase(found);
-  std::size_t place = std::size_t(std::clamp(order, 0, int(tab_list_.size())));
-  tab_list_.insert(tab_list_.begin() + std::ptrdiff_t(place), &control);
+  if (!InTabList(control)) return;
+  const int from = control.tab_index_;
+  const int to = std::clamp(order, 0, int(tab_list_.size()) - 1);
+  const auto at = [this](int index) { return tab_list_.begin() + index; };
+  if (to < from) {
+    std::rotate(at(to), at(from), at(from + 1));
+  } else {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+  }
+  NumberTabList(std::min(from, to), std::max(from, to) + 1);
 }
 
 void TCustomForm::SetFocusedControl(TControl* control) {

@@ -134,6 +134,8 @@ class TCustomForm : public TObject, private IWindowEvents, private IAccessibleCo
   void CentreOnScreen();
   void MoveFocus(int step);
   bool ActivateMnemonic(char32_t character);
+  bool InTabList(const TControl& control) const;
+  void NumberTabList(int first, int last);
 
   TApplication& application_;
   std::unique_ptr<IWindow> window_;

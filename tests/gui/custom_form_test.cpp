@@ -158,6 +158,47 @@ TEST_F(FormFixture, UnderCaptureOnlyTheCapturingControlHearsAnything) {
                                            "enter B"}));
 }
 
+// The keyboard walks the tab stops by tab order; each control's tab order is its place.
+TEST_F(FormFixture, TabOrderMovesOneControlAndKeepsTheOthersInTheirOrder) {
+  std::vector<Probe*> probes;
+  for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+    probes.push_back(&Place(name, Bounds(0, 0, 10, 10)));
+    probes.back()->SetTabStop(true);
+  }
+  auto order = [&] {
+    std::string names;
+    for (TControl* control : form->KeyboardOrder()) {
+      names += static_cast<Probe*>(control)->name;
+      EXPECT_EQ(control->TabOrder(), int(names.size()) - 1) << names;
+    }
+    return names;
+  };
+  auto probe = [&](char name) { return probes[std::size_t(name - 'A')]; };
+  struct Move {
+    char control;
+    int order;
+    const char* expected;
+  };
+  const Move moves[] = {
+      {'F', 1, "AFBCDE"},   // back
+      {'A', 3, "FBCADE"},   // on
+      {'C', 2, "FBCADE"},   // where it is
+      {'E', -4, "EFBCAD"},  // before the first
+      {'B', 99, "EFCADB"},  // past the last
+  };
+  for (const Move& move : moves) {
+    probe(move.control)->SetTabOrder(move.order);
+    EXPECT_EQ(order(), move.expected) << move.control << " to " << move.order;
+  }
+  // The places after a control that leaves close up.
+  probe('C')->SetParent(nullptr);
+  EXPECT_EQ(probe('C')->TabOrder(), -1);
+  EXPECT_EQ(order(), "EFADB");
+  probe('B')->SetTabOrder(1);
+  probe('C')->SetParent(form);
+  EXPECT_EQ(order(), "EBFADC");
+}
+
 TEST_F(FormFixture, ResizingKeepsClientAlignedControlsFillingTheWindow) {
   Probe& filler = form->CreateControl<Probe>();
   filler.log = &log;

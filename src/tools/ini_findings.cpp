@@ -10,7 +10,9 @@
 #include "config/color_text.h"
 #include "config/font_keys.h"
 #include "config/integer_text.h"
+#include "config/setup_target.h"
 #include "tools/menu_keys.h"
+#include "tools/target_system.h"
 
 namespace dubrel {
 
@@ -104,15 +106,29 @@ void CheckValue(const TKeyInfo& info, const TEntry& entry, const std::string& ke
                              Quoted(CutToBytes(value, kMaxFontNameBytes)));
       }
       return;
-    case TValueKind::Target:
-      if (value.empty()) {
-        findings.Error(entry.line, key_id, "EXE is empty: a click on the entry fails");
-      }
-      return;
+    case TValueKind::Target:  // an empty one depends on the section's other keys
     case TValueKind::Text:
     case TValueKind::Path:
     case TValueKind::SystemTarget:
       return;  // the set-up shows whether a path loads, the targets' check what a click opens
+  }
+}
+
+// An empty EXE fails a click wherever it is read: on a system without a key of its own, and
+// for readers that know only EXE, which never read a language variant.
+void CheckEmptyTarget(const TEntry& entry, const std::string& key_id, bool linux_key,
+                      bool windows_key, bool in_variant, TFindings& findings) {
+  if (linux_key && windows_key) {
+    if (in_variant) return;
+    findings.Warning(entry.line, key_id,
+                     "EXE is empty: the launcher opens EXE-LINUX and EXE-WINDOWS in its place, "
+                     "but readers that know only EXE show an entry whose click fails");
+  } else if (linux_key || windows_key) {
+    findings.Error(entry.line, key_id,
+                   std::string("EXE is empty: a click on the entry fails on ") +
+                       SystemName(linux_key ? TSystem::Windows : TSystem::Linux));
+  } else {
+    findings.Error(entry.line, key_id, "EXE is empty: a click on the entry fails");
   }
 }
 
@@ -171,6 +187,9 @@ void CheckMenuText(const TIniContents& contents, TFindings& findings, const TIni
   const auto has_section = [&](const std::string& section) {
     return contents.HasSection(section) || (base && base->HasSection(section));
   };
+  const auto has_key = [&](const std::string& section, const char* key) {
+    return contents.Find(section, key) || (base && base->Find(section, key));
+  };
   const auto& headings = contents.Headings();
   std::vector<std::optional<std::string>> canonical(headings.size());
   std::map<int, int> setup_heading_lines;  // number -> first heading line
@@ -216,6 +235,11 @@ void CheckMenuText(const TIniContents& contents, TFindings& findings, const TIni
                        std::string(info->name) + " is repeated in [" + section +
                            "]: the first, on line " + std::to_string(first->second) + ", wins");
       continue;
+    }
+    if (info->kind == TValueKind::Target && entry.value.empty()) {
+      CheckEmptyTarget(entry, key_id, has_key(section, SystemTargetKey(TSystem::Linux)),
+                       has_key(section, SystemTargetKey(TSystem::Windows)), base != nullptr,
+                       findings);
     }
     CheckValue(*info, entry, key_id, findings);
   }

@@ -260,6 +260,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"dubrel.ini:22: error: EXE is empty: a click on the entry fails",
                    "dubrel.ini: 1 error, 0 warnings"},
                   1},
+        // The launcher never reads EXE beside both systems' keys, an empty one among them;
+        // beside one of them it still does on the other system.
+        FaultCase{"TargetEmptyBesideSystemTargets",
+                  Edited({{22, "EXE="}}, "EXE-LINUX=one.sh\nexe-windows=setup.exe\n") +
+                      "[SETUP2]\nEXE=\nEXE-LINUX=\nEXE-WINDOWS=setup.exe\nTOP=60\n"
+                      "[SETUP3]\nEXE=\nEXE-LINUX=one.sh\nTOP=90\n",
+                  {"dubrel.ini:22: warning: EXE is empty: the launcher opens EXE-LINUX and "
+                   "EXE-WINDOWS in its place, but readers that know only EXE show an entry whose "
+                   "click fails",
+                   "dubrel.ini:28: warning: EXE is empty: the launcher opens EXE-LINUX and "
+                   "EXE-WINDOWS in its place, but readers that know only EXE show an entry whose "
+                   "click fails",
+                   "dubrel.ini:33: error: EXE is empty: a click on the entry fails on Windows",
+                   "dubrel.ini: 1 error, 2 warnings"},
+                  1},
         FaultCase{"TargetOnlyCaseBlindWithBackslash",
                   Edited({{22, "EXE=SUB\\Two.TXT"}}),
                   {"dubrel.ini:22: note: EXE \"SUB\\Two.TXT\" names \"sub/two.txt\" only when "

@@ -288,7 +288,20 @@ void TMenuCheck::CheckTargets() {
       CheckTarget(section, linux_key, TSystem::Linux);
       CheckTarget(section, windows_key, TSystem::Windows);
     }
+    CheckTerminal(section);
   }
+}
+
+void TMenuCheck::CheckTerminal(const std::string& section) {
+  if (ini_.ReadInteger(section, "TERMINAL", 0) == 0) return;
+  const std::optional<std::string> target = SetupTarget(ini_, section, TSystem::Linux);
+  if (!target) return;  // not shown on Linux
+  const std::optional<std::string> opened = LinuxNonProgram(*target);
+  if (!opened) return;
+  findings_.Warning(LineOf(section, "TERMINAL"), section + "/TERMINAL",
+                    "TERMINAL=" + ini_.ReadString(section, "TERMINAL", "") +
+                        " does nothing: on Linux a click on " + section + " opens " +
+                        Quoted(*target) + ", " + *opened + ", as it would without the key");
 }
 
 void TMenuCheck::CheckTarget(const std::string& section, const std::string& key,

@@ -55,6 +55,8 @@ class TMenuCheck {
   // The target an entry's key names, used on one system or (only_on empty) on both.
   void CheckTarget(const std::string& section, const std::string& key,
                    std::optional<TSystem> only_on);
+  // TERMINAL on an entry whose Linux target a click opens rather than starts.
+  void CheckTerminal(const std::string& section);
   void CheckLayout();
   void CheckFaces(const TFaceMatcher& match_face);
   void CheckKeyColour();

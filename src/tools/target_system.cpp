@@ -2,10 +2,12 @@
 #include "tools/target_system.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "base/path_resolution.h"
 #include "base/text_bytes.h"
+#include "tools/fs_path.h"
 
 namespace dubrel {
 
@@ -47,6 +49,19 @@ std::optional<TSystem> ProgramSystem(const std::string& target) {
   std::string extension = Extension(target);
   if (!extension.empty()) return SystemOfExtension(extension);
   return SystemOfContent(ResolvePath(target));
+}
+
+std::optional<std::string> LinuxNonProgram(const std::string& target) {
+  if (target.empty()) return std::nullopt;
+  if (HasAddressScheme(target)) return "an address";
+  const std::string path = ResolvePath(target);
+  std::error_code error;
+  if (std::filesystem::is_directory(FsPath(path), error)) return "a folder";
+  if (!PathExists(path)) return std::nullopt;
+  const std::optional<TSystem> system = SystemOfContent(path);
+  if (!system) return "a document";
+  return system == TSystem::Windows ? std::optional<std::string>("a Windows program")
+                                    : std::nullopt;
 }
 
 const char* SystemName(TSystem system) { return system == TSystem::Linux ? "Linux" : "Windows"; }

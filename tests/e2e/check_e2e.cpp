@@ -320,6 +320,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "[SETUP3]\nEXE-WINDOWS=notepad.exe\nEXE=sub/two.txt\nTOP=90\n",
                   {"dubrel.ini: 0 errors, 0 warnings"},
                   0},
+        // What a Linux click opens rather than starts gets no terminal; programs, a name on
+        // PATH and an entry left out on Linux are as they should be.
+        FaultCase{"TerminalForNoProgram",
+                  Edited({{22, "EXE=one.txt\nTERMINAL=1"}}) +
+                      "[SETUP2]\nEXE=sub\nTERMINAL=1\nLEFT=10\nTOP=50\n"
+                      "[SETUP3]\nEXE=https://example.org/\nTERMINAL=1\nLEFT=10\nTOP=70\n"
+                      "[SETUP4]\nEXE=setup.exe\nEXE-LINUX=sub/run\nTERMINAL=1\nLEFT=60\nTOP=50\n"
+                      "[SETUP5]\nEXE=sh\nEXE-WINDOWS=setup.exe\nTERMINAL=1\nLEFT=60\nTOP=70\n"
+                      "[SETUP6]\nEXE=setup.exe\nEXE-LINUX=\nTERMINAL=1\n"
+                      "[SETUP7]\nEXE-LINUX=setup.exe\nTERMINAL=2\nEXE-WINDOWS=setup.exe\n"
+                      "LEFT=110\nTOP=50\n",
+                  {"dubrel.ini:23: warning: TERMINAL=1 does nothing: on Linux a click on SETUP1 "
+                   "opens \"one.txt\", a document, as it would without the key",
+                   "dubrel.ini:28: warning: TERMINAL=1 does nothing: on Linux a click on SETUP2 "
+                   "opens \"sub\", a folder, as it would without the key",
+                   "dubrel.ini:33: warning: TERMINAL=1 does nothing: on Linux a click on SETUP3 "
+                   "opens \"https://example.org/\", an address, as it would without the key",
+                   "dubrel.ini:54: warning: TERMINAL=2 does nothing: on Linux a click on SETUP7 "
+                   "opens \"setup.exe\", a Windows program, as it would without the key",
+                   "dubrel.ini: 0 errors, 4 warnings"},
+                  0},
         FaultCase{"SystemTargetsMissing",
                   Edited({{22, "EXE-LINUX=lost.sh"}}, "EXE-WINDOWS=SUB\\gone.exe\n"),
                   {"dubrel.ini:22: error: the target \"lost.sh\" does not exist: a click on "

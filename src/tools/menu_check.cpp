@@ -540,7 +540,8 @@ void TMenuCheck::CheckKeyColour() {
 
 // A switch entry naming a language with no file sets the menu up from the menu file alone.
 void TMenuCheck::CheckLanguageEntries() {
-  for (int n = 1; n <= SetupCount(); ++n) {
+  const int count = SetupCount();
+  for (int n = 1; n <= count; ++n) {
     const std::string section = "SETUP" + std::to_string(n);
     const std::string language = ini_.ReadString(section, "LANGUAGE", "");
     if (language.empty() || MenuVariantFile(folder_, {language})) continue;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backends/cairo/cairo_canvas.h"
+#include "backends/cairo/cairo_handles.h"
 
 namespace dubrel {
 namespace {
@@ -167,6 +168,22 @@ TEST(LabelDrawing, InkLiesWithinTheMeasuredCell) {
     EXPECT_LE(ink.left, 7) << c.text;                // starts at the left edge
     EXPECT_GE(ink.right, cell.right - 3) << c.text;  // and runs to the measured width
   }
+}
+
+// A surface whose font options differ from the measuring font's makes cairo build a second
+// font, and load every glyph drawn once more.
+TEST(LabelDrawing, DrawsWithTheFontItWasMeasuredWith) {
+  TFont font;
+  SetFont(font, "DejaVu Sans", -16);
+  TPangoLabelLine line({"Hg", -1}, font);
+  PangoLayoutLine* layout_line = pango_layout_get_line_readonly(line.Layout(), 0);
+  ASSERT_TRUE(layout_line->runs);
+  PangoFont* measured = static_cast<PangoGlyphItem*>(layout_line->runs->data)->item->analysis.font;
+  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(measured));
+  TCairoPtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+  TCairoPtr<cairo_t> cr(cairo_create(surface.get()));
+  cairo_set_scaled_font(cr.get(), scaled);
+  EXPECT_EQ(cairo_get_scaled_font(cr.get()), scaled);
 }
 
 TEST(LabelDrawing, MnemonicUnderlinesOnlyItsCharacter) {

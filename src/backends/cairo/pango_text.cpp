@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "backends/cairo/cairo_color.h"
+#include "backends/cairo/cairo_handles.h"
 #include "backends/cairo/font_aliases.h"
 #include "backends/cairo/font_cell_metrics.h"
 #include "base/screen.h"
@@ -258,9 +259,13 @@ cairo_subpixel_order_t CairoOrder(TTextRendering::SubpixelOrder order) {
 // Whole-pixel advances and extents, so that a measured width is what is drawn. Hinting and
 // smoothing are set here rather than left to the surface drawn on: measuring has no surface,
 // and an image in memory defaults to other hinting than an X server's surface, while text
-// drawn off screen must be the screen's pixel for pixel.
+// drawn off screen must be the screen's pixel for pixel. They start from a surface's own
+// options (glyph positions rounded, as every surface we draw on rounds them): a font
+// measured with other options is built again when drawn, and its glyphs loaded again.
 void ApplyTextRendering(PangoContext* context) {
+  TCairoPtr<cairo_surface_t> probe(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
   cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(probe.get(), options);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   cairo_font_options_set_hint_style(options, CairoHinting(g_text_rendering.hinting));
   cairo_font_options_set_antialias(options, CairoSmoothing(g_text_rendering.smoothing));

@@ -191,9 +191,11 @@ void TForm1::SwitchLanguage(const std::string& language) {
   const TControl* focused = FocusedControl();
   std::string focused_section;
   retired_entries_.clear();
-  for (const TSetupEntry& entry : setup_entries_) {
-    if (entry.label == focused) focused_section = entry.section;
-    retired_entries_.push_back(ReleaseControl(*entry.label));
+  // The newest first: each then leaves from the end of the form's lists, so the switch costs
+  // the same for each entry however many there are.
+  for (auto entry = setup_entries_.rbegin(); entry != setup_entries_.rend(); ++entry) {
+    if (entry->label == focused) focused_section = entry->section;
+    retired_entries_.push_back(ReleaseControl(*entry->label));
   }
   setup_entries_.clear();
   language_ = language;

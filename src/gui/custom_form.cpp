@@ -96,12 +96,13 @@ void TCustomForm::AdoptControl(std::unique_ptr<TControl> control) {
 
 std::unique_ptr<TControl> TCustomForm::ReleaseControl(TControl& control) {
   control.SetParent(nullptr);
+  // Looked for from the end, where the controls made last are, which leave first.
   auto found =
-      std::find_if(owned_.begin(), owned_.end(),
+      std::find_if(owned_.rbegin(), owned_.rend(),
                    [&](const std::unique_ptr<TControl>& owned) { return owned.get() == &control; });
-  if (found == owned_.end()) return nullptr;
+  if (found == owned_.rend()) return nullptr;
   std::unique_ptr<TControl> released = std::move(*found);
-  owned_.erase(found);
+  owned_.erase(std::next(found).base());
   return released;
 }
 
@@ -114,9 +115,9 @@ void TCustomForm::InsertControl(TControl& control) {
 }
 
 void TCustomForm::RemoveControl(TControl& control) {
-  auto found = std::find(stacked_.begin(), stacked_.end(), &control);
-  if (found == stacked_.end()) return;
-  stacked_.erase(found);
+  auto found = std::find(stacked_.rbegin(), stacked_.rend(), &control);
+  if (found == stacked_.rend()) return;
+  stacked_.erase(std::next(found).base());
   tab_list_.erase(tab_list_.begin() + control.tab_index_);
   NumberTabList(control.tab_index_, int(tab_list_.size()));
   if (focused_control_ == &control) SetFocusedControl(nullptr);

@@ -343,6 +343,11 @@ TEST_F(Form1Test, ALanguageEntrySetsTheMenuUpAgainInThatLanguage) {
   EXPECT_EQ(SetupLabels().size(), 3u);
   EXPECT_TRUE(backend.RecordingShell().Requests().empty());  // no target, no follow-up
   EXPECT_TRUE(backend.ErrorBoxes().empty());
+  // The keyboard walks the new entries, then Browse and Exit, as at the start.
+  std::vector<TControl*> keyboard;
+  for (const TForm1::TSetupEntry& entry : window.SetupEntries()) keyboard.push_back(entry.label);
+  keyboard.insert(keyboard.end(), {window.rzlblBrowse, window.rzlblClose});
+  EXPECT_EQ(window.KeyboardOrder(), keyboard);
 }
 
 TEST_F(Form1Test, ExitEndsTheLoopAtOnce) {

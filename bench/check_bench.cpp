@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "backends/cairo/font_aliases.h"
 #include "backends/null/null_cairo.h"
+#include "base/exception.h"
 #include "gui/application.h"
 #include "support/scratch_folder.h"
 #include "tools/menu_check.h"
@@ -94,6 +95,26 @@ void BM_Floor_LauncherSetUpCrowded(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Floor_LauncherSetUpCrowded)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A language switch releases every entry and sets the menu up again: about one set-up, the
+// floor above.
+void BM_LanguageSwitchCrowded(benchmark::State& state) {
+  std::filesystem::current_path(CrowdedMenu(int(state.range(0))));
+  std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
+  backend->SetExecutablePath("./dubrel");
+  dubrel::TApplication application(*backend);
+  application.Initialize();
+  dubrel::TForm1* form = nullptr;
+  application.CreateForm(form);
+  for (auto _ : state) {
+    try {
+      form->LanguageLabelClick("de");  // no such variant: the menu file alone
+    } catch (const dubrel::EAbort&) {
+      // how a switch ends the click, opening nothing
+    }
+  }
+}
+BENCHMARK(BM_LanguageSwitchCrowded)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CheckCrowdedMenu(benchmark::State& state) {
   std::filesystem::current_path(CrowdedMenu(int(state.range(0))));

@@ -22,4 +22,7 @@ std::optional<std::string> ReadRootString(Display* display, const char* name);
 
 std::vector<long> ReadLongsProperty(Display* display, Window window, Atom property, Atom type);
 
+// Every property of one window set the same on another.
+void CopyProperties(Display* display, Window from, Window to);
+
 }  // namespace dubrel

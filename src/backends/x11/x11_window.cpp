@@ -8,7 +8,6 @@
 #include <cairo/cairo.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "backends/cairo/cairo_canvas.h"
 #include "backends/cairo/paint_plan.h"
@@ -70,23 +69,7 @@ Window TX11Window::CreateXWindow(const TRect& bounds) const {
 void TX11Window::CreateAgainWhereItIs() {
   const Window old = window_.Get();
   const Window again = CreateXWindow(bounds_);
-  int count = 0;
-  if (Atom* properties = XListProperties(display_, old, &count)) {
-    for (int i = 0; i < count; ++i) {
-      Atom type = None;
-      int format = 0;
-      unsigned long items = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display_, old, properties[i], 0, LONG_MAX / 4, False, AnyPropertyType,
-                             &type, &format, &items, &after, &data) == Success &&
-          type != None) {
-        XChangeProperty(display_, again, properties[i], type, format, PropModeReplace, data,
-                        int(items));
-      }
-      if (data) XFree(data);
-    }
-    XFree(properties);
-  }
+  CopyProperties(display_, old, again);
   if (shaped_) {
     for (int kind : {ShapeBounding, ShapeInput}) {
       XShapeCombineShape(display_, again, kind, 0, 0, old, kind, ShapeSet);

@@ -170,6 +170,28 @@ TEST_F(Actions, ATerminalEntryRunsInTheTerminalOrSaysThereIsNone) {
   EXPECT_TRUE(x.WaitForNoWindow("dubrel-error", 3000));
 }
 
+// A document with execute bits, as every file of a stick mounted without showexec has, is no
+// program: with TERMINAL=1 it still goes to the desktop, never to a terminal, whose failed
+// exec would hand it to a shell as commands.
+TEST_F(Actions, ATerminalEntryOpensADocumentWithExecuteBitsAsADocument) {
+  const fs::path record = run.Folder() / "terminal.log";
+  run.WriteFile("bin/xterm", "#!/bin/sh\necho started > '" + record.string() + "'\n", true);
+  run.WriteFile("notes.txt", "touch ran\n", true);
+  run.WriteIni(Menu(run, {{"Notes", "notes.txt\nTERMINAL=1"}}));
+  std::vector<std::string> env = run.HandlerEnvironment();
+  env.push_back("PATH=" + (run.Folder() / "bin").string() + ":/usr/bin:/bin");
+  Window launcher = Start(env);
+  ASSERT_NE(launcher, 0u);
+
+  ClickEntry(x, launcher, 0);
+  ASSERT_TRUE(PollUntil([&] { return !run.OpenedLines().empty(); })) << "not opened";
+  XSession::Settle(200);
+  EXPECT_EQ(run.OpenedLines().front(), run.Folder().string() + "/notes.txt");
+  EXPECT_FALSE(fs::exists(record));
+  EXPECT_FALSE(fs::exists(run.Folder() / "ran"));
+  EXPECT_TRUE(x.FindWindows("dubrel-error").empty());
+}
+
 TEST_F(Actions, AMissingTargetBringsOneErrorBoxPerClickAndTheLauncherRunsOn) {
   // The caption names a file that exists: a failed click must not go on to open it.
   run.WriteFile("notes.txt", "notes\n");

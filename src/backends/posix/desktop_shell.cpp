@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,17 @@ TFailure StartInTerminal(const std::vector<std::string>& command) {
   return Started(StartDetached(terminal->front(), *terminal));
 }
 
+// A script or an ELF program, by its first bytes. Anything else with execute bits (every file
+// of a stick mounted without showexec) is a document: a terminal must not get it, since the
+// exec that fails there hands the file to a shell as commands.
+bool KernelStarts(const std::string& path) {
+  const TFileBytes head = ReadFileBytes(path, 4, TOversize::Cut);
+  const std::string_view bytes(reinterpret_cast<const char*>(head.bytes.data()),
+                               head.bytes.size());
+  return bytes.starts_with("#!") || bytes.starts_with("\x7f"
+                                                      "ELF");
+}
+
 // A terminal's window may start its command elsewhere (gnome-terminal's server does), so it
 // is handed the target from the root.
 std::string FromTheRoot(const std::string& path) {
@@ -204,8 +216,9 @@ class TDesktopShell : public IShell {
     }
     const std::string file = in_terminal ? FromTheRoot(written) : written;
     if (IsExecutableFile(file)) {
-      return in_terminal ? StartInTerminal({AsPath(file)})
-                         : StartOrOpen(AsPath(file), AsPath(file));
+      if (!in_terminal) return StartOrOpen(AsPath(file), AsPath(file));
+      if (KernelStarts(file)) return StartInTerminal({AsPath(file)});
+      return OpenWithDefaultApplicationForPath(file);
     }
     // Only a click starts what the medium cannot execute: a caption is no command.
     if (std::optional<TFileFacts> facts = FactsOf(file); facts && !silent) {

@@ -176,10 +176,8 @@ TFailure StartInTerminal(const std::vector<std::string>& command) {
 // exec that fails there hands the file to a shell as commands.
 bool KernelStarts(const std::string& path) {
   const TFileBytes head = ReadFileBytes(path, 4, TOversize::Cut);
-  const std::string_view bytes(reinterpret_cast<const char*>(head.bytes.data()),
-                               head.bytes.size());
-  return bytes.starts_with("#!") || bytes.starts_with("\x7f"
-                                                      "ELF");
+  const std::string_view bytes(reinterpret_cast<const char*>(head.bytes.data()), head.bytes.size());
+  return bytes.starts_with("#!") || bytes.starts_with("\177ELF");
 }
 
 // A terminal's window may start its command elsewhere (gnome-terminal's server does), so it

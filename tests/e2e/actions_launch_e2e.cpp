@@ -7,6 +7,7 @@
 
 #include "label_support.h"
 #include "launcher_run.h"
+#include "program_run.h"
 #include "x_session.h"
 
 namespace dubrel::e2e {
@@ -44,11 +45,6 @@ void ClickEntry(XSession& x, Window launcher, int index, int nudge = 0) {
 }
 void ClickBrowse(XSession& x, Window launcher) { ClickAt(x, launcher, 250, 250); }
 void ClickExit(XSession& x, Window launcher) { ClickAt(x, launcher, 330, 250); }
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class Actions : public ::testing::Test {
  protected:

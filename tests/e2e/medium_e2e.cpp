@@ -12,6 +12,7 @@
 
 #include "label_support.h"
 #include "launcher_run.h"
+#include "program_run.h"
 #include "x_session.h"
 
 namespace dubrel::e2e {
@@ -20,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Rgb kPicture{30, 110, 70};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<std::string> Lines(const fs::path& path) {
   std::ifstream in(path);

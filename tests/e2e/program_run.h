@@ -1,4 +1,5 @@
-// One run of a command-line program, its output kept: the medium maker, xorriso, osirrox.
+// One run of a command-line program, its output kept: the medium maker, xorriso, osirrox;
+// and the reading of the files such runs leave.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,9 @@ struct ProgramRun {
   std::string out;
   std::string err;
 };
+
+// A file's bytes, or nothing when it cannot be read.
+std::string Slurp(const std::filesystem::path& path);
 
 // Runs argv[0] (looked up on PATH when it has no "/") in folder, with extra_env added to the
 // environment, the display unset and no standard input.

@@ -29,11 +29,12 @@ std::optional<std::int64_t> SourceDateEpoch() {
 
 std::uint64_t WriteIsoMedium(const TMediumLayout& layout, const std::string& path,
                              const std::string& volume_id) {
-  TIsoImageSpec spec{volume_id, layout.folders, {}, SourceDateEpoch()};
+  TIsoImageContents contents{volume_id, layout.folders, {}, SourceDateEpoch()};
   for (const TMediumFile& file : layout.files) {
-    spec.files.push_back({file.path, file.source, file.contents, file.executable ? 0755u : 0644u});
+    contents.files.push_back(
+        {file.path, file.source, file.contents, file.executable ? 0755u : 0644u});
   }
-  WriteIsoImage(path, spec);
+  WriteIsoImage(path, contents);
   std::error_code error;
   const std::uint64_t size = std::filesystem::file_size(FsPath(path), error);
   if (error) throw std::runtime_error("cannot read " + path + ": " + error.message());

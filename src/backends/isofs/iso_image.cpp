@@ -80,7 +80,7 @@ std::string VolumeTime(std::int64_t timestamp) {
   return text;
 }
 
-std::unique_ptr<IsoWriteOpts, TWriteOptsFree> WriteOptions(const TIsoImageSpec& spec) {
+std::unique_ptr<IsoWriteOpts, TWriteOptsFree> WriteOptions(const TIsoImageContents& contents) {
   IsoWriteOpts* raw = nullptr;
   Check(Iso().iso_write_opts_new(&raw, 1), "libisofs options");  // ISO level 3 with Rock Ridge
   std::unique_ptr<IsoWriteOpts, TWriteOptsFree> opts(raw);
@@ -90,12 +90,12 @@ std::unique_ptr<IsoWriteOpts, TWriteOptsFree> WriteOptions(const TIsoImageSpec& 
   // Rock Ridge 1.10 records no inode numbers, which libisofs hands out in an order that
   // changes from run to run: with them, no two images would be the same.
   Iso().iso_write_opts_set_rrip_version_1_10(raw, 1);
-  if (spec.timestamp) {
+  if (contents.timestamp) {
     Iso().iso_write_opts_set_replace_timestamps(raw, 2);
-    Iso().iso_write_opts_set_default_timestamp(raw, std::time_t(*spec.timestamp));
+    Iso().iso_write_opts_set_default_timestamp(raw, std::time_t(*contents.timestamp));
     Iso().iso_write_opts_set_dir_rec_mtime(raw, 7);  // directory records too, in every tree
-    std::string uuid = VolumeTime(*spec.timestamp);
-    const std::time_t t = std::time_t(*spec.timestamp);
+    std::string uuid = VolumeTime(*contents.timestamp);
+    const std::time_t t = std::time_t(*contents.timestamp);
     Iso().iso_write_opts_set_pvd_times(raw, t, t, 0, t, uuid.data());
   }
   return opts;
@@ -124,28 +124,28 @@ IsoStream* SourceStream(const TIsoFile& file, ino_t serial) {
   return stream;
 }
 
-TImagePtr BuildImage(const TIsoImageSpec& spec) {
+TImagePtr BuildImage(const TIsoImageContents& contents) {
   IsoImage* raw = nullptr;
-  Check(Iso().iso_image_new(spec.volume_id.c_str(), &raw), "libisofs image");
+  Check(Iso().iso_image_new(contents.volume_id.c_str(), &raw), "libisofs image");
   TImagePtr image(raw);
-  Iso().iso_image_set_volume_id(raw, spec.volume_id.c_str());
+  Iso().iso_image_set_volume_id(raw, contents.volume_id.c_str());
   std::map<std::string, IsoDir*> folders{{"", Iso().iso_image_get_root(raw)}};
-  Stamp(reinterpret_cast<IsoNode*>(folders[""]), 0755, spec.timestamp);
+  Stamp(reinterpret_cast<IsoNode*>(folders[""]), 0755, contents.timestamp);
   const auto parent_of = [&](const std::string& path) {
     auto [parent, name] = SplitLast(path);
     const auto found = folders.find(parent);
     if (found == folders.end()) throw std::runtime_error("no folder " + parent + " for " + path);
     return std::pair(found->second, name);
   };
-  for (const std::string& path : spec.folders) {
+  for (const std::string& path : contents.folders) {
     auto [parent, name] = parent_of(path);
     IsoDir* folder = nullptr;
     Check(Iso().iso_tree_add_new_dir(parent, name.c_str(), &folder), "cannot add " + path);
-    Stamp(reinterpret_cast<IsoNode*>(folder), 0755, spec.timestamp);
+    Stamp(reinterpret_cast<IsoNode*>(folder), 0755, contents.timestamp);
     folders[path] = folder;
   }
   ino_t serial = 0;  // tells our streams apart, so that no two share their contents
-  for (const TIsoFile& file : spec.files) {
+  for (const TIsoFile& file : contents.files) {
     auto [parent, name] = parent_of(file.path);
     IsoStream* stream = SourceStream(file, ++serial);
     IsoFile* added = nullptr;
@@ -153,16 +153,16 @@ TImagePtr BuildImage(const TIsoImageSpec& spec) {
     const int result = Iso().iso_tree_add_new_file(parent, name.c_str(), stream, &added);
     if (result < 0) Iso().iso_stream_unref(stream);
     Check(result, "cannot add " + file.path);
-    Stamp(reinterpret_cast<IsoNode*>(added), file.mode, spec.timestamp);
+    Stamp(reinterpret_cast<IsoNode*>(added), file.mode, contents.timestamp);
   }
   return image;
 }
 
 }  // namespace
 
-void WriteIsoImage(const std::string& path, const TIsoImageSpec& spec) {
-  TImagePtr image = BuildImage(spec);
-  auto opts = WriteOptions(spec);
+void WriteIsoImage(const std::string& path, const TIsoImageContents& contents) {
+  TImagePtr image = BuildImage(contents);
+  auto opts = WriteOptions(contents);
   burn_source* source = nullptr;
   Check(Iso().iso_image_create_burn_source(image.get(), opts.get(), &source),
         "cannot make " + path);

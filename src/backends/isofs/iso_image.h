@@ -18,7 +18,8 @@ struct TIsoFile {
   unsigned mode = 0644;  // Rock Ridge permission bits
 };
 
-struct TIsoImageSpec {
+// What goes into an image: its volume id, tree and times.
+struct TIsoImageContents {
   std::string volume_id;             // d-characters, at most 32
   std::vector<std::string> folders;  // parents before their children, mode 0755
   std::vector<TIsoFile> files;
@@ -28,7 +29,7 @@ struct TIsoImageSpec {
 
 // Writes the image to path (replacing what was there). Throws std::runtime_error with
 // libisofs' text when it fails.
-void WriteIsoImage(const std::string& path, const TIsoImageSpec& spec);
+void WriteIsoImage(const std::string& path, const TIsoImageContents& contents);
 
 // Which of an image's directory trees names the files.
 enum class TIsoNames {

@@ -13,7 +13,7 @@ namespace {
 
 }  // namespace
 
-void WriteIsoImage(const std::string&, const TIsoImageSpec&) { Absent(); }
+void WriteIsoImage(const std::string&, const TIsoImageContents&) { Absent(); }
 
 struct TIsoTree::TImage {};
 

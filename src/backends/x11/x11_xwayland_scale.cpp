@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "backends/posix/unique_fd.h"
 
 namespace dubrel {
 
@@ -35,23 +36,17 @@ class TWaylandConnection {
  public:
   explicit TWaylandConnection(const std::string& path) {
     if (path.size() >= sizeof(sockaddr_un::sun_path)) return;
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return;
+    fd_.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!Open()) return;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd_);
-      fd_ = -1;
+    if (connect(fd_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      fd_.Reset();
     }
   }
-  ~TWaylandConnection() {
-    if (fd_ >= 0) close(fd_);
-  }
-  TWaylandConnection(const TWaylandConnection&) = delete;
-  TWaylandConnection& operator=(const TWaylandConnection&) = delete;
 
-  bool Open() const { return fd_ >= 0; }
+  bool Open() const { return fd_.Get() >= 0; }
 
   void Send(std::uint32_t object, std::uint16_t opcode, const std::vector<std::uint32_t>& words) {
     std::vector<std::uint32_t> message = {object,
@@ -60,7 +55,7 @@ class TWaylandConnection {
     const auto* bytes = reinterpret_cast<const char*>(message.data());
     std::size_t left = message.size() * 4;
     while (left > 0 && ok_) {
-      const ssize_t sent = send(fd_, bytes, left, MSG_NOSIGNAL);
+      const ssize_t sent = send(fd_.Get(), bytes, left, MSG_NOSIGNAL);
       if (sent <= 0) ok_ = false;
       bytes += sent;
       left -= std::size_t(std::max<ssize_t>(sent, 0));
@@ -97,9 +92,9 @@ class TWaylandConnection {
     while (size > 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline_ - std::chrono::steady_clock::now());
-      pollfd readable = {fd_, POLLIN, 0};
+      pollfd readable = {fd_.Get(), POLLIN, 0};
       if (left.count() <= 0 || poll(&readable, 1, int(left.count())) <= 0) return false;
-      const ssize_t got = recv(fd_, bytes, size, 0);
+      const ssize_t got = recv(fd_.Get(), bytes, size, 0);
       if (got <= 0) return false;
       bytes += got;
       size -= std::size_t(got);
@@ -107,7 +102,7 @@ class TWaylandConnection {
     return true;
   }
 
-  int fd_ = -1;
+  TUniqueFd fd_;
   bool ok_ = true;
   std::uint32_t next_id_ = 3;
   std::chrono::steady_clock::time_point deadline_ =

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "backends/posix/unique_fd.h"
+
 namespace dubrel {
 namespace {
 
@@ -41,18 +43,17 @@ class TFakeCompositor {
     char folder[] = "/tmp/dubrel-wayland-XXXXXX";
     folder_ = mkdtemp(folder);
     path_ = folder_ + "/wayland-0";
-    listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    listener_.Reset(socket(AF_UNIX, SOCK_STREAM, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, path_.c_str());
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1);
+    bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_.Get(), 1);
     thread_ = std::thread([this] { Serve(); });
   }
   ~TFakeCompositor() {
-    shutdown(listener_, SHUT_RDWR);
+    shutdown(listener_.Get(), SHUT_RDWR);
     thread_.join();
-    close(listener_);
     unlink(path_.c_str());
     rmdir(folder_.c_str());
   }
@@ -63,13 +64,13 @@ class TFakeCompositor {
  private:
   void Send(std::uint32_t object, std::uint16_t opcode, std::vector<std::uint32_t> words) {
     words.insert(words.begin(), {object, std::uint32_t(8 + 4 * words.size()) << 16 | opcode});
-    send(client_, words.data(), words.size() * 4, MSG_NOSIGNAL);
+    send(client_.Get(), words.data(), words.size() * 4, MSG_NOSIGNAL);
   }
 
   bool Read(void* into, std::size_t size) {
     auto* bytes = static_cast<char*>(into);
     while (size > 0) {
-      const ssize_t got = recv(client_, bytes, size, 0);
+      const ssize_t got = recv(client_.Get(), bytes, size, 0);
       if (got <= 0) return false;
       bytes += got;
       size -= std::size_t(got);
@@ -89,8 +90,8 @@ class TFakeCompositor {
   }
 
   void Serve() {
-    client_ = accept(listener_, nullptr, nullptr);
-    if (client_ < 0) return;
+    client_.Reset(accept(listener_.Get(), nullptr, nullptr));
+    if (client_.Get() < 0) return;
     std::uint32_t registry = 0;
     std::map<std::uint32_t, std::size_t> bound;  // object id: output
     for (;;) {
@@ -141,8 +142,8 @@ class TFakeCompositor {
   bool answers_;
   std::string folder_;
   std::string path_;
-  int listener_ = -1;
-  int client_ = -1;
+  TUniqueFd listener_;
+  TUniqueFd client_;
   bool bad_id_ = false;
   std::uint32_t next_id_ = 2;
   std::thread thread_;

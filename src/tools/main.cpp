@@ -11,6 +11,7 @@
 
 #include "base/system.h"
 #include "tools/check_platform.h"
+#include "tools/fs_path.h"
 #include "tools/medium_report.h"
 #include "tools/menu_check.h"
 #include "tools/menu_render.h"
@@ -137,16 +138,6 @@ std::string MenuFileName(const std::string& folder) {
 
 namespace fs = std::filesystem;
 
-// The program's narrow text is UTF-8 on Windows, where a path's narrow form would be read in
-// the ANSI code page; on POSIX both are the bytes as they are.
-fs::path PathOf(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
-std::string TextOf(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 // The folder itself, however it is written ("dir", "dir/", "./dir/.").
 fs::path SameFolder(const fs::path& folder) {
   std::error_code error;
@@ -161,18 +152,19 @@ fs::path SameFolder(const fs::path& folder) {
 std::optional<int> EnterStartFolder(TOptions& options, std::string& counted_from) {
   std::error_code error;
   if (options.render && !options.render->empty()) {
-    options.render_path = TextOf(fs::absolute(PathOf(*options.render), error));
+    options.render_path = dubrel::NarrowPath(fs::absolute(dubrel::FsPath(*options.render), error));
   }
   const std::string menu_folder = options.folder.empty() ? "." : options.folder;
   const std::string start = options.from.value_or(menu_folder);
-  if (!fs::is_directory(PathOf(start), error)) {
+  if (!fs::is_directory(dubrel::FsPath(start), error)) {
     if (options.from) return UsageFault("--from: " + start + " is no folder");
     return std::nullopt;  // the check reports the menu file it cannot read
   }
   // The menu is read where it lies, seen from the start folder.
-  options.folder = options.from ? TextOf(fs::absolute(PathOf(menu_folder), error)) : ".";
-  if (SameFolder(PathOf(start)) == SameFolder(fs::current_path(error))) return std::nullopt;
-  fs::current_path(PathOf(start), error);
+  options.folder =
+      options.from ? dubrel::NarrowPath(fs::absolute(dubrel::FsPath(menu_folder), error)) : ".";
+  if (SameFolder(dubrel::FsPath(start)) == SameFolder(fs::current_path(error))) return std::nullopt;
+  fs::current_path(dubrel::FsPath(start), error);
   if (error) return UsageFault("cannot enter " + start + ": " + error.message());
   counted_from = start;
   return std::nullopt;

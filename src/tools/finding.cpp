@@ -10,6 +10,12 @@
 
 namespace dubrel {
 
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text);
+  return quoted += '"';
+}
+
 void TFindings::Error(int line, std::string key, std::string message) {
   findings_.push_back({TSeverity::Error, line, std::move(key), std::move(message), {}});
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dubrel {
@@ -44,6 +45,9 @@ class TFindings {
  private:
   std::vector<TFinding> findings_;
 };
+
+// A name as a message quotes it: "setup.exe".
+std::string Quoted(std::string_view text);
 
 // "dubrel.ini:12: error: ...", then each note as "dubrel.ini:12: note: ...", one line each,
 // as compilers write them so that editors jump to the line; as TerminalText writes text. A

@@ -20,12 +20,6 @@ namespace {
 
 using TEntry = TIniContents::TEntry;
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  quoted.append(text);
-  return quoted += '"';
-}
-
 std::string Assignment(const TEntry& entry) {
   return std::string(entry.name) + "=" + std::string(entry.value);
 }

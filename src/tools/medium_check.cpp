@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::size_t kMenuFileLimit = std::size_t(16) << 20;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 int SetupCount(const TIniFile& menu) {
   int count = 0;
   while (menu.SectionExists("SETUP" + std::to_string(count + 1))) ++count;

@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char* kStartUpTitle = "安装引导";
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // The error box's text without the full stop the display adds.
 std::string LauncherMessage(const std::string& text) {
   return !text.empty() && text.back() == '.' ? text.substr(0, text.size() - 1) : text;

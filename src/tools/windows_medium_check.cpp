@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::size_t kAutorunInfLimit = 64 * 1024;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::string LastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 void CheckNames(const TMedium& medium, TFindings& findings) {

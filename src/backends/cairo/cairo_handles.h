@@ -6,6 +6,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_pattern cairo_pattern_t;
+typedef struct _cairo_region cairo_region_t;
 
 namespace dubrel {
 
@@ -13,6 +14,7 @@ struct TCairoDeleter {
   void operator()(cairo_t* cr) const;
   void operator()(cairo_surface_t* surface) const;
   void operator()(cairo_pattern_t* pattern) const;
+  void operator()(cairo_region_t* region) const;
 };
 
 template <class T>

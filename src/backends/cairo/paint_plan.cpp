@@ -5,16 +5,14 @@
 
 #include <utility>
 
+#include "backends/cairo/cairo_handles.h"
 #include "backends/cairo/pango_text.h"
 
 namespace dubrel {
 
 namespace {
 
-struct TRegionDeleter {
-  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
-};
-using TRegion = std::unique_ptr<cairo_region_t, TRegionDeleter>;
+using TRegion = TCairoPtr<cairo_region_t>;
 
 cairo_rectangle_int_t CairoRect(const TRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
 

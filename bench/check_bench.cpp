@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/form1.h"
@@ -22,18 +23,30 @@ namespace {
 // Pictures and targets count from the current directory, as the launcher's do.
 void EnterExamples() { std::filesystem::current_path(DUBREL_EXAMPLES_DIR); }
 
+std::unique_ptr<dubrel::TNullBackend> LauncherBackend() {
+  std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
+  backend->SetExecutablePath("./dubrel");
+  return backend;
+}
+
+// The launcher's headless start up to its main form, made and not yet shown.
+struct TLauncher {
+  TLauncher() {
+    application.Initialize();
+    application.CreateForm(form);
+  }
+  std::unique_ptr<dubrel::TNullBackend> backend = LauncherBackend();
+  dubrel::TApplication application{*backend};
+  dubrel::TForm1* form = nullptr;
+};
+
 void BM_Floor_LauncherSetUpAndPaint(benchmark::State& state) {
   EnterExamples();
   for (auto _ : state) {
-    std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
-    backend->SetExecutablePath("./dubrel");
-    dubrel::TApplication application(*backend);
-    application.Initialize();
-    dubrel::TForm1* form = nullptr;
-    application.CreateForm(form);
-    form->Show();
-    while (backend->HasPendingMessages()) backend->HandleMessage();
-    benchmark::DoNotOptimize(backend->LastWindow().Pixels().Data());
+    TLauncher launcher;
+    launcher.form->Show();
+    while (launcher.backend->HasPendingMessages()) launcher.backend->HandleMessage();
+    benchmark::DoNotOptimize(launcher.backend->LastWindow().Pixels().Data());
   }
 }
 BENCHMARK(BM_Floor_LauncherSetUpAndPaint)->Unit(benchmark::kMillisecond);
@@ -85,13 +98,8 @@ const std::filesystem::path& CrowdedMenu(int entries) {
 void BM_Floor_LauncherSetUpCrowded(benchmark::State& state) {
   std::filesystem::current_path(CrowdedMenu(int(state.range(0))));
   for (auto _ : state) {
-    std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
-    backend->SetExecutablePath("./dubrel");
-    dubrel::TApplication application(*backend);
-    application.Initialize();
-    dubrel::TForm1* form = nullptr;
-    application.CreateForm(form);
-    benchmark::DoNotOptimize(form);
+    TLauncher launcher;
+    benchmark::DoNotOptimize(launcher.form);
   }
 }
 BENCHMARK(BM_Floor_LauncherSetUpCrowded)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -100,15 +108,10 @@ BENCHMARK(BM_Floor_LauncherSetUpCrowded)->Arg(4000)->Arg(100000)->Unit(benchmark
 // floor above.
 void BM_LanguageSwitchCrowded(benchmark::State& state) {
   std::filesystem::current_path(CrowdedMenu(int(state.range(0))));
-  std::unique_ptr<dubrel::TNullBackend> backend = dubrel::CreateCairoNullBackend();
-  backend->SetExecutablePath("./dubrel");
-  dubrel::TApplication application(*backend);
-  application.Initialize();
-  dubrel::TForm1* form = nullptr;
-  application.CreateForm(form);
+  TLauncher launcher;
   for (auto _ : state) {
     try {
-      form->LanguageLabelClick("de");  // no such variant: the menu file alone
+      launcher.form->LanguageLabelClick("de");  // no such variant: the menu file alone
     } catch (const dubrel::EAbort&) {
       // how a switch ends the click, opening nothing
     }

@@ -12,12 +12,11 @@
 namespace dubrel {
 namespace {
 
+using testing::Px;
 using testing::TBytes;
 using testing::TDibLayout;
 
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
-
-std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
 TBitmap& AsBitmap(const std::unique_ptr<TGraphic>& graphic) {
   return dynamic_cast<TBitmap&>(*graphic);

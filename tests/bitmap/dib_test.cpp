@@ -12,12 +12,11 @@
 namespace dubrel {
 namespace {
 
+using testing::Px;
 using testing::TBytes;
 using testing::TDibLayout;
 
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
-
-std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
 TImageData Decode(const TDibLayout& layout) {
   return DecodeDib(testing::InfoBytes(layout), layout.bits);

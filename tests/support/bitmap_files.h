@@ -11,6 +11,9 @@ namespace dubrel::testing {
 
 using TBytes = std::vector<std::uint8_t>;
 
+// An opaque pixel of 0xRRGGBB, as the decoders hand them out.
+constexpr std::uint32_t Px(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
 struct TDibLayout {
   std::uint32_t header_size = 40;  // 12 writes the OS/2 1.x form, with colour triples
   std::int32_t width = 1;

@@ -61,10 +61,7 @@ void TRzFormShape::RecomputeOutline() {
 }
 
 void TRzFormShape::FormShow() {
-  if (!outline_done_) {
-    outline_done_ = true;  // at most once, even when it fails
-    Owner().SetOutline(OutlineOfPicture());
-  }
+  if (!outline_done_) RecomputeOutline();  // at most once, even when it fails
   if (OnFormShow) OnFormShow(*this);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "base/exception.h"
 #include "base/path_resolution.h"
@@ -43,6 +44,10 @@ std::string Trimmed(std::string text) {
   }
 }
 
+[[noreturn]] void CannotOpen(const std::string& path, std::string error) {
+  throw Exception("Cannot open file \"" + AbsolutePath(path) + "\". " + Trimmed(std::move(error)));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t max_bytes) {
@@ -52,9 +57,7 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& path, std::size_t m
     const std::string resolved = ResolvePath(path);
     if (resolved != path) file = ReadFileBytes(resolved, max_bytes, TOversize::Refuse);
   }
-  if (!file.Ok()) {
-    throw Exception("Cannot open file \"" + AbsolutePath(path) + "\". " + Trimmed(file.error));
-  }
+  if (!file.Ok()) CannotOpen(path, std::move(file.error));
   return std::move(file.bytes);
 }
 
@@ -64,9 +67,7 @@ TFileReader OpenPictureFile(const std::string& path, std::size_t max_bytes) {
     const std::string resolved = ResolvePath(path);
     if (resolved != path) file = TFileReader(resolved, max_bytes);
   }
-  if (!file.Ok()) {
-    throw Exception("Cannot open file \"" + AbsolutePath(path) + "\". " + Trimmed(file.Error()));
-  }
+  if (!file.Ok()) CannotOpen(path, file.Error());
   return file;
 }
 

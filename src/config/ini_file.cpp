@@ -18,9 +18,11 @@ std::string ReadMenuFile(const std::string& path) {
   return std::string(file.bytes.begin(), file.bytes.end());
 }
 
-TIniContents ParseMenuFile(const std::string& path) {
-  return TIniContents::Parse(DecodeMenuBytes(ReadMenuFile(path), LocaleIsUtf8()));
+TIniContents ParseMenuBytes(std::string bytes) {
+  return TIniContents::Parse(DecodeMenuBytes(std::move(bytes), LocaleIsUtf8()));
 }
+
+TIniContents ParseMenuFile(const std::string& path) { return ParseMenuBytes(ReadMenuFile(path)); }
 
 }  // namespace
 
@@ -29,7 +31,7 @@ TIniFile::TIniFile(std::string path, std::optional<std::string> variant_path)
 
 TIniFile TIniFile::FromBytes(std::string name, std::string bytes) {
   TIniFile ini(std::move(name));
-  ini.contents_ = TIniContents::Parse(DecodeMenuBytes(std::move(bytes), LocaleIsUtf8()));
+  ini.contents_ = ParseMenuBytes(std::move(bytes));
   return ini;
 }
 

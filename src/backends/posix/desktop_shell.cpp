@@ -164,9 +164,7 @@ TFailure Started(int code) { return code == 0 ? TFailure() : FailWithErrno(code)
 TFailure StartInTerminal(const std::vector<std::string>& command) {
   std::optional<std::vector<std::string>> terminal = TerminalCommand(command, getenv("TERMINAL"));
   if (!terminal) {
-    return TFailure(
-        "no terminal emulator to run it in (none of xdg-terminal-exec, $TERMINAL, "
-        "x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal, xterm)");
+    return TFailure("no terminal emulator to run it in (none of " + TerminalsSought() + ")");
   }
   return Started(StartDetached(terminal->front(), *terminal));
 }

@@ -64,4 +64,13 @@ std::optional<std::vector<std::string>> TerminalCommand(const std::vector<std::s
   return std::nullopt;
 }
 
+std::string TerminalsSought() {
+  std::string names = std::string(kKinds[0].name) + ", $TERMINAL";
+  for (const TTerminalKind& kind : std::span(kKinds).subspan(1)) {
+    names += ", ";
+    names += kind.name;
+  }
+  return names;
+}
+
 }  // namespace dubrel

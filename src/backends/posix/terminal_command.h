@@ -15,4 +15,7 @@ namespace dubrel {
 std::optional<std::vector<std::string>> TerminalCommand(const std::vector<std::string>& command,
                                                         const char* terminal_variable);
 
+// The terminals TerminalCommand looks for, in its order, for a message that none is there.
+std::string TerminalsSought();
+
 }  // namespace dubrel

@@ -11,14 +11,13 @@ namespace {
 std::unique_ptr<TMediumView> View(const std::string& image, TIsoNames names, bool lower_case) {
   auto tree = std::make_shared<TIsoTree>(image, names);
   std::vector<TMediumEntry> entries;
+  std::unordered_map<std::string, std::string> recorded;
   for (const TIsoEntry& iso : tree->Entries()) {
     // Linux's plain ISO 9660 names are lower case; so must the paths that read them be.
-    entries.push_back({lower_case ? AsciiLower(iso.path) : iso.path, iso.folder, iso.size,
-                       !iso.folder && (iso.mode & 0111) != 0});
-  }
-  std::unordered_map<std::string, std::string> recorded;
-  if (lower_case) {
-    for (const TIsoEntry& iso : tree->Entries()) recorded.emplace(AsciiLower(iso.path), iso.path);
+    std::string path = lower_case ? AsciiLower(iso.path) : iso.path;
+    if (lower_case) recorded.emplace(path, iso.path);
+    entries.push_back(
+        {std::move(path), iso.folder, iso.size, !iso.folder && (iso.mode & 0111) != 0});
   }
   auto reader = [tree, recorded](const std::string& path, std::size_t limit) {
     const auto found = recorded.find(path);

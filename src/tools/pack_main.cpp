@@ -140,7 +140,8 @@ int Pack(TOptions options) {
                                              : Beside({"dubrel.exe", "../build-win/dubrel.exe"});
   if (options.iso) sources.excluded.push_back(Absolute(*options.iso));
   if (options.folder) sources.excluded.push_back(Absolute(*options.folder));
-  const std::string output = Absolute(options.iso ? *options.iso : *options.folder);
+  const std::string& given_output = options.iso ? *options.iso : *options.folder;
+  const std::string output = Absolute(given_output);
 
   std::error_code error;
   const fs::path started_in = fs::current_path();
@@ -170,13 +171,10 @@ int Pack(TOptions options) {
   } else {
     dubrel::WriteMediumFolder(layout, output);
   }
-  std::printf("%s:\n%s", (options.iso ? *options.iso : *options.folder).c_str(),
-              dubrel::FormatPackSummary(layout, total).c_str());
+  std::printf("%s:\n%s", given_output.c_str(), dubrel::FormatPackSummary(layout, total).c_str());
   // What was made, checked as Linux and Windows will present it.
   std::fflush(stdout);
-  return dubrel::ReportMedium(options.iso ? *options.iso : *options.folder, false, false) == 0
-             ? 0
-             : kFailure;
+  return dubrel::ReportMedium(given_output, false, false) == 0 ? 0 : kFailure;
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TMedium OpenFolderMedium(const std::string& folder) {
   TMedium medium;
   medium.kind = TMediumKind::Stick;
   medium.linux_mount = "a FAT stick (showexec)";
-  medium.linux_view = std::make_unique<TMediumView>(entries, reader);
-  medium.windows_view = std::make_unique<TMediumView>(std::move(entries), reader);
+  medium.linux_view = std::make_shared<const TMediumView>(std::move(entries), reader);
+  medium.windows_view = medium.linux_view;
   return medium;
 }
 

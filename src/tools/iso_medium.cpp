@@ -8,7 +8,8 @@ namespace dubrel {
 
 namespace {
 
-std::unique_ptr<TMediumView> View(const std::string& image, TIsoNames names, bool lower_case) {
+std::shared_ptr<const TMediumView> View(const std::string& image, TIsoNames names,
+                                        bool lower_case) {
   auto tree = std::make_shared<TIsoTree>(image, names);
   std::vector<TMediumEntry> entries;
   std::unordered_map<std::string, std::string> recorded;
@@ -23,7 +24,7 @@ std::unique_ptr<TMediumView> View(const std::string& image, TIsoNames names, boo
     const auto found = recorded.find(path);
     return tree->Read(found == recorded.end() ? path : found->second, limit);
   };
-  return std::make_unique<TMediumView>(std::move(entries), std::move(reader));
+  return std::make_shared<const TMediumView>(std::move(entries), std::move(reader));
 }
 
 }  // namespace
@@ -44,7 +45,11 @@ TMedium OpenIsoMedium(const std::string& image) {
     medium.linux_mount = "a disc without Rock Ridge (lower-case ISO 9660 names, mode 0400)";
     medium.linux_view = View(image, TIsoNames::Plain, true);
   }
-  medium.windows_view = View(image, features.joliet ? TIsoNames::Joliet : TIsoNames::Plain, false);
+  // Without Rock Ridge, Linux reads the Joliet tree that Windows reads.
+  medium.windows_view =
+      features.joliet && !features.rock_ridge
+          ? medium.linux_view
+          : View(image, features.joliet ? TIsoNames::Joliet : TIsoNames::Plain, false);
   return medium;
 }
 

@@ -51,8 +51,9 @@ struct TMedium {
   std::string linux_mount;  // how Linux desktops mount it, for messages
   bool rock_ridge = false;  // a disc whose Rock Ridge tree Linux reads
   bool joliet = false;      // a disc whose Joliet tree Windows reads
-  std::unique_ptr<TMediumView> linux_view;
-  std::unique_ptr<TMediumView> windows_view;
+  // One view when both systems read the same tree.
+  std::shared_ptr<const TMediumView> linux_view;
+  std::shared_ptr<const TMediumView> windows_view;
 };
 
 // A folder, or a file ending in ".iso" read through the image reader. Throws

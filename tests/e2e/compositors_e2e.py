@@ -311,7 +311,7 @@ class Desktop:
 
     # Reading the X side.
     def windows(self, class_name):
-        """(id, x, y, width, height) of each top-level of that class, from the root's tree."""
+        """(id, x, y, width, height, depth) of each viewable top-level of that class."""
         tree = self.run(["xwininfo", "-root", "-tree"]).stdout.decode(errors="replace")
         found = []
         for line in tree.splitlines():
@@ -448,13 +448,13 @@ def mutter_client(mode, arguments):
     call(desktop, session, "Stop")
 
 
-class Launcher(unittest.TestCase):
-    desktop = None
-    figures = {}
+class LauncherCase(unittest.TestCase):
+    """The launcher started on the example menu, from a folder of the compositor's user."""
 
-    @staticmethod
+    desktop = None
+
+    @classmethod
     def prepare_menu(cls):
-        """The example menu and the launcher in a folder of the compositor's user."""
         cls.menu = os.path.join(cls.desktop.runtime, "menu")
         shutil.copytree(EXAMPLES, cls.menu)
         shutil.copy(DUBREL, os.path.join(cls.menu, "dubrel"))
@@ -464,12 +464,26 @@ class Launcher(unittest.TestCase):
                 os.chown(os.path.join(folder, name), USER, USER)
 
     @classmethod
-    def setUpClass(cls):
-        Launcher.prepare_menu(cls)
+    def start_launcher(cls):
+        """Takes what lies beneath first, then waits for the window."""
         cls.beneath = cls.desktop.desktop_screenshot()
         cls.launcher = cls.desktop.spawn([os.path.join(cls.menu, "dubrel")], cwd=cls.menu)
         cls.window = wait_for(lambda: cls.desktop.windows("dubrel"), SHOW_SECONDS)
         cls.window = cls.window[0] if cls.window else None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.launcher.terminate()
+        cls.launcher.wait(5)
+
+
+class Launcher(LauncherCase):
+    figures = {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prepare_menu()
+        cls.start_launcher()
         if cls.window:
             _, x, y, width, height, _ = cls.window
             centre = (x + width // 2, y + height // 2)
@@ -481,11 +495,6 @@ class Launcher(unittest.TestCase):
             if SHOTS:
                 with open(os.path.join(SHOTS, cls.desktop.name + ".png"), "wb") as f:
                     f.write(encode_png(cls.shot))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.launcher.terminate()
-        cls.launcher.wait(5)
 
     def setUp(self):
         self.assertIsNotNone(self.window, "no launcher window appeared: "
@@ -548,29 +557,20 @@ class Launcher(unittest.TestCase):
         self.assertLessEqual(abs(moved[0][2] - (y + 80)), 2)
 
 
-class LauncherAtOutputScale2(unittest.TestCase):
+class LauncherAtOutputScale2(LauncherCase):
     """Xft.dpi 192, as a user of a dense screen sets it, on an output the compositor draws at
     twice the X clients' pixels."""
 
-    desktop = None
     figures = {}
 
     @classmethod
     def setUpClass(cls):
-        Launcher.prepare_menu(cls)
+        cls.prepare_menu()
         resources = cls.desktop.write("resources", "Xft.dpi: 192\n")
         cls.desktop.run(["xrdb", "-merge", resources])
-        cls.beneath = cls.desktop.desktop_screenshot()
-        cls.launcher = cls.desktop.spawn([os.path.join(cls.menu, "dubrel")], cwd=cls.menu)
-        cls.window = wait_for(lambda: cls.desktop.windows("dubrel"), SHOW_SECONDS)
-        cls.window = cls.window[0] if cls.window else None
+        cls.start_launcher()
         time.sleep(0.5)
         cls.shot = cls.desktop.screenshot()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.launcher.terminate()
-        cls.launcher.wait(5)
 
     def test_the_compositor_alone_enlarges_the_menu(self):
         self.assertIsNotNone(self.window, "no launcher window appeared")

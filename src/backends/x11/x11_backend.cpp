@@ -22,6 +22,7 @@
 #include "backends/x11/x11_xwayland_scale.h"
 #include "base/exception.h"
 #include "base/system.h"
+#include "base/text_encoding.h"
 
 namespace dubrel {
 
@@ -138,13 +139,7 @@ bool TX11Backend::KeyTakenByTool(XKeyEvent& key) {
   }
   // XLookupString types Latin-1.
   for (int i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(typed[i]);
-    if (byte < 0x80) {
-      stroke.text += char(byte);
-    } else {
-      stroke.text += char(0xC0 | byte >> 6);
-      stroke.text += char(0x80 | (byte & 0x3F));
-    }
+    AppendUtf8(stroke.text, static_cast<unsigned char>(typed[i]));
   }
   return accessibility_->KeyConsumed(stroke);
 }

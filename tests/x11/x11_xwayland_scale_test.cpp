@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -144,7 +145,7 @@ class TFakeCompositor {
   std::string path_;
   TUniqueFd listener_;
   TUniqueFd client_;
-  bool bad_id_ = false;
+  std::atomic<bool> bad_id_ = false;
   std::uint32_t next_id_ = 2;
   std::thread thread_;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "backends/posix/unique_fd.h"
+
 #ifndef CLOSE_RANGE_CLOEXEC
 #define CLOSE_RANGE_CLOEXEC (1U << 2)  // Linux 5.11; older headers lack it
 #endif
@@ -37,21 +39,20 @@ int ParseDescriptor(const char* name) {
 }  // namespace
 
 void CloseOnExecByListing(int first) {
-  const int listing = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
+  const TUniqueFd listing(open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing.Get() < 0) return;
   alignas(TDirectoryRecord) char buffer[4096];
   long got;
-  while ((got = syscall(__NR_getdents64, listing, buffer, sizeof buffer)) > 0) {
+  while ((got = syscall(__NR_getdents64, listing.Get(), buffer, sizeof buffer)) > 0) {
     for (long at = 0; at < got;) {
       const auto* record = reinterpret_cast<const TDirectoryRecord*>(buffer + at);
       at += record->length;
       const int fd = ParseDescriptor(record->name);
-      if (fd < first || fd == listing) continue;
+      if (fd < first || fd == listing.Get()) continue;
       const int flags = fcntl(fd, F_GETFD);
       if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
     }
   }
-  close(listing);
 }
 
 void CloseOnExecFrom(int first) {

@@ -110,15 +110,24 @@ std::string MatchedFamily(const std::string& face) {
 
 }  // namespace
 
+namespace {
+
+bool IsAliasedFace(const std::string& face) {
+  for (const TAliasGroup& group : AliasGroups()) {
+    for (const char* alias : group.faces) {
+      if (strcasecmp(alias, face.c_str()) == 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Asked only from the thread that lays text out, so the cache needs no lock.
 std::string AliasedFamily(const std::string& face) {
   static std::map<std::string, std::string> resolved;
   if (auto found = resolved.find(face); found != resolved.end()) return found->second;
-  std::string family = face;
-  for (const TAliasGroup& group : AliasGroups()) {
-    for (const char* alias : group.faces) {
-      if (strcasecmp(alias, face.c_str()) == 0) family = MatchedFamily(face);
-    }
-  }
+  std::string family = IsAliasedFace(face) ? MatchedFamily(face) : face;
   if (family.empty()) family = face;
   return resolved.emplace(face, family).first->second;
 }

@@ -125,8 +125,9 @@ GVariant* TAtspiBridge::TextCall(TNode node, const std::string& method, GVariant
     if (corner) {
       const TRect area = Bounds(corner->x, corner->y, width, height);
       const std::vector<TRect> boxes = CharacterBoxesOf(node, text.Count());
+      const TRect whole = ExtentsOf(node);  // every character's box where none is known
       for (int i = 0; i < text.Count(); ++i) {
-        if (!(boxes.empty() ? ExtentsOf(node) : boxes[std::size_t(i)]).Intersects(area)) continue;
+        if (!(boxes.empty() ? whole : boxes[std::size_t(i)]).Intersects(area)) continue;
         if (first < 0) first = i;
         last = i;
       }

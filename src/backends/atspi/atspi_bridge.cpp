@@ -718,11 +718,10 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
 }
 
 GVariant* TAtspiBridge::ActionCall(TNode node, const std::string& method, GVariant* parameters) {
-  const std::string binding = KeyBindingOf(node);
   if (method == "GetActions") {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));
-    g_variant_builder_add(&builder, "(sss)", "click", "", binding.c_str());
+    g_variant_builder_add(&builder, "(sss)", "click", "", KeyBindingOf(node).c_str());
     return g_variant_new("(a(sss))", &builder);
   }
   // An action that is not there has no name and does nothing, as toolkits answer.
@@ -732,7 +731,9 @@ GVariant* TAtspiBridge::ActionCall(TNode node, const std::string& method, GVaria
   if (method == "GetName" || method == "GetLocalizedName") {
     return g_variant_new("(s)", click ? "click" : "");
   }
-  if (method == "GetKeyBinding") return g_variant_new("(s)", click ? binding.c_str() : "");
+  if (method == "GetKeyBinding") {
+    return g_variant_new("(s)", click ? KeyBindingOf(node).c_str() : "");
+  }
   if (method == "GetDescription") return g_variant_new("(s)", "");
   if (method == "DoAction") {
     // Carried out once the reply is on its way, from the message loop: a click may open a

@@ -20,10 +20,9 @@ timer=$build/bench/startup_timer
 floor=$build/bench/floor_window
 source "$source_dir/bench/timing.sh"
 require_built "$build/dubrel" "$timer" "$floor"
-buses=() bus_launcher= orca= orca_bus_launcher=
+buses=() bus_launchers=() orca=
 session_cleanup+=('[[ -n $orca ]] && kill "$orca" 2>/dev/null && wait "$orca" 2>/dev/null')
-session_cleanup+=('[[ -n $orca_bus_launcher ]] && kill "$orca_bus_launcher" 2>/dev/null && wait "$orca_bus_launcher" 2>/dev/null')
-session_cleanup+=('[[ -n $bus_launcher ]] && kill "$bus_launcher" 2>/dev/null && wait "$bus_launcher" 2>/dev/null')
+session_cleanup+=('for pid in "${bus_launchers[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done')
 session_cleanup+=('for pid in "${buses[@]}"; do kill "$pid" 2>/dev/null || true; done')
 open_session 2560x1440
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime
@@ -35,22 +34,21 @@ session_bus() {  # VARIABLE: a new private session bus, its address in VARIABLE
   buses+=("$(sed -n 2p <<<"$out")")  # here, not in a subshell: the clean-up reads the list
   printf -v "$1" '%s' "$(sed -n 1p <<<"$out")"
 }
-# BUS LAUNCHER ADDRESS: a new session bus with an accessibility bus beside it, the variables
-# named set to the session bus's address, its bus launcher's pid and the accessibility bus's
-# address.
+# BUS ADDRESS: a new session bus with an accessibility bus beside it, the variables named set
+# to the session bus's address and the accessibility bus's.
 accessibility_bus() {
   session_bus "$1"
   DBUS_SESSION_BUS_ADDRESS=${!1} /usr/libexec/at-spi-bus-launcher --launch-immediately \
     >/dev/null 2>&1 &
-  printf -v "$2" '%s' $!
+  bus_launchers+=($!)
   for _ in $(seq 100); do xprop -root AT_SPI_BUS 2>/dev/null | grep -q = && break; sleep 0.05; done
-  printf -v "$3" '%s' "$(xprop -root AT_SPI_BUS | sed 's/^[^"]*"//; s/"$//')"
+  printf -v "$2" '%s' "$(xprop -root AT_SPI_BUS | sed 's/^[^"]*"//; s/"$//')"
   # The display's announcement would reach every run: without it the launcher that has the
   # accessibility bus finds it through its session bus, the longer way, and the others find none.
   xprop -root -remove AT_SPI_BUS
 }
 session_bus idle_bus
-accessibility_bus a11y_bus bus_launcher a11y_address
+accessibility_bus a11y_bus a11y_address
 
 example_menu example
 cd "$work/example"
@@ -67,7 +65,7 @@ AT_SPI_BUS_ADDRESS=$a11y_address "$build/bench/atspi_bench" --benchmark_repetiti
 
 # A fresh accessibility bus of its own for Orca: the registry of the first one still knows of
 # the stopped launchers timed above, and Orca, asking each application it knows, would wait.
-accessibility_bus orca_bus orca_bus_launcher orca_address
+accessibility_bus orca_bus orca_address
 mkdir "$work/orca"
 DBUS_SESSION_BUS_ADDRESS=$orca_bus AT_SPI_BUS_ADDRESS=$orca_address \
   /usr/bin/python3 "$source_dir/tests/e2e/orca_session.py" "$work/orca" &

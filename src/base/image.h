@@ -9,6 +9,13 @@
 
 namespace dubrel {
 
+// What a picture's alpha is known to be without looking at its pixels.
+enum class TKnownAlpha : std::uint8_t {
+  Unknown,
+  Opaque,         // every pixel's alpha is 0xFF
+  OpaqueOrClear,  // every pixel is opaque or 0 (a bitmap's cleared key colour)
+};
+
 // Pixels are 32-bit 0xAARRGGBB words with premultiplied alpha, rows top to bottom with no
 // padding, so a backend can draw them without converting or copying.
 class TImageData {
@@ -23,15 +30,27 @@ class TImageData {
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
-  std::uint32_t* Row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+  // Access that can change the pixels forgets what was known of their alpha.
+  std::uint32_t* Row(int y) {
+    known_alpha_ = TKnownAlpha::Unknown;
+    return pixels_.data() + std::size_t(y) * std::size_t(width_);
+  }
   const std::uint32_t* Row(int y) const {
     return pixels_.data() + std::size_t(y) * std::size_t(width_);
   }
   std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
   void SetPixel(int x, int y, std::uint32_t argb) { Row(y)[x] = argb; }
 
-  std::uint32_t* Data() { return pixels_.data(); }
+  std::uint32_t* Data() {
+    known_alpha_ = TKnownAlpha::Unknown;
+    return pixels_.data();
+  }
   const std::uint32_t* Data() const { return pixels_.data(); }
+
+  // Told by whoever wrote the pixels, after the last write: a drawing backend can then skip
+  // work for transparency without a pass over them.
+  TKnownAlpha KnownAlpha() const { return known_alpha_; }
+  void SetKnownAlpha(TKnownAlpha known) { known_alpha_ = known; }
 
  private:
   // An allocator whose value-initialisation does nothing, so that sizing leaves the pixels;
@@ -49,6 +68,7 @@ class TImageData {
 
   int width_ = 0;
   int height_ = 0;
+  TKnownAlpha known_alpha_ = TKnownAlpha::Unknown;
   std::vector<std::uint32_t, TUnclearedAllocator> pixels_;
 };
 

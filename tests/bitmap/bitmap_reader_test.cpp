@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "base/exception.h"
 #include "graphics/bitmap/bitmap_reader.h"
@@ -259,6 +260,83 @@ TEST(BitmapDrawTest, KeyPixelsAreClearedAsTheFileDecodes) {
     }
     EXPECT_GE(cleared, 1);
   }
+}
+
+bool Holds(TKnownAlpha known, std::uint32_t pixel) {
+  switch (known) {
+    case TKnownAlpha::Opaque: return pixel >> 24 == 0xFF;
+    case TKnownAlpha::OpaqueOrClear: return pixel >> 24 == 0xFF || pixel == 0;
+    case TKnownAlpha::Unknown: break;
+  }
+  return true;
+}
+
+// True of every pixel, as what a backend skips on the strength of it would show otherwise.
+::testing::AssertionResult AlphaIsAsKnown(const TImageData& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      if (Holds(image.KnownAlpha(), image.Pixel(x, y))) continue;
+      return ::testing::AssertionFailure()
+             << "pixel " << x << "," << y << " is " << image.Pixel(x, y);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BitmapAlphaTest, DecodedPicturesKnowTheirAlphaAndKeyClearingFollows) {
+  TDibLayout indexed;
+  indexed.bits_per_pixel = 8;
+  indexed.width = 3;
+  indexed.palette = {kBlue, kRed, kRed};
+  indexed.bits = {1, 2, 0, 0};
+  TDibLayout rle = indexed;
+  rle.compression = 1;
+  rle.height = 2;
+  rle.bits = {2, 1, 0, 0, 0, 2, 2, 0, 0, 1};  // skips the second row's start
+  TDibLayout cut_short = KeyedPicture();
+  cut_short.bits.resize(4);
+  TDibLayout mono;
+  mono.bits_per_pixel = 1;
+  mono.width = 2;
+  mono.palette = {0x000000, 0xFFFFFF};
+  mono.bits = {0x40, 0, 0, 0};
+  TDibLayout alpha_bits;  // a fourth byte that is no alpha to a bitmap file
+  alpha_bits.bits_per_pixel = 32;
+  alpha_bits.width = 2;
+  alpha_bits.bits = {0, 0, 0xFF, 0x00, 0, 0xFF, 0, 0x80};
+  const std::pair<const char*, TDibLayout> cases[] = {
+      {"24 bits", KeyedPicture()}, {"8 bits", indexed},  {"run-length", rle},
+      {"cut short", cut_short},    {"monochrome", mono}, {"32 bits", alpha_bits},
+  };
+  for (const auto& [name, layout] : cases) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<TGraphic> graphic = ReadBitmap(testing::BmpFile(layout));
+    TBitmap& bitmap = AsBitmap(graphic);
+    // A monochrome picture keeps its key until it is drawn transparently.
+    const TKnownAlpha decoded =
+        layout.bits_per_pixel == 1 ? TKnownAlpha::Opaque : TKnownAlpha::OpaqueOrClear;
+    EXPECT_EQ(bitmap.ComposedPixels()->KnownAlpha(), decoded);
+    EXPECT_TRUE(AlphaIsAsKnown(*bitmap.ComposedPixels()));
+    EXPECT_EQ(bitmap.Image().KnownAlpha(), TKnownAlpha::Opaque);
+    EXPECT_TRUE(AlphaIsAsKnown(bitmap.Image()));
+    bitmap.SetTransparent(true);
+    testing::ImageOnlyCanvas canvas(3, 2, Px(kGrey));
+    bitmap.Draw(canvas, 0, 0);
+    EXPECT_EQ(bitmap.ComposedPixels()->KnownAlpha(), TKnownAlpha::OpaqueOrClear);
+    EXPECT_TRUE(AlphaIsAsKnown(*bitmap.ComposedPixels()));
+  }
+}
+
+TEST(BitmapAlphaTest, AWriteAfterDecodingForgetsIt) {
+  TImageData image = *ReadBitmap(testing::BmpFile(KeyedPicture()))->ComposedPixels();
+  const TImageData& read_only = image;
+  read_only.Row(0);
+  EXPECT_EQ(image.KnownAlpha(), TKnownAlpha::OpaqueOrClear);
+  image.SetPixel(0, 0, 0x80000000u);
+  EXPECT_EQ(image.KnownAlpha(), TKnownAlpha::Unknown);
+  image.SetKnownAlpha(TKnownAlpha::Opaque);
+  image.Data();
+  EXPECT_EQ(image.KnownAlpha(), TKnownAlpha::Unknown);
 }
 
 TEST(BitmapDrawTest, MonochromeBitmapsLeaveWhiteUndrawn) {

@@ -14,6 +14,7 @@
 #include "graphics/jpeg/jpeg_image.h"
 #include "jpeg/jpeg_writer.h"
 #include "support/image_only_canvas.h"
+#include "support/null_canvas.h"
 
 namespace dubrel::test {
 namespace {
@@ -230,6 +231,42 @@ TEST_F(JpegImage, ErrorAfterTheRowsKeepsThemAndIsThrownOnlyOnce) {
     dubrel::testing::ImageOnlyCanvas later(16, 16, kBackground);
     EXPECT_NO_THROW(image.Draw(later, 0, 0));
     ExpectQuadrants(later.Pixels(), 2);
+  }
+}
+
+// What a backend may skip for it: a whole picture is opaque, one cut short by an error has
+// rows of 0 after the last it decoded.
+TEST_F(JpegImage, KnowsItsAlphaWithoutAScan) {
+  struct KnownAlphaCanvas : dubrel::testing::NullCanvas {
+    void DrawImage(const TImageData& image, int, int) override {
+      known = image.KnownAlpha();
+      for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+          ASSERT_TRUE(image.Pixel(x, y) >> 24 == 0xFF ||
+                      (known == TKnownAlpha::OpaqueOrClear && image.Pixel(x, y) == 0))
+              << "at (" << x << ", " << y << ")";
+    }
+    TKnownAlpha known = TKnownAlpha::Unknown;
+  };
+  struct {
+    const char* name;
+    Bytes jpeg;
+    TKnownAlpha known;
+  } cases[] = {
+      {"whole", QuadrantsJpeg(), TKnownAlpha::Opaque},
+      {"whole, progressive", QuadrantsJpeg(true), TKnownAlpha::Opaque},
+      {"error after the rows", WithBadTableAtEnd(QuadrantsJpeg()), TKnownAlpha::OpaqueOrClear},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TJPEGImage image(c.jpeg);
+    KnownAlphaCanvas canvas;
+    try {
+      image.Draw(canvas, 0, 0);
+    } catch (const Exception&) {
+      image.Draw(canvas, 0, 0);  // the rows it kept
+    }
+    EXPECT_EQ(canvas.known, c.known);
   }
 }
 

@@ -41,13 +41,17 @@ const TImageData& TBitmap::Image() const {
 
 void TBitmap::ClearKeyPixels() const {
   if (key_cleared_) return;
+  const bool opaque = image_.KnownAlpha() == TKnownAlpha::Opaque;
   ReplacePixels(image_, OpaquePixel(ColorToRgb(key_color_)), 0);
+  image_.SetKnownAlpha(opaque ? TKnownAlpha::OpaqueOrClear : TKnownAlpha::Unknown);
   key_cleared_ = true;
 }
 
 void TBitmap::RestoreKeyPixels() const {
   if (!key_cleared_) return;
+  const bool opaque_or_clear = image_.KnownAlpha() == TKnownAlpha::OpaqueOrClear;
   ReplacePixels(image_, 0, OpaquePixel(ColorToRgb(key_color_)));
+  image_.SetKnownAlpha(opaque_or_clear ? TKnownAlpha::Opaque : TKnownAlpha::Unknown);
   key_cleared_ = false;
 }
 

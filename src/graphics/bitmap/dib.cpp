@@ -169,9 +169,7 @@ TImageData DecodeRows(const TDibHeader& header, TRowFormat& format, TDibBits& bi
   return image;
 }
 
-}  // namespace
-
-TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
+TImageData DecodeAnyPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
                            TDibBits& source, TDibAlpha alpha, std::uint32_t* cleared_key) {
   if (header.width * header.height > kMaxPicturePixels) Invalid();
   TDibPalette palette = ReadDibPalette(header, info);
@@ -192,6 +190,17 @@ TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_
     format.ClearInPalette(key);
   }
   return DecodeRows(header, format, source, key);
+}
+
+}  // namespace
+
+TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
+                           TDibBits& source, TDibAlpha alpha, std::uint32_t* cleared_key) {
+  TImageData image = DecodeAnyPixels(header, info, source, alpha, cleared_key);
+  if (alpha == TDibAlpha::Opaque) {
+    image.SetKnownAlpha(cleared_key ? TKnownAlpha::OpaqueOrClear : TKnownAlpha::Opaque);
+  }
+  return image;
 }
 
 TImageData DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,

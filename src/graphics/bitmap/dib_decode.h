@@ -43,7 +43,8 @@ class TDibBitsInMemory : public TDibBits {
 // early leaves the rows it does not reach black; compressed data leaves the pixels it skips
 // in the first colour of the table. Throws Exception("Bitmap image is not valid").
 // With cleared_key, every pixel of the bottom-left pixel's colour comes out as 0 (fully
-// transparent) in the same pass, and that colour is stored there.
+// transparent) in the same pass, and that colour is stored there. With TDibAlpha::Opaque the
+// image knows its alpha: opaque, or opaque or clear with cleared_key.
 TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,
                            TDibBits& bits, TDibAlpha alpha, std::uint32_t* cleared_key = nullptr);
 inline TImageData DecodeDibPixels(const TDibHeader& header, std::span<const std::uint8_t> info,

@@ -135,8 +135,10 @@ void TJPEGImage::Decode() {
   } catch (const Exception&) {
     // Rows the failing read had begun may hold samples not yet turned into pixels.
     std::fill(pixels_.Row(finished_rows), pixels_.Data() + std::size_t(width_) * height_, 0u);
+    pixels_.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
     throw;
   }
+  pixels_.SetKnownAlpha(TKnownAlpha::Opaque);
 }
 
 std::unique_ptr<TGraphic> ReadJpeg(std::vector<std::uint8_t> bytes) {

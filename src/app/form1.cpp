@@ -128,9 +128,7 @@ void TForm1::FormCreate() {
   sections.ApplyLabelKeys(*rzlblTitle, "TITLE");
   sections.ApplyEntryKeys(*rzlblBrowse, "BROWSE");
   sections.ApplyEntryKeys(*rzlblClose, "EXIT");
-  for (int n = 1;; ++n) {
-    std::string section = "SETUP" + std::to_string(n);
-    if (!ini.SectionExists(section)) break;
+  for (const std::string& section : SetupSections(ini)) {
     if (std::optional<std::string> target = SetupTarget(ini, section, ThisSystem())) {
       CreateSetupLabel(sections, section, *target);
     }

@@ -1,7 +1,24 @@
 // A setup entry's target per system.
 #include "config/setup_target.h"
 
+#include <utility>
+
 namespace dubrel {
+
+std::string SetupSection(int number) { return "SETUP" + std::to_string(number); }
+
+std::vector<std::string> SetupSections(const std::function<bool(const std::string&)>& exists) {
+  std::vector<std::string> sections;
+  for (int n = 1;; ++n) {
+    std::string section = SetupSection(n);
+    if (!exists(section)) return sections;
+    sections.push_back(std::move(section));
+  }
+}
+
+std::vector<std::string> SetupSections(const TIniFile& ini) {
+  return SetupSections([&](const std::string& section) { return ini.SectionExists(section); });
+}
 
 const char* SystemTargetKey(TSystem system) {
   return system == TSystem::Linux ? "EXE-LINUX" : "EXE-WINDOWS";

@@ -1,13 +1,22 @@
 // Which target a setup entry opens on each system: one menu serves a medium for both.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/system.h"
 #include "config/ini_file.h"
 
 namespace dubrel {
+
+// "SETUP1", "SETUP2" ...
+std::string SetupSection(int number);
+
+// The setup sections that are read, in order: from SETUP1 up to the first number missing.
+std::vector<std::string> SetupSections(const std::function<bool(const std::string&)>& exists);
+std::vector<std::string> SetupSections(const TIniFile& ini);
 
 // The key that names an entry's target on that system alone: "EXE-LINUX", "EXE-WINDOWS".
 const char* SystemTargetKey(TSystem system);

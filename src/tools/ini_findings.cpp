@@ -155,14 +155,13 @@ void CheckUnknownKey(const std::string& section, const TEntry& entry, TFindings&
 // The setup sections count from 1 up to the first number that is missing or has no key.
 void CheckSetupNumbering(const std::function<bool(const std::string&)>& has_section,
                          const std::map<int, int>& setup_heading_lines, TFindings& findings) {
-  int next = 1;
-  while (has_section("SETUP" + std::to_string(next))) ++next;
+  const int next = int(SetupSections(has_section).size()) + 1;
   for (const auto& [number, line] : setup_heading_lines) {
     if (number <= next) continue;
-    std::string missing = "SETUP" + std::to_string(next);
+    const std::string missing = SetupSection(next);
     bool bare = setup_heading_lines.contains(next);
-    findings.Warning(line, "SETUP" + std::to_string(number),
-                     "SETUP" + std::to_string(number) + " and after are never read: " + missing +
+    findings.Warning(line, SetupSection(number),
+                     SetupSection(number) + " and after are never read: " + missing +
                          (bare ? " has no key" : " is missing"));
     return;
   }

@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::size_t kMenuFileLimit = std::size_t(16) << 20;
 
-int SetupCount(const TIniFile& menu) {
-  int count = 0;
-  while (menu.SectionExists("SETUP" + std::to_string(count + 1))) ++count;
-  return count;
-}
-
 int LineOf(const TIniFile& menu, const std::string& section, const std::string& key) {
   if (auto entry = menu.Contents().FindEntry(section, key)) return entry->line;
   return 0;
@@ -114,9 +108,7 @@ TFindings CheckMedium(const TMedium& medium, const TIniFile& menu) {
   }
   CheckLinuxLauncher(medium, findings);
   CheckWindowsSide(medium, findings);
-  const int count = SetupCount(menu);
-  for (int n = 1; n <= count; ++n) {
-    const std::string section = "SETUP" + std::to_string(n);
+  for (const std::string& section : SetupSections(menu)) {
     CheckLinuxTarget(medium, menu, section, findings);
     CheckWindowsTarget(medium, menu, section, findings);
   }

@@ -167,12 +167,6 @@ int TMenuCheck::LineOf(const std::string& section, const std::string& key) const
   return HeadingLine(section);
 }
 
-int TMenuCheck::SetupCount() const {
-  int count = 0;
-  while (ini_.SectionExists("SETUP" + std::to_string(count + 1))) ++count;
-  return count;
-}
-
 void TMenuCheck::CheckMissingKeys() {
   const std::pair<const char*, const char*> label_sections[] = {
       {"TITLE", "the title label stands empty"},
@@ -204,7 +198,7 @@ void TMenuCheck::RunSetup() {
   icon_reached_ = form_->RzFormShape1->Picture().Graphic() != nullptr;
   if (!setup_completed_) {
     std::string message = LauncherMessage(backend_.ErrorBoxes().front().text);
-    std::string lost = LabelsLost(SetupCount());
+    std::string lost = LabelsLost(int(SetupSections(ini_).size()));
     if (!icon_reached_) {
       findings_.Error(LineOf("MAIN", "IMAGE"), "MAIN/IMAGE",
                       "the picture does not load (" + message +
@@ -275,9 +269,7 @@ void TMenuCheck::CheckFiles() {
 }
 
 void TMenuCheck::CheckTargets() {
-  int count = SetupCount();
-  for (int n = 1; n <= count; ++n) {
-    std::string section = "SETUP" + std::to_string(n);
+  for (const std::string& section : SetupSections(ini_)) {
     std::string linux_key = SetupTargetKey(ini_, section, TSystem::Linux);
     std::string windows_key = SetupTargetKey(ini_, section, TSystem::Windows);
     if (linux_key == windows_key) {
@@ -538,9 +530,7 @@ void TMenuCheck::CheckKeyColour() {
 
 // A switch entry naming a language with no file sets the menu up from the menu file alone.
 void TMenuCheck::CheckLanguageEntries() {
-  const int count = SetupCount();
-  for (int n = 1; n <= count; ++n) {
-    const std::string section = "SETUP" + std::to_string(n);
+  for (const std::string& section : SetupSections(ini_)) {
     const std::string language = ini_.ReadString(section, "LANGUAGE", "");
     if (language.empty() || MenuVariantFile(folder_, {language})) continue;
     const std::string tag = NormalLanguageTag(language);

@@ -44,7 +44,6 @@ class TMenuCheck {
  private:
   int LineOf(const std::string& section, const std::string& key) const;
   int HeadingLine(const std::string& section) const;
-  int SetupCount() const;
 
   void CheckMissingKeys();
   void RunSetup();

@@ -8,9 +8,7 @@ namespace dubrel {
 
 namespace {
 
-std::shared_ptr<const TMediumView> View(const std::string& image, TIsoNames names,
-                                        bool lower_case) {
-  auto tree = std::make_shared<TIsoTree>(image, names);
+std::shared_ptr<const TMediumView> View(std::shared_ptr<const TIsoTree> tree, bool lower_case) {
   std::vector<TMediumEntry> entries;
   std::unordered_map<std::string, std::string> recorded;
   for (const TIsoEntry& iso : tree->Entries()) {
@@ -30,26 +28,32 @@ std::shared_ptr<const TMediumView> View(const std::string& image, TIsoNames name
 }  // namespace
 
 TMedium OpenIsoMedium(const std::string& image) {
-  const TIsoFeatures features = ReadIsoFeatures(image);
+  TIsoMount mount = ReadIsoMount(image);
+  const TIsoFeatures features = mount.features;
   TMedium medium;
   medium.kind = TMediumKind::Disc;
   medium.rock_ridge = features.rock_ridge;
   medium.joliet = features.joliet;
   if (features.rock_ridge) {
     medium.linux_mount = "a disc with Rock Ridge";
-    medium.linux_view = View(image, TIsoNames::RockRidge, false);
   } else if (features.joliet) {
     medium.linux_mount = "a disc without Rock Ridge (Joliet names, mode 0400)";
-    medium.linux_view = View(image, TIsoNames::Joliet, false);
   } else {
     medium.linux_mount = "a disc without Rock Ridge (lower-case ISO 9660 names, mode 0400)";
-    medium.linux_view = View(image, TIsoNames::Plain, true);
   }
-  // Without Rock Ridge, Linux reads the Joliet tree that Windows reads.
-  medium.windows_view =
-      features.joliet && !features.rock_ridge
-          ? medium.linux_view
-          : View(image, features.joliet ? TIsoNames::Joliet : TIsoNames::Plain, false);
+  const auto mounted = std::make_shared<const TIsoTree>(std::move(mount.tree));
+  medium.linux_view = View(mounted, mount.names == TIsoNames::Plain);
+  // Windows reads the Joliet tree, else the plain one: only beside Rock Ridge is that another
+  // tree to read, and only the plain names differ (in case) from Linux's.
+  if (features.rock_ridge) {
+    medium.windows_view = View(std::make_shared<const TIsoTree>(
+                                   image, features.joliet ? TIsoNames::Joliet : TIsoNames::Plain),
+                               false);
+  } else if (features.joliet) {
+    medium.windows_view = medium.linux_view;
+  } else {
+    medium.windows_view = View(mounted, false);
+  }
   return medium;
 }
 

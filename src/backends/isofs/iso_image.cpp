@@ -258,6 +258,10 @@ void Walk(IsoDir* folder, const std::string& prefix, bool modes, std::vector<TIs
 
 }  // namespace
 
+TIsoTree::TIsoTree(std::unique_ptr<TImage> image, bool modes) : image_(std::move(image)) {
+  Walk(Iso().iso_image_get_root(image_->image.get()), "", modes, entries_);
+}
+
 TIsoTree::TIsoTree(const std::string& image_path, TIsoNames names) {
   TImport import = Import(image_path, names);
   const bool present = names == TIsoNames::Plain ||
@@ -300,11 +304,18 @@ std::vector<std::uint8_t> TIsoTree::Read(const std::string& path, std::size_t li
   return bytes;
 }
 
-TIsoFeatures ReadIsoFeatures(const std::string& image_path) {
+TIsoMount ReadIsoMount(const std::string& image_path) {
+  // Unrestricted, the library reads the tree a mount does.
   TImport import = Import(image_path, std::nullopt);
-  return {Iso().iso_read_image_features_has_rockridge(import.features.get()) == 1,
-          Iso().iso_read_image_features_has_joliet(import.features.get()) == 1,
-          Iso().iso_image_get_volume_id(import.image.get())};
+  const TIsoFeatures features{
+      Iso().iso_read_image_features_has_rockridge(import.features.get()) == 1,
+      Iso().iso_read_image_features_has_joliet(import.features.get()) == 1};
+  const TIsoNames names = features.rock_ridge ? TIsoNames::RockRidge
+                          : features.joliet   ? TIsoNames::Joliet
+                                              : TIsoNames::Plain;
+  return {features, names,
+          TIsoTree(std::make_unique<TIsoTree::TImage>(TIsoTree::TImage{std::move(import.image)}),
+                   features.rock_ridge)};
 }
 
 }  // namespace dubrel

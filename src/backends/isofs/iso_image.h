@@ -45,6 +45,14 @@ struct TIsoEntry {
   unsigned mode = 0;  // the Rock Ridge permission bits; 0 in the other trees
 };
 
+// Which trees an image has.
+struct TIsoFeatures {
+  bool rock_ridge = false;
+  bool joliet = false;
+};
+
+struct TIsoMount;
+
 // One tree of an image, read without mounting it.
 class TIsoTree {
  public:
@@ -61,16 +69,20 @@ class TIsoTree {
 
  private:
   struct TImage;
+  TIsoTree(std::unique_ptr<TImage> image, bool modes);
+  friend TIsoMount ReadIsoMount(const std::string& image_path);
+
   std::unique_ptr<TImage> image_;
   std::vector<TIsoEntry> entries_;
 };
 
-// Which trees an image has; throws std::runtime_error when it is no ISO 9660 image.
-struct TIsoFeatures {
-  bool rock_ridge = false;
-  bool joliet = false;
-  std::string volume_id;
+// The tree a mount reads and which trees the image has, from one reading of it.
+struct TIsoMount {
+  TIsoFeatures features;
+  TIsoNames names;  // Rock Ridge where the image has it, else Joliet, else Plain
+  TIsoTree tree;
 };
-TIsoFeatures ReadIsoFeatures(const std::string& image_path);
+// Throws std::runtime_error when the file is no ISO 9660 image.
+TIsoMount ReadIsoMount(const std::string& image_path);
 
 }  // namespace dubrel

@@ -22,6 +22,6 @@ TIsoTree::TIsoTree(TIsoTree&&) noexcept = default;
 TIsoTree::~TIsoTree() = default;
 std::vector<std::uint8_t> TIsoTree::Read(const std::string&, std::size_t) const { return {}; }
 
-TIsoFeatures ReadIsoFeatures(const std::string&) { Absent(); }
+TIsoMount ReadIsoMount(const std::string&) { Absent(); }
 
 }  // namespace dubrel

@@ -671,10 +671,10 @@ TPoint TAtspiBridge::Origin(TNode node, guint32 coord_type) {
 }
 
 GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVariant* parameters) {
-  const TRect extents = ExtentsOf(node);
   if (method == "GetExtents" || method == "GetPosition") {
     guint32 coord_type = 0;
     g_variant_get(parameters, "(u)", &coord_type);
+    const TRect extents = ExtentsOf(node);
     const TPoint from = Origin(node, coord_type);
     if (method == "GetPosition") {
       return g_variant_new("(ii)", extents.left - from.x, extents.top - from.y);
@@ -682,13 +682,18 @@ GVariant* TAtspiBridge::ComponentCall(TNode node, const std::string& method, GVa
     return g_variant_new("((iiii))", extents.left - from.x, extents.top - from.y, extents.Width(),
                          extents.Height());
   }
-  if (method == "GetSize") return g_variant_new("(ii)", extents.Width(), extents.Height());
+  if (method == "GetSize") {
+    const TRect extents = ExtentsOf(node);
+    return g_variant_new("(ii)", extents.Width(), extents.Height());
+  }
   if (method == "Contains" || method == "GetAccessibleAtPoint") {
     gint32 x = 0, y = 0;
     guint32 coord_type = 0;
     g_variant_get(parameters, "(iiu)", &x, &y, &coord_type);
     const std::optional<TPoint> at = Moved(x, y, Origin(node, coord_type));
-    if (method == "Contains") return g_variant_new("(b)", gboolean(at && extents.Contains(*at)));
+    if (method == "Contains") {
+      return g_variant_new("(b)", gboolean(at && ExtentsOf(node).Contains(*at)));
+    }
     if (at && node.item < 0) {
       const std::vector<TAccessibleItem> items = FrameOf(node.frame)->Items();
       for (std::size_t i = items.size(); i-- > 0;) {

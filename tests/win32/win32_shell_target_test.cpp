@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "backends/win32/win32_wide.h"
 #include "support/scratch_folder.h"
 
 namespace dubrel {
@@ -40,7 +41,7 @@ TEST_F(ShellTargetTest, WhatTheShellFindsItselfIsLeftAsWritten) {
        {L"", L"http://example.com/", L"shell:Desktop", L"mailto:a@b", L"C:\\absent.exe",
         L"C:absent.exe", L"\\\\server\\share", L"\\absent.exe"}) {
     for (bool search_path : {false, true}) {
-      const TShellTarget target = ShellTarget(written, search_path);
+      const TShellTarget target = ShellTarget(Narrow(written), search_path);
       EXPECT_EQ(target.file, written);
       EXPECT_EQ(target.missing, 0u);
     }
@@ -71,7 +72,7 @@ TEST_F(ShellTargetTest, RelativeTargetsCountFromTheCurrentDirectoryAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << fs::path(c.written).string() << " " << c.search_path);
-    const TShellTarget target = ShellTarget(c.written, c.search_path);
+    const TShellTarget target = ShellTarget(Narrow(c.written), c.search_path);
     EXPECT_EQ(target.file, c.file);
     EXPECT_EQ(target.missing, c.missing);
   }

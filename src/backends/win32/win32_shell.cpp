@@ -26,7 +26,7 @@ class TWin32Shell : public IShell {
   std::optional<std::string> Open(const std::string& verb, const std::string& file,
                                   const std::string& parameters, bool silent) override {
     const std::wstring wide_verb = Widen(ToUtf8(verb));
-    const TShellTarget target = ShellTarget(Widen(ToUtf8(file)), /*search_path=*/!silent);
+    const TShellTarget target = ShellTarget(ToUtf8(file), /*search_path=*/!silent);
     if (target.missing) return SystemErrorText(int(target.missing));
     const std::wstring& wide_file = target.file;
     const std::wstring wide_parameters = Widen(ToUtf8(parameters));

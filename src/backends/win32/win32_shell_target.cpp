@@ -9,11 +9,14 @@ namespace dubrel {
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+template <class TChar>
+bool IsSeparator(TChar c) {
+  return c == TChar('\\') || c == TChar('/');
+}
 
-bool IsRelative(const std::wstring& path) {
+bool IsRelative(const std::string& path) {
   if (IsSeparator(path[0])) return false;
-  return !(path.size() >= 2 && path[1] == L':');
+  return !(path.size() >= 2 && path[1] == ':');
 }
 
 std::wstring CurrentDirectory() {
@@ -30,20 +33,18 @@ std::wstring CurrentDirectory() {
 
 }  // namespace
 
-TShellTarget ShellTarget(const std::wstring& written, bool search_path) {
-  if (written.empty() || HasAddressScheme(Narrow(written)) || !IsRelative(written)) {
-    return {written};
+TShellTarget ShellTarget(const std::string& written, bool search_path) {
+  if (written.empty() || HasAddressScheme(written) || !IsRelative(written)) {
+    return {Widen(written)};
   }
   std::wstring qualified = CurrentDirectory();
   if (!qualified.empty() && !IsSeparator(qualified.back())) qualified += L'\\';
   // Joined as text: blanks and dots at the end stay for the shell to read as it does.
-  qualified += written;
+  qualified += Widen(written);
   if (GetFileAttributesW(qualified.c_str()) != INVALID_FILE_ATTRIBUTES) return {qualified};
   const DWORD missing = GetLastError();
   if (search_path) {
-    if (std::optional<std::string> program = FindProgramOnPath(Narrow(written))) {
-      return {Widen(*program)};
-    }
+    if (std::optional<std::string> program = FindProgramOnPath(written)) return {Widen(*program)};
   }
   return {{}, missing ? missing : DWORD(ERROR_FILE_NOT_FOUND)};
 }

@@ -105,21 +105,29 @@ void BlendImage(HDC dc, const TImageData& image, int x, int y) {
 // Pixels of a scaled picture made and blended at a time: 4 MB.
 constexpr int kBandPixels = 1 << 20;
 
-// The picture's part at device size, each device pixel its grid pixel's: at a whole factor a
-// pixel becomes a square of pixels, as the outline does.
-TImageData NearestImagePart(const TImageData& image, const TDeviceScale& scale, const TRect& part) {
-  TImageData scaled(std::max(0, part.Width()), std::max(0, part.Height()), 0);
-  if (image.Empty() || scaled.Empty()) return scaled;
-  std::vector<int> columns(std::size_t(part.Width()));
-  for (int X = part.left; X < part.right; ++X) {
-    columns[std::size_t(X - part.left)] = std::clamp(scale.ToDesign(X), 0, image.Width() - 1);
-  }
-  for (int Y = part.top; Y < part.bottom; ++Y) {
-    const std::uint32_t* in = image.Row(std::clamp(scale.ToDesign(Y), 0, image.Height() - 1));
-    std::uint32_t* out = scaled.Row(Y - part.top);
+// A width by height picture whose pixel (i, j) is the image's at (column_of(i), row_of(j)),
+// places inside the image: the nearest-pixel scaling of both scaled draws.
+template <class TColumnOf, class TRowOf>
+TImageData NearestSamples(const TImageData& image, int width, int height, TColumnOf column_of,
+                          TRowOf row_of) {
+  TImageData sampled(width, height, 0);
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int i = 0; i < width; ++i) columns[std::size_t(i)] = column_of(i);
+  for (int j = 0; j < height; ++j) {
+    const std::uint32_t* in = image.Row(row_of(j));
+    std::uint32_t* out = sampled.Row(j);
     for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
   }
-  return scaled;
+  return sampled;
+}
+
+// The picture's part at device size, each device pixel its grid pixel's: at a whole factor a
+// pixel becomes a square of pixels, as the outline does. The part is not empty, nor the image.
+TImageData NearestImagePart(const TImageData& image, const TDeviceScale& scale, const TRect& part) {
+  return NearestSamples(
+      image, part.Width(), part.Height(),
+      [&](int i) { return std::clamp(scale.ToDesign(part.left + i), 0, image.Width() - 1); },
+      [&](int j) { return std::clamp(scale.ToDesign(part.top + j), 0, image.Height() - 1); });
 }
 
 // Device pixels for the scope's drawing: the world transform is set aside meanwhile.
@@ -221,20 +229,17 @@ class TGdiCanvasOf : public Base {
     if (left >= right || top >= bottom) return;
     const TRect from = source.Intersection(TRect{0, 0, image.Width(), image.Height()});
     if (from.IsEmpty()) return;
-    std::vector<int> columns(std::size_t(right - left));
-    for (int i = left; i < right; ++i) {
-      const int u = int(std::floor((i + 0.5 - x) / width * source.Width())) + source.left;
-      columns[std::size_t(i - left)] = std::clamp(u, from.left, from.right - 1);
-    }
-    TImageData scaled(right - left, bottom - top, 0);
-    for (int j = top; j < bottom; ++j) {
-      const int v =
-          std::clamp(int(std::floor((j + 0.5 - y) / height * source.Height())) + source.top,
-                     from.top, from.bottom - 1);
-      const std::uint32_t* in = image.Row(v);
-      std::uint32_t* out = scaled.Row(j - top);
-      for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
-    }
+    // Each destination pixel takes the source pixel under its centre.
+    const TImageData scaled = NearestSamples(
+        image, right - left, bottom - top,
+        [&](int i) {
+          const int u = int(std::floor((left + i + 0.5 - x) / width * source.Width()));
+          return std::clamp(u + source.left, from.left, from.right - 1);
+        },
+        [&](int j) {
+          const int v = int(std::floor((top + j + 0.5 - y) / height * source.Height()));
+          return std::clamp(v + source.top, from.top, from.bottom - 1);
+        });
     BlendImage(dc_, scaled, left, top);
   }
 

@@ -32,7 +32,9 @@ loader=$(dd if="$launcher" bs=4096 count=1 2>/dev/null | tr -c '[:print:]' '\n' 
   sed -n 's|.*\(/[^ ]*/ld[-.][^/ ]*\)$|\1|p' | sed -n 1p)
 
 # A system older than the one the launcher was built for lacks the library versions it
-# asks for, and the loader refuses it naming them; that alone tells a user little.
+# asks for, and the loader refuses it naming them; that alone tells a user little. Asked
+# before each start, not after a failed one: the starts exec, so that the launcher is the
+# process the desktop started, and an exec leaves no after.
 refuse_if_too_old() {
   [ -n "$loader" ] && [ -x "$loader" ] || return 0
   refusal=$("$loader" --list "$1" 2>&1 | grep 'version .* not found') || return 0

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "base/system.h"
 #include "base/text_bytes.h"
@@ -33,11 +34,16 @@ std::optional<std::string> VariantFileTag(std::string_view file_name) {
   return NormalLanguageTag(tag);
 }
 
-std::vector<std::string> MenuVariantFiles(const std::string& folder) {
-  std::vector<std::string> names = FolderEntries(folder.empty() ? "." : folder);
-  std::erase_if(names, [](const std::string& name) { return !VariantFileTag(name); });
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<TMenuVariantFile> MenuVariantFiles(const std::string& folder) {
+  std::vector<TMenuVariantFile> files;
+  for (std::string& name : FolderEntries(folder.empty() ? "." : folder)) {
+    if (std::optional<std::string> tag = VariantFileTag(name)) {
+      files.push_back({std::move(name), std::move(*tag)});
+    }
+  }
+  std::sort(files.begin(), files.end(),
+            [](const TMenuVariantFile& a, const TMenuVariantFile& b) { return a.name < b.name; });
+  return files;
 }
 
 std::optional<std::string> MenuVariantFile(const std::string& folder,
@@ -45,8 +51,9 @@ std::optional<std::string> MenuVariantFile(const std::string& folder,
   if (languages.empty()) return std::nullopt;
   // The folder is read once; a name's first spelling wins where several differ only by case.
   std::map<std::string, std::string> files;
-  for (const std::string& name : MenuVariantFiles(folder))
-    files.emplace(*VariantFileTag(name), name);
+  for (TMenuVariantFile& file : MenuVariantFiles(folder)) {
+    files.emplace(std::move(file.tag), std::move(file.name));
+  }
   for (const std::string& language : languages) {
     const std::string tag = NormalLanguageTag(language);
     if (tag.empty()) continue;

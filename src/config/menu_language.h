@@ -17,8 +17,13 @@ std::string NormalLanguageTag(std::string_view tag);
 // name that is no variant's.
 std::optional<std::string> VariantFileTag(std::string_view file_name);
 
-// The names of the variant files in the folder, in order.
-std::vector<std::string> MenuVariantFiles(const std::string& folder);
+struct TMenuVariantFile {
+  std::string name;
+  std::string tag;  // VariantFileTag's
+};
+
+// The variant files in the folder, in the order of their names.
+std::vector<TMenuVariantFile> MenuVariantFiles(const std::string& folder);
 
 // The variant file in the folder (ending in a separator, or empty for the current directory)
 // for the languages, most preferred first: for each, dubrel.TAG.ini, then the file of its

@@ -591,10 +591,9 @@ void AddVariantFindings(const std::string& folder,
                         const std::function<TCheckPlatform()>& make_platform, TFindings& findings) {
   std::set<std::string> told;
   for (const TFinding& finding : findings.All()) told.insert(finding.message);
-  for (const std::string& variant : MenuVariantFiles(folder)) {
+  for (const TMenuVariantFile& variant : MenuVariantFiles(folder)) {
     TCheckPlatform platform = make_platform();
-    const TMenuCheck check(*platform.backend, folder, platform.match_face,
-                           *VariantFileTag(variant));
+    const TMenuCheck check(*platform.backend, folder, platform.match_face, variant.tag);
     for (const TFinding& finding : check.Findings().All()) {
       // What the menu file causes for every reader is told once, for the menu file.
       if (!finding.variant.empty() && !told.count(finding.message)) findings.Add(finding);

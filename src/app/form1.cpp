@@ -148,15 +148,15 @@ void TForm1::CreateSetupLabel(TLabelSections& sections, const std::string& secti
       !language.empty()) {
     label.OnClick = [this, language](TObject&) { LanguageLabelClick(language); };
   } else {
-    label.OnClick = [this](TObject& sender) { SetupLabelClick(sender); };
+    const bool in_terminal =
+        ThisSystem() == TSystem::Linux && sections.Ini().ReadInteger(section, "TERMINAL", 0) != 0;
+    label.OnClick = [this, in_terminal](TObject& sender) { SetupLabelClick(sender, in_terminal); };
   }
   // The set-up entries come first on the keyboard, in their sections' order, then Browse and
   // Exit.
   label.SetTabStop(true);
   label.SetTabOrder(int(setup_entries_.size()));
-  const bool in_terminal =
-      ThisSystem() == TSystem::Linux && sections.Ini().ReadInteger(section, "TERMINAL", 0) != 0;
-  setup_entries_.push_back({section, &label, in_terminal});
+  setup_entries_.push_back({section, &label});
 }
 
 void TForm1::KeyDown(const TKeyEvent& key) {
@@ -205,12 +205,9 @@ void TForm1::SwitchLanguage(const std::string& language) {
   }
 }
 
-void TForm1::SetupLabelClick(TObject& sender) {
-  const char* verb = "open";
-  for (const TSetupEntry& entry : setup_entries_) {
-    if (entry.label == &sender && entry.in_terminal) verb = kTerminalVerb;
-  }
-  ShellOpen(Application().Backend().Shell(), verb, static_cast<TControl&>(sender).Hint(), "");
+void TForm1::SetupLabelClick(TObject& sender, bool in_terminal) {
+  ShellOpen(Application().Backend().Shell(), in_terminal ? kTerminalVerb : "open",
+            static_cast<TControl&>(sender).Hint(), "");
 }
 
 }  // namespace dubrel

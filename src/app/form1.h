@@ -27,7 +27,8 @@ class TForm1 : public TCustomForm {
 
   void rzlblBrowseClick(TObject& sender);
   void rzlblCloseClick(TObject& sender);
-  void SetupLabelClick(TObject& sender);
+  // in_terminal: TERMINAL=1 on Linux, the program starts in a terminal's window.
+  void SetupLabelClick(TObject& sender, bool in_terminal);
   // An entry with a LANGUAGE key: the menu is set up again from that language's variant.
   void LanguageLabelClick(const std::string& language);
 
@@ -35,7 +36,6 @@ class TForm1 : public TCustomForm {
   struct TSetupEntry {
     std::string section;
     TRzURLLabel* label;
-    bool in_terminal = false;  // TERMINAL=1: Linux programs start in a terminal's window
   };
   const std::vector<TSetupEntry>& SetupEntries() const { return setup_entries_; }
 

@@ -1,4 +1,4 @@
-// A setup entry's target per system.
+// The setup sections, and each setup entry's target per system.
 #include "config/setup_target.h"
 
 #include <utility>

@@ -1,4 +1,5 @@
-// Which target a setup entry opens on each system: one menu serves a medium for both.
+// The setup entries' sections, and which target each opens on each system: one menu serves a
+// medium for both.
 #pragma once
 
 #include <functional>

@@ -92,6 +92,18 @@ TEST_F(X11ShapeTest, TooManyRunsGoAsAMask) {
   ExpectShape(checkerboard, {320, 250}, "checkerboard in a larger window");
 }
 
+// Rows with the same runs as the row right above share one band; a row with no runs, or with
+// as many runs elsewhere, starts another.
+TEST_F(X11ShapeTest, RowsOfTheSameRunsGoAsOneBand) {
+  const TOutline bands = MakeOutline(301, 240, [](int x, int y) {
+    if (y < 200) return y != 100 && x % 2 == 0;
+    return y < 220 ? x % 4 == 0 && x < 300 : x % 4 == 2;
+  });
+  ASSERT_GT(bands.Runs().size(), kMaxShapeRunsAsRectangles);
+  ExpectShape(bands, {301, 240}, "bands");
+  ExpectShape(bands, {200, 230}, "bands cut by a smaller window");
+}
+
 // X's coordinates are 16-bit: what lies beyond must neither wrap into the window nor cost it
 // its shape.
 TEST_F(X11ShapeTest, OutlinesBeyondXCoordinatesKeepTheWindowsPart) {
@@ -100,7 +112,7 @@ TEST_F(X11ShapeTest, OutlinesBeyondXCoordinatesKeepTheWindowsPart) {
   ASSERT_LE(tall_few.Runs().size(), kMaxShapeRunsAsRectangles);
   ExpectShape(tall_few, {4, 100}, "tall with few runs");
   const TOutline tall_many =
-      MakeOutline(4, 65600, [](int x, int y) { return y < 65599 && x % 2 == 0; });
+      MakeOutline(4, 65600, [](int x, int y) { return y < 65599 && x % 2 == y % 2; });
   ASSERT_GT(tall_many.Runs().size(), kMaxShapeRunsAsRectangles);
   ExpectShape(tall_many, {4, 100}, "tall with many runs");
   for (int run_start : {0, 40000}) {

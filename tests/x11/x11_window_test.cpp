@@ -164,7 +164,7 @@ TEST_F(X11PlacedWindowTest, MovedBeforeItsFirstShowingItIsCreatedWhereItShows) {
     int count = 0, ordering = 0;
     XRectangle* rectangles =
         XShapeGetRectangles(display(), window->Handle(), kind, &count, &ordering);
-    EXPECT_EQ(count, 40) << kind;  // one run a row, as cut
+    EXPECT_EQ(count, 2) << kind;  // two bands of one run, as cut
     if (rectangles) XFree(rectangles);
   }
 }

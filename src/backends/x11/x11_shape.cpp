@@ -21,19 +21,47 @@ constexpr int kShapeKinds[] = {ShapeBounding, ShapeInput};
 // beyond any window, and would wrap around into it if sent.
 constexpr int kMaxCoordinate = 32767;
 
-// The runs as rectangles, unless there are more than kMaxShapeRunsAsRectangles of them.
-std::optional<std::vector<XRectangle>> RunRectangles(const TOutline& outline) {
+// The runs as rectangles in bands: rows with the same runs as the row above them make one
+// band, as tall as the rows (a picture's outline repeats its rows far more often than not).
+// None when there would be more than kMaxShapeRunsAsRectangles.
+std::optional<std::vector<XRectangle>> BandRectangles(const TOutline& outline) {
   std::vector<XRectangle> rectangles;
-  rectangles.reserve(std::size_t(std::min(outline.Height(), kMaxCoordinate)));
-  const bool all = outline.VisitRuns([&](int y, int left, int right) {
-    if (rectangles.size() == kMaxShapeRunsAsRectangles) return false;
-    if (left < kMaxCoordinate && y < kMaxCoordinate) {
-      right = std::min(right, kMaxCoordinate);
-      rectangles.push_back({short(left), short(y), static_cast<unsigned short>(right - left), 1});
+  std::size_t band = 0;  // the last band's first rectangle
+  int band_bottom = -1;  // the row below the last band
+  std::size_t row = 0;   // the current row's first rectangle, until the row is done
+  int row_y = -1;
+  // The row just visited joins the band above it when it lies right below it and has the
+  // same runs.
+  const auto end_row = [&] {
+    const std::size_t runs = rectangles.size() - row;
+    const bool same = row_y == band_bottom && runs == row - band &&
+                      std::equal(rectangles.begin() + std::ptrdiff_t(row), rectangles.end(),
+                                 rectangles.begin() + std::ptrdiff_t(band),
+                                 [](const XRectangle& a, const XRectangle& b) {
+                                   return a.x == b.x && a.width == b.width;
+                                 });
+    if (same) {
+      rectangles.resize(row);
+      for (std::size_t i = band; i < row; ++i) ++rectangles[i].height;
+    } else {
+      band = row;
     }
+    band_bottom = row_y + 1;
+    row = rectangles.size();
+  };
+  const bool all = outline.VisitRuns([&](int y, int left, int right) {
+    if (y >= kMaxCoordinate || left >= kMaxCoordinate) return true;
+    if (y != row_y) {
+      if (row_y >= 0) end_row();
+      row_y = y;
+    }
+    if (rectangles.size() == kMaxShapeRunsAsRectangles) return false;
+    right = std::min(right, kMaxCoordinate);
+    rectangles.push_back({short(left), short(y), static_cast<unsigned short>(right - left), 1});
     return true;
   });
   if (!all) return std::nullopt;
+  if (row_y >= 0) end_row();
   return rectangles;
 }
 
@@ -43,7 +71,7 @@ void ApplyRectangles(Display* display, Window window, std::vector<XRectangle>& r
     int operation = ShapeSet;
     do {
       const std::size_t count = std::min(kMaxShapeRectangles, rectangles.size() - offset);
-      // Runs come row by row, left to right, one pixel high: already in bands.
+      // Bands top down, each left to right: in the order the server wants.
       XShapeCombineRectangles(display, window, kind, 0, 0, rectangles.data() + offset, int(count),
                               operation, YXBanded);
       operation = ShapeUnion;
@@ -91,7 +119,7 @@ void ApplyMask(Display* display, Window window, const TOutline& outline) {
 void ApplyShape(Display* display, Window window, const TOutline* outline) {
   if (!outline) {
     for (int kind : kShapeKinds) XShapeCombineMask(display, window, kind, 0, 0, None, ShapeSet);
-  } else if (std::optional<std::vector<XRectangle>> rectangles = RunRectangles(*outline)) {
+  } else if (std::optional<std::vector<XRectangle>> rectangles = BandRectangles(*outline)) {
     ApplyRectangles(display, window, *rectangles);
   } else {
     ApplyMask(display, window, *outline);

@@ -15,11 +15,11 @@ namespace dubrel {
 // the client, more still gives BadLength.
 constexpr std::size_t kMaxShapeRectangles = 32765;
 
-// Up to this many runs go as rectangles, which the server takes faster than a mask; more go
-// as the mask.
+// Up to this many rectangles (the runs, rows of the same runs as the row above merged into
+// one band) go as rectangles, which the server takes faster than a mask; more go as the mask.
 constexpr std::size_t kMaxShapeRunsAsRectangles = 32000;
 
-// nullptr removes the cut. An outline of few runs goes as rectangles, any other as a
+// nullptr removes the cut. An outline of few bands of runs goes as rectangles, any other as a
 // one-bit mask that the server turns into the shape. Cut a window before mapping it:
 // recutting a mapped window to a ragged shape costs the server seconds to minutes (a
 // 480 by 270 checkerboard took 8 s on Xvfb), cutting an unmapped one milliseconds.

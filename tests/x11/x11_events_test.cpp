@@ -136,6 +136,27 @@ TEST_F(X11PointerTest, APictureShowsAsComposedWhereverItGoesStraightToTheWindow)
   events.paint_over = nullptr;
 }
 
+// Known alpha spares the look at the pixels only where it says opaque: a picture opaque or
+// clear must still show the fill through its clear pixels.
+TEST_F(X11PointerTest, APictureOfKnownAlphaShowsAsComposed) {
+  events.paint_color = RgbToColor(255, 0, 0);
+  for (const TKnownAlpha known : {TKnownAlpha::Opaque, TKnownAlpha::OpaqueOrClear}) {
+    const bool clear = known == TKnownAlpha::OpaqueOrClear;
+    TImageData picture(100, 80, OpaquePixel(0, 255, 0));
+    for (int y = 0; y < 80 && clear; ++y) {
+      for (int x = 30; x < 60; ++x) picture.SetPixel(x, y, 0);
+    }
+    picture.SetKnownAlpha(known);
+    events.paint_over = [&](TCanvas& canvas) { canvas.DrawImage(picture, 0, 0); };
+    window->Invalidate(Bounds(0, 0, 100, 80));
+    ASSERT_TRUE(PumpUntil(*backend, [&] { return !backend->PaintQueued(); }));
+    Settle(*backend);
+    EXPECT_EQ(PixelAt(5, 5), 0x00FF00u);
+    EXPECT_EQ(PixelAt(40, 70), clear ? 0xFF0000u : 0x00FF00u) << int(known);
+  }
+  events.paint_over = nullptr;
+}
+
 TEST_F(X11PointerTest, LeavingTheWindowAndItsHoles) {
   TOutline outline(100, 80);
   for (int y = 0; y < 80; ++y) {

@@ -92,11 +92,14 @@ bool TX11PictureUpload::Fill(TBand& band, const TImageData& picture, TPoint orig
   band.image->height = rows.Height();
   band.image->bytes_per_line = width * 4;
   auto* out = reinterpret_cast<std::uint32_t*>(band.image->data);
+  // A picture known to be opaque shows as it is: nothing to look for in its pixels.
+  const bool opaque = picture.KnownAlpha() == TKnownAlpha::Opaque;
   std::uint32_t all = ~0u;
   for (int y = rows.top; y < rows.bottom; ++y, out += width) {
     // Copied first, then changed in place: the library's copy reads memory faster than a
     // loop of ours, and the second pass finds the row in the cache.
     std::memcpy(out, picture.Row(y - origin.y) + (rows.left - origin.x), std::size_t(width) * 4);
+    if (opaque) continue;
     for (int x = 0; x < width; ++x) out[x] = Over(out[x], beneath, all);
   }
   return all >> 24 == 0xFF;

@@ -1,18 +1,21 @@
 // The X error handler and the traps that collect expected errors.
 #include "backends/x11/x11_errors.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace dubrel {
 
 namespace {
-TXErrorTrap* g_innermost_trap = nullptr;
+std::vector<TXErrorTrap*> g_traps;  // oldest first
 }  // namespace
 
 int HandleXError(Display* display, XErrorEvent* error) {
-  for (TXErrorTrap* trap = g_innermost_trap; trap; trap = trap->outer_) {
-    if (trap->display_ == display) {
-      if (trap->error_code_ == 0) trap->error_code_ = error->error_code;
+  for (auto trap = g_traps.rbegin(); trap != g_traps.rend(); ++trap) {
+    TXErrorTrap& t = **trap;
+    if (t.display_ == display && error->serial >= t.first_ && error->serial <= t.LastRequest()) {
+      if (t.error_code_ == 0) t.error_code_ = error->error_code;
       return 0;
     }
   }
@@ -28,20 +31,38 @@ int HandleXError(Display* display, XErrorEvent* error) {
 
 void InstallXErrorHandler() { XSetErrorHandler(HandleXError); }
 
-TXErrorTrap::TXErrorTrap(Display* display) : display_(display), outer_(g_innermost_trap) {
-  // Errors of requests sent before the trap belong to whoever sent them.
-  XSync(display_, False);
-  g_innermost_trap = this;
+// Errors of requests sent before belong to whoever sent them; the serial numbers tell
+// them apart without waiting for the server.
+TXErrorTrap::TXErrorTrap(Display* display) : display_(display), first_(NextRequest(display)) {
+  g_traps.push_back(this);
 }
 
+// Errors still to come must not outlive the trap and be reported.
 TXErrorTrap::~TXErrorTrap() {
-  XSync(display_, False);
-  g_innermost_trap = outer_;
+  if (!Answered()) XSync(display_, False);
+  std::erase(g_traps, this);
+}
+
+void TXErrorTrap::Close() {
+  if (closed_) return;
+  last_ = LastRequest();
+  closed_ = true;
 }
 
 bool TXErrorTrap::Failed() {
-  XSync(display_, False);
+  if (!Answered()) XSync(display_, False);
   return error_code_ != 0;
+}
+
+unsigned long TXErrorTrap::LastRequest() const {
+  return closed_ ? last_ : NextRequest(display_) - 1;
+}
+
+// The server answers in order: once Xlib has read what it said to a request, any error of
+// an earlier one has been handled.
+bool TXErrorTrap::Answered() const {
+  const unsigned long last = LastRequest();
+  return last < first_ || LastKnownRequestProcessed(display_) >= last;
 }
 
 }  // namespace dubrel

@@ -9,7 +9,10 @@ namespace dubrel {
 // Installs the process-wide handler; the backend does it when it opens its display.
 void InstallXErrorHandler();
 
-// While one lives, errors of its display are recorded silently; traps nest.
+// Records silently the errors of its display's requests sent from its making until Close()
+// (or its end), which it knows by their serial numbers. It waits for the server only when
+// the answer is wanted and has not come yet. Traps may overlap; the newest that sent a
+// request takes its error.
 class TXErrorTrap {
  public:
   explicit TXErrorTrap(Display* display);
@@ -17,14 +20,21 @@ class TXErrorTrap {
   TXErrorTrap(const TXErrorTrap&) = delete;
   TXErrorTrap& operator=(const TXErrorTrap&) = delete;
 
-  // Waits until the server has answered every request sent so far; true if one failed.
+  // Requests sent from now on are not the trap's.
+  void Close();
+  // True if one of its requests failed.
   bool Failed();
 
  private:
   friend int HandleXError(Display* display, XErrorEvent* error);
 
+  unsigned long LastRequest() const;
+  bool Answered() const;
+
   Display* display_;
-  TXErrorTrap* outer_;
+  unsigned long first_;
+  bool closed_ = false;
+  unsigned long last_ = 0;  // once closed
   unsigned char error_code_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "backends/cairo/pango_text.h"
 #include "backends/x11/x11_error_box.h"
 #include "backends/x11/x11_errors.h"
+#include "backends/x11/x11_picture_upload.h"
 #include "backends/x11/x11_properties.h"
 #include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
@@ -56,10 +57,17 @@ TX11Backend::TX11Backend(std::unique_ptr<IShell> shell)
   // Text is hinted and smoothed as the desktop asks, the way cairo would draw it on this
   // server's surfaces by itself.
   SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));
+  // The server's answer comes while the menu is made, and is read before the first paint.
+  upload_ = TX11PictureUpload::Create(display_.get(), visual_);
 }
 
 // The bridge goes first: its frames belong to windows that may outlive it by little.
 TX11Backend::~TX11Backend() { accessibility_.reset(); }
+
+TX11PictureUpload* TX11Backend::PictureUpload() {
+  if (upload_ && !upload_->Attached()) upload_.reset();
+  return upload_.get();
+}
 
 std::unique_ptr<IWindow> TX11Backend::CreateWindow(IWindowEvents& events) {
   return std::make_unique<TX11Window>(*this, events);

@@ -19,6 +19,7 @@ namespace dubrel {
 
 class IAtspiFrame;
 class TAtspiBridge;
+class TX11PictureUpload;
 class TX11Window;
 
 class TX11Backend : public IBackend {
@@ -50,6 +51,8 @@ class TX11Backend : public IBackend {
   // From the grid the core lays out in to the screen's pixels: Xft.dpi's share of 96.
   const TDeviceScale& Scale() const { return scale_; }
   Cursor HandCursor();
+  // Memory shared with the server for pictures; null when the server does not take it.
+  TX11PictureUpload* PictureUpload();
   // True when a running window manager announces the hint or message.
   bool WindowManagerSupports(Atom feature);
 
@@ -93,6 +96,7 @@ class TX11Backend : public IBackend {
   TWindowVisual visual_;
   bool has_shape_ = false;
   TDeviceScale scale_;
+  std::unique_ptr<TX11PictureUpload> upload_;
   std::unique_ptr<IShell> shell_;
   std::unique_ptr<ITextMeasurer> text_measurer_;
   TXCursor hand_cursor_;

@@ -65,17 +65,26 @@ bool TX11PictureUpload::Attach(const TWindowVisual& visual) {
     band.segment.shmaddr = band.image->data = static_cast<char*>(memory);
     band.segment.readOnly = True;
   }
-  // A server on another machine, or one that may not read our memory, refuses.
-  TXErrorTrap trap(display_);
+  attaching_ = std::make_unique<TXErrorTrap>(display_);
   for (TBand& band : bands_) XShmAttach(display_, &band.segment);
-  if (trap.Failed()) {
-    for (TBand& band : bands_) band.segment.shmseg = 0;
-    return false;
-  }
+  attaching_->Close();
+  XFlush(display_);
   return true;
 }
 
+bool TX11PictureUpload::Attached() {
+  if (attaching_) {
+    refused_ = attaching_->Failed();
+    attaching_.reset();
+    if (refused_) {
+      for (TBand& band : bands_) band.segment.shmseg = 0;
+    }
+  }
+  return !refused_;
+}
+
 TX11PictureUpload::~TX11PictureUpload() {
+  Attached();  // a refused band is not detached
   for (TBand& band : bands_) {
     if (band.segment.shmseg) XShmDetach(display_, &band.segment);
     if (band.segment.shmaddr) shmdt(band.segment.shmaddr);

@@ -15,14 +15,21 @@
 namespace dubrel {
 
 class TWindowVisual;
+class TXErrorTrap;
 
 class TX11PictureUpload {
  public:
-  // Null when the server cannot share our memory or its pixels are not laid out as ours.
+  // Null when the server cannot share memory or its pixels are not laid out as ours. Asks
+  // the server to take our memory and does not wait for its answer: Attached() collects it.
   static std::unique_ptr<TX11PictureUpload> Create(Display* display, const TWindowVisual& visual);
   ~TX11PictureUpload();
   TX11PictureUpload(const TX11PictureUpload&) = delete;
   TX11PictureUpload& operator=(const TX11PictureUpload&) = delete;
+
+  // Whether the server took our memory (a server on another machine, or one that may not
+  // read it, refuses); false means Put must not be used. Waits only if the answer has not
+  // come yet.
+  bool Attached();
 
   // Puts the parts (target pixels) of a picture whose top-left pixel is at origin, and returns when
   // the server has read them all. Its transparent pixels show beneath (an opaque pixel); parts with
@@ -45,6 +52,8 @@ class TX11PictureUpload {
   void Wait(TBand& band);
 
   Display* display_;
+  std::unique_ptr<TXErrorTrap> attaching_;  // until the answer is collected
+  bool refused_ = false;
   int completion_event_ = 0;
   TBand bands_[2];
   int next_ = 0;

@@ -247,7 +247,7 @@ void TX11Window::Paint() {
   events_.Paint(trace, scale.ToDesignCovering(area));
   TPaintSplit split = SplitPaint(trace);
   std::vector<TRect> composed = std::move(split.composed);
-  TX11PictureUpload* upload = split.direct.empty() ? nullptr : Upload();
+  TX11PictureUpload* upload = split.direct.empty() ? nullptr : backend_.PictureUpload();
   for (const TPaintSplit::TDirect& direct : split.direct) {
     const TPaintTrace::TOp& op = *direct.op;
     const std::vector<TRect> rest = upload ? upload->Put(window_.Get(), gc_.Get(), *op.picture,
@@ -276,14 +276,6 @@ void TX11Window::Paint() {
     RequestFocus();
     backend_.StartAccessibility();
   }
-}
-
-TX11PictureUpload* TX11Window::Upload() {
-  if (!upload_tried_) {
-    upload_tried_ = true;
-    upload_ = TX11PictureUpload::Create(display_, backend_.WindowVisual());
-  }
-  return upload_.get();
 }
 
 void TX11Window::Compose(const TRectGroup& group) {

@@ -18,7 +18,6 @@ namespace dubrel {
 
 struct TRectGroup;
 class TX11AccessibleWindow;
-class TX11PictureUpload;
 class TX11Backend;
 
 class TX11Window : public IWindow {
@@ -66,7 +65,6 @@ class TX11Window : public IWindow {
   void UpdateMapping();
   void MoveResize(const TRect& bounds);
   void AddDamage(const TRect& area);
-  TX11PictureUpload* Upload();
   // Paints the group in the back buffer, which holds its box, and copies it to the window.
   void Compose(const TRectGroup& group);
   void EnsureBackBuffer(TSize size);
@@ -110,8 +108,6 @@ class TX11Window : public IWindow {
   TXPixmap back_pixmap_;
   TCairoPtr<cairo_surface_t> back_surface_;
   TSize back_size_;
-  std::unique_ptr<TX11PictureUpload> upload_;  // null where the server cannot share memory
-  bool upload_tried_ = false;
   // ConfigureNotify events older than our last move or resize are stale.
   unsigned long configure_serial_ = 0;
   TDoubleClickRule double_click_;

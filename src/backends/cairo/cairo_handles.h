@@ -7,6 +7,7 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 typedef struct _cairo_region cairo_region_t;
+typedef struct _cairo_device cairo_device_t;
 
 namespace dubrel {
 
@@ -15,6 +16,7 @@ struct TCairoDeleter {
   void operator()(cairo_surface_t* surface) const;
   void operator()(cairo_pattern_t* pattern) const;
   void operator()(cairo_region_t* region) const;
+  void operator()(cairo_device_t* device) const;
 };
 
 template <class T>

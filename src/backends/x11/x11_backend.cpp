@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
+#include <cairo/cairo-xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,12 @@ TX11Backend::TX11Backend(std::unique_ptr<IShell> shell)
   // Text is hinted and smoothed as the desktop asks, the way cairo would draw it on this
   // server's surfaces by itself.
   SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));
+  // cairo learns what the server offers (its Render formats, whether it shares memory) when
+  // it first draws there, in a dozen round trips: asked now, where fontconfig loading on its
+  // thread may hide them, not in the first paint, which would wait for them.
+  const TCairoPtr<cairo_surface_t> probe(cairo_xlib_surface_create(
+      display_.get(), Root(), DefaultVisual(display_.get(), ScreenNumber()), 1, 1));
+  cairo_device_.reset(cairo_device_reference(cairo_surface_get_device(probe.get())));
   // The server's answer comes while the menu is made, and is read before the first paint.
   upload_ = TX11PictureUpload::Create(display_.get(), visual_);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/cairo/cairo_handles.h"
 #include "backends/x11/x11_atoms.h"
 #include "backends/x11/x11_display.h"
 #include "backends/x11/x11_visual.h"
@@ -96,6 +97,7 @@ class TX11Backend : public IBackend {
   TWindowVisual visual_;
   bool has_shape_ = false;
   TDeviceScale scale_;
+  TCairoPtr<cairo_device_t> cairo_device_;
   std::unique_ptr<TX11PictureUpload> upload_;
   std::unique_ptr<IShell> shell_;
   std::unique_ptr<ITextMeasurer> text_measurer_;

@@ -93,13 +93,14 @@ std::vector<std::uint8_t> PackedDib(const TImageData& image) {
   return dib;
 }
 
-// AlphaBlend of premultiplied pixels, the image's top-left at (x, y).
+// AlphaBlend of premultiplied pixels, the image's top-left at (x, y). gdi32's own entry, which
+// msimg32's forwards to: that library need not load.
 void BlendImage(HDC dc, const TImageData& image, int x, int y) {
   TDibSurface source(image.Width(), image.Height());
   if (!CopyToDib(image, source)) return;
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, x, y, image.Width(), image.Height(), source.Dc(), 0, 0, image.Width(),
-             image.Height(), blend);
+  GdiAlphaBlend(dc, x, y, image.Width(), image.Height(), source.Dc(), 0, 0, image.Width(),
+                image.Height(), blend);
 }
 
 // Pixels of a scaled picture made and blended at a time: 4 MB.

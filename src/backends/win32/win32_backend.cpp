@@ -1,8 +1,6 @@
 // The window class, the message loop with its kept exceptions, the screen, the error box.
 #include "backends/win32/win32_backend.h"
 
-#include <objbase.h>
-
 #include "backends/win32/win32_canvas.h"
 #include "backends/win32/win32_dpi.h"
 #include "backends/win32/win32_gdi.h"
@@ -16,10 +14,7 @@
 
 namespace dubrel {
 
-TWin32Backend::TWin32Backend() : shell_(CreateWin32Shell()) {
-  // The shell may hand requests to COM objects, which want a single-threaded apartment.
-  com_ready_ =
-      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+TWin32Backend::TWin32Backend() : shell_(CreateWin32Shell(com_)) {
   arrow_ = LoadCursorW(nullptr, IDC_ARROW);
   hand_ = LoadCursorW(nullptr, IDC_HAND);
   WNDCLASSEXW window_class{};
@@ -32,10 +27,6 @@ TWin32Backend::TWin32Backend() : shell_(CreateWin32Shell()) {
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw Exception("RegisterClassEx: " + SystemErrorText(int(GetLastError())));
   }
-}
-
-TWin32Backend::~TWin32Backend() {
-  if (com_ready_) CoUninitialize();
 }
 
 std::unique_ptr<IWindow> TWin32Backend::CreateWindow(IWindowEvents& events) {

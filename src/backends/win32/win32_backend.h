@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backends/win32/win32_api.h"
+#include "backends/win32/win32_com.h"
 #include "graphics/device_scale.h"
 #include "platform/backend.h"
 
@@ -13,7 +14,6 @@ namespace dubrel {
 class TWin32Backend : public IBackend {
  public:
   TWin32Backend();
-  ~TWin32Backend() override;
   TWin32Backend(const TWin32Backend&) = delete;
   TWin32Backend& operator=(const TWin32Backend&) = delete;
 
@@ -32,6 +32,7 @@ class TWin32Backend : public IBackend {
   const wchar_t* WindowClass() const { return kWindowClass; }
   HCURSOR ArrowCursor() const { return arrow_; }
   HCURSOR HandCursor() const { return hand_; }
+  TComApartment& ComApartment() { return com_; }
   // Text is measured from now on for a window drawn at the scale.
   void SetTextScale(const TDeviceScale& scale);
 
@@ -43,11 +44,11 @@ class TWin32Backend : public IBackend {
  private:
   static constexpr const wchar_t* kWindowClass = L"TDubrelForm";
 
+  TComApartment com_;  // outlives the shell and the windows, which may use it
   std::unique_ptr<IShell> shell_;
   std::unique_ptr<ITextMeasurer> text_measurer_;
   HCURSOR arrow_ = nullptr;
   HCURSOR hand_ = nullptr;
-  bool com_ready_ = false;
   bool quit_posted_ = false;
   std::exception_ptr kept_;
 };

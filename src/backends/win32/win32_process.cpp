@@ -1,20 +1,10 @@
-// The program's arguments and own path, and the system's error texts, for the system seam.
+// The program's own path and the system's error texts, for the system seam.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "backends/win32/win32_wide.h"
 #include "base/system.h"
 
 namespace dubrel {
-
-std::vector<std::string> ProgramArguments(int, char**) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 1; wide && i < count; ++i) arguments.push_back(Narrow(wide[i]));
-  LocalFree(wide);
-  return arguments;
-}
 
 std::string ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');

@@ -155,6 +155,8 @@ LRESULT TWin32Window::AccessibleObject(WPARAM wparam, LPARAM lparam) {
   if (LONG(DWORD(lparam)) != OBJID_CLIENT || !accessible_content_) {
     return DefWindowProcW(hwnd_, WM_GETOBJECT, wparam, lparam);
   }
+  // The object reaches the tool through COM's marshalling.
+  backend_.ComApartment().Enter();
   if (!accessible_) {
     accessible_ = TWin32AccessibleRef(new TWin32Accessible(hwnd_, *accessible_content_, scale_));
   }

@@ -208,10 +208,12 @@ double OutputUpscale(const std::string& socket_path, const TRect& monitor) {
   return ratio > 1.01 ? ratio : 1;
 }
 
+// The socket is looked for first: it costs nothing, and where there is none (any X server
+// of its own) the X server is not asked what it is, which takes a round trip or three.
 double CompositorUpscale(Display* display, const TRect& monitor) {
-  if (!IsXwayland(display)) return 1;
   const std::string path = SocketPath();
-  return path.empty() ? 1 : OutputUpscale(path, monitor);
+  if (path.empty() || !IsXwayland(display)) return 1;
+  return OutputUpscale(path, monitor);
 }
 
 }  // namespace dubrel

@@ -54,7 +54,10 @@ TEST_F(X11ScreenTest, PrimaryMonitorDepthAndResolution) {
   };
   add_monitor("left", 0, false);
   add_monitor("right", 512, true);
-  XSync(display(), False);
+  // Monitors set by hand come with no notice; the screen's size set again brings one, as a
+  // change of outputs would. The backend learns of it by handling its events.
+  XRRSetScreenSize(display(), backend->Root(), 1024, 768, 271, 203);
+  Settle(*backend);
   EXPECT_EQ(backend->Screen().primary_monitor, Bounds(512, 0, 512, 768));
 
   // Resources are read when a connection opens. The core always sees the 96-dpi grid, and

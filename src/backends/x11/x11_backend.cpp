@@ -19,7 +19,6 @@
 #include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_picture_upload.h"
 #include "backends/x11/x11_properties.h"
-#include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
 #include "backends/x11/x11_xwayland_scale.h"
 #include "base/exception.h"
@@ -47,14 +46,14 @@ TX11Backend::TX11Backend(std::unique_ptr<IShell> shell)
     : display_(OpenDisplay()),
       atoms_(display_.get()),
       visual_(display_.get(), DefaultScreen(display_.get())),
+      monitors_(display_.get()),
       shell_(std::move(shell)) {
   int event_base = 0, error_base = 0;
   has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
   // Xft.dpi tells the screen's density; where the compositor enlarges X clients itself, the
   // windows take only what it leaves, never its factor once more.
-  const TRect monitor = ReadScreenInfo(display_.get()).primary_monitor;
   scale_ = TDeviceScale(PixelsPerInchFromResources(XResourceManagerString(display_.get())) / 96.0 /
-                        CompositorUpscale(display_.get(), monitor));
+                        CompositorUpscale(display_.get(), monitors_.Primary()));
   // Text is hinted and smoothed as the desktop asks, the way cairo would draw it on this
   // server's surfaces by itself.
   SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));
@@ -160,14 +159,16 @@ bool TX11Backend::KeyTakenByTool(XKeyEvent& key) {
 }
 
 void TX11Backend::Dispatch(XEvent& event) {
+  if (monitors_.HandleEvent(event)) return;
   if (TX11Window* window = FindWindow(event.xany.window)) window->HandleEvent(event);
 }
 
 // The core lays out on the 96-dpi grid and the windows scale it, as a system that scales
 // programs unaware of pixel density does.
 TScreenInfo TX11Backend::Screen() {
-  TScreenInfo info = ReadScreenInfo(display_.get());
-  info.primary_monitor = scale_.ToDesignCovering(info.primary_monitor);
+  TScreenInfo info;
+  info.primary_monitor = scale_.ToDesignCovering(monitors_.Primary());
+  info.depth = DefaultDepth(display_.get(), ScreenNumber());
   info.pixels_per_inch = 96;
   return info;
 }

@@ -12,6 +12,7 @@
 #include "backends/cairo/cairo_handles.h"
 #include "backends/x11/x11_atoms.h"
 #include "backends/x11/x11_display.h"
+#include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_visual.h"
 #include "graphics/device_scale.h"
 #include "platform/backend.h"
@@ -49,6 +50,8 @@ class TX11Backend : public IBackend {
   bool HasShapeExtension() const { return has_shape_; }
   // What the launcher's windows are made with; the error box keeps the default visual.
   const TWindowVisual& WindowVisual() const { return visual_; }
+  // In the screen's pixels.
+  const TRect& PrimaryMonitor() { return monitors_.Primary(); }
   // From the grid the core lays out in to the screen's pixels: Xft.dpi's share of 96.
   const TDeviceScale& Scale() const { return scale_; }
   Cursor HandCursor();
@@ -96,6 +99,7 @@ class TX11Backend : public IBackend {
   TAtoms atoms_;
   TWindowVisual visual_;
   bool has_shape_ = false;
+  TX11Monitors monitors_;
   TDeviceScale scale_;
   TCairoPtr<cairo_device_t> cairo_device_;
   std::unique_ptr<TX11PictureUpload> upload_;

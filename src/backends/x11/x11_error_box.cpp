@@ -13,7 +13,6 @@
 #include "backends/x11/x11_backend.h"
 #include "backends/x11/x11_errors.h"
 #include "backends/x11/x11_properties.h"
-#include "backends/x11/x11_screen.h"
 #include "backends/x11/x11_window.h"
 #include "backends/x11/x11_window_hints.h"
 #include "base/text_encoding.h"
@@ -47,7 +46,7 @@ TX11ErrorBox::TX11ErrorBox(TX11Backend& backend, const std::string& text,
                            const std::string& caption, TX11Window* owner)
     : backend_(backend),
       display_(backend.XDisplay()),
-      monitor_(ReadScreenInfo(display_).primary_monitor),
+      monitor_(backend.PrimaryMonitor()),
       drawing_(ToUtf8(text), backend.Scale().Factor(), monitor_.Height()),
       size_(drawing_.Size()),
       message_(ToUtf8(text)),

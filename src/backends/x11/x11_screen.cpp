@@ -1,4 +1,4 @@
-// RandR monitors, the default visual's depth and the Xft resources: density and text rendering.
+// RandR monitors and the Xft resources: density and text rendering.
 #include "backends/x11/x11_screen.h"
 
 #include <X11/Xresource.h>
@@ -25,29 +25,6 @@ struct TMonitorsDeleter {
 struct TResourceDatabaseDeleter {
   void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
 };
-
-TRect PrimaryMonitor(Display* display) {
-  const int screen = DefaultScreen(display);
-  const TRect whole = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(display, &event_base, &error_base) ||
-      !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 105) {
-    return whole;  // monitors came with RandR 1.5
-  }
-  int count = 0;
-  std::unique_ptr<XRRMonitorInfo, TMonitorsDeleter> monitors(
-      XRRGetMonitors(display, RootWindow(display, screen), True, &count));
-  if (!monitors || count <= 0) return whole;
-  const XRRMonitorInfo* chosen = &monitors.get()[0];
-  for (int i = 0; i < count; ++i) {
-    if (monitors.get()[i].primary) {
-      chosen = &monitors.get()[i];
-      break;
-    }
-  }
-  return Bounds(chosen->x, chosen->y, chosen->width, chosen->height);
-}
 
 }  // namespace
 
@@ -107,12 +84,50 @@ TTextRendering TextRenderingFromResources(const char* resources) {
   return rendering;
 }
 
-TScreenInfo ReadScreenInfo(Display* display) {
-  TScreenInfo info;
-  info.primary_monitor = PrimaryMonitor(display);
-  info.depth = DefaultDepth(display, DefaultScreen(display));
-  info.pixels_per_inch = PixelsPerInchFromResources(XResourceManagerString(display));
-  return info;
+TX11Monitors::TX11Monitors(Display* display) : display_(display) {
+  int error_base = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &event_base_, &error_base) ||
+      !XRRQueryVersion(display, &major, &minor)) {
+    event_base_ = -1;
+    return;
+  }
+  const int version = major * 100 + minor;
+  has_monitors_ = version >= 105;  // monitors came with RandR 1.5
+  // Changes of outputs and their modes are told through these since RandR 1.2; the screen's
+  // size through the first alone before.
+  int mask = RRScreenChangeNotifyMask;
+  if (version >= 102) mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
+  XRRSelectInput(display, DefaultRootWindow(display), mask);
+}
+
+const TRect& TX11Monitors::Primary() {
+  if (primary_) return *primary_;
+  const int screen = DefaultScreen(display_);
+  primary_ = TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+  if (!has_monitors_) return *primary_;
+  int count = 0;
+  std::unique_ptr<XRRMonitorInfo, TMonitorsDeleter> monitors(
+      XRRGetMonitors(display_, RootWindow(display_, screen), True, &count));
+  if (!monitors || count <= 0) return *primary_;
+  const XRRMonitorInfo* chosen = &monitors.get()[0];
+  for (int i = 0; i < count; ++i) {
+    if (monitors.get()[i].primary) {
+      chosen = &monitors.get()[i];
+      break;
+    }
+  }
+  primary_ = Bounds(chosen->x, chosen->y, chosen->width, chosen->height);
+  return *primary_;
+}
+
+bool TX11Monitors::HandleEvent(XEvent& event) {
+  if (event_base_ < 0 ||
+      (event.type != event_base_ + RRScreenChangeNotify && event.type != event_base_ + RRNotify)) {
+    return false;
+  }
+  XRRUpdateConfiguration(&event);  // Xlib's idea of the screen's size
+  primary_.reset();
+  return true;
 }
 
 }  // namespace dubrel

@@ -1,14 +1,34 @@
-// The primary monitor, colour depth and pixel density as the X server and its resources tell.
+// The primary monitor and pixel density as the X server and its resources tell.
 #pragma once
 
 #include <X11/Xlib.h>
+
+#include <optional>
 
 #include "backends/cairo/pango_text.h"
 #include "platform/backend.h"
 
 namespace dubrel {
 
-TScreenInfo ReadScreenInfo(Display* display);
+// The primary monitor from RandR, or the whole screen when RandR gives none. It is read when
+// first asked for, and again once the server has told of a change to the screen's outputs.
+// (Monitors set by hand through RandR 1.5 come with no notice; they are seen at the next
+// change that has one.)
+class TX11Monitors {
+ public:
+  // Asks the server for notices of changes.
+  explicit TX11Monitors(Display* display);
+
+  const TRect& Primary();
+  // True for RandR's notices, which are taken here.
+  bool HandleEvent(XEvent& event);
+
+ private:
+  Display* display_;
+  int event_base_ = -1;        // RandR's first event; -1 without RandR
+  bool has_monitors_ = false;  // RandR 1.5
+  std::optional<TRect> primary_;
+};
 
 // Xft.dpi from a resource manager string, rounded; 96 when absent or not a positive number.
 int PixelsPerInchFromResources(const char* resources);

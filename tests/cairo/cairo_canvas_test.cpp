@@ -6,8 +6,11 @@
 
 #include "backends/cairo/cairo_handles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace dubrel {
 namespace {
@@ -304,6 +307,108 @@ TEST(CairoCanvas, DashedStrokeLeavesGaps) {
   EXPECT_EQ(pixels.Pixel(17, 1), kRed);
   EXPECT_EQ(pixels.Pixel(20, 1), 0u);
   EXPECT_EQ(pixels.Pixel(25, 1), kRed);
+}
+
+// What a magnified form shows where its picture goes straight to the screen: the same pixels
+// as its canvas gives after the fill and the picture over it, and nothing beyond the parts.
+TEST(PictureOverFill, SetsThePartsAsTheCanvasComposesThem) {
+  constexpr int kGridWidth = 40, kGridHeight = 30;
+  constexpr std::uint32_t kBeneath = 0xFF336699, kUntouched = 0xFF010203;
+  TImageData opaque = TImageData::Undefined(17, 13);
+  for (int y = 0; y < opaque.Height(); ++y) {
+    for (int x = 0; x < opaque.Width(); ++x)
+      opaque.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 15) << 16 | std::uint32_t(y * 19));
+  }
+  TImageData keyed = opaque;  // a bitmap's cleared key colour
+  for (int y = 0; y < keyed.Height(); ++y) keyed.SetPixel((y * 3) % keyed.Width(), y, 0);
+  opaque.SetKnownAlpha(TKnownAlpha::Opaque);
+  keyed.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
+  const TPoint at = {5, 7};
+  for (int factor : {2, 3}) {
+    for (const TImageData* picture : {&opaque, &keyed}) {
+      SCOPED_TRACE(std::to_string(factor) + (picture == &opaque ? " opaque" : " keyed"));
+      const TDeviceScale scale(factor);
+      auto composed = CreateScaledImageCanvas(kGridWidth, kGridHeight, factor);
+      composed->FillRect({0, 0, kGridWidth, kGridHeight}, RgbToColor(0x33, 0x66, 0x99));
+      composed->DrawImage(*picture, at.x, at.y);
+      const TImageData& expected = composed->Pixels();
+
+      const int w = kGridWidth * factor, h = kGridHeight * factor;
+      const TRect placed = {at.x * factor, at.y * factor, (at.x + 17) * factor,
+                            (at.y + 13) * factor};
+      // Edges between a pixel's copies, as a label's edge falls anywhere.
+      const std::vector<TRect> parts = {
+          {placed.left, placed.top, placed.left + 7, placed.top + 5},
+          {placed.left + 9, placed.top + 1, placed.right, placed.top + 20},
+          {placed.left + 1, placed.top + 20, placed.right - 4, placed.bottom}};
+      TImageData target(w, h, kUntouched);
+      {
+        TCairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(target.Data()), CAIRO_FORMAT_ARGB32, w, h, w * 4));
+        EXPECT_TRUE(
+            PaintPictureOverFill(surface.get(), scale, *picture, at, kBeneath, parts).empty());
+      }
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const bool in_part = std::any_of(parts.begin(), parts.end(), [&](const TRect& r) {
+            return r.Contains({x, y});
+          });
+          ASSERT_EQ(target.Pixel(x, y), in_part ? expected.Pixel(x, y) : kUntouched)
+              << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(PictureOverFill, LargePicturesGoInBandsOfTheRowsThePartsReach) {
+  TImageData picture = TImageData::Undefined(1024, 1100);  // 1024 rows a band
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x)
+      picture.SetPixel(x, y, 0xFF000000u | std::uint32_t(y) << 8 | (x & 0xFF));
+  }
+  picture.SetKnownAlpha(TKnownAlpha::Opaque);
+  const int w = 2048, h = 2200;
+  const std::vector<TRect> parts = {{0, 10, w, 2140}};  // picture rows 5 to 1069
+  TImageData target(w, h, 0);
+  int waits = 0;
+  {
+    TCairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(target.Data()), CAIRO_FORMAT_ARGB32, w, h, w * 4));
+    EXPECT_TRUE(
+        PaintPictureOverFill(surface.get(), TDeviceScale(2), picture, {0, 0}, 0, parts, [&] {
+          ++waits;
+        }).empty());
+  }
+  EXPECT_EQ(waits, 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x : {0, 1, 511, 2047}) {
+      const std::uint32_t expected = y >= 10 && y < 2140 ? picture.Pixel(x / 2, y / 2) : 0;
+      ASSERT_EQ(target.Pixel(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(PictureOverFill, OnlyWholeFactorsAndPicturesOfKnownAlpha) {
+  TImageData opaque(4, 4, 0xFF000000), keyed(4, 4, 0xFF000000), unknown(4, 4, 0xFF000000);
+  opaque.SetKnownAlpha(TKnownAlpha::Opaque);
+  keyed.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
+  const struct {
+    double scale;
+    const TImageData* picture;
+    std::uint32_t beneath;
+    bool can;
+  } cases[] = {
+      {2, &opaque, 0, true},
+      {3, &keyed, 0xFF808080, true},
+      {2, &keyed, 0, false},  // nothing known beneath its clear pixels
+      {2, &unknown, 0xFF808080, false},
+      {1.5, &opaque, 0xFF808080, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CanPaintPictureOverFill(TDeviceScale(c.scale), *c.picture, c.beneath), c.can)
+        << c.scale << " " << int(c.picture->KnownAlpha()) << " " << c.beneath;
+  }
 }
 
 }  // namespace

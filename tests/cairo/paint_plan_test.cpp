@@ -66,7 +66,7 @@ TEST(PaintPlan, APictureShowsStraightWhereNoLabelLies) {
   }
 }
 
-TEST(PaintPlan, OnlyPicturesDrawnPixelForPixelUnderARectangleShowStraight) {
+TEST(PaintPlan, PicturesUnderARectangleShowStraightAtAnyScale) {
   const TImageData picture(50, 40, 0xFF102030);
   struct TCase {
     const char* name;
@@ -76,8 +76,8 @@ TEST(PaintPlan, OnlyPicturesDrawnPixelForPixelUnderARectangleShowStraight) {
     TPoint origin;
   } cases[] = {
       {"whole pixels", 1, [](TCanvas&) {}, true, {0, 0}},
-      {"twice the size", 2, [](TCanvas&) {}, false, {}},
-      {"half as large again", 1.5, [](TCanvas&) {}, false, {}},
+      {"twice the size", 2, [](TCanvas&) {}, true, {0, 0}},
+      {"half as large again", 1.5, [](TCanvas&) {}, true, {0, 0}},
       {"under a path's clip",
        1,
        [](TCanvas& c) {

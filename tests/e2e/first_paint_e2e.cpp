@@ -2,6 +2,8 @@
 // every visible pixel once, and nothing painted again before the launcher went idle.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "launcher_run.h"
 #include "paint_counter.h"
 #include "x_session.h"
@@ -9,11 +11,15 @@
 namespace dubrel::e2e {
 namespace {
 
-TEST(FirstPaint, EveryVisiblePixelOfTheExampleMenuIsPaintedExactlyOnce) {
+// At 192 dpi the picture is magnified by the server straight onto the window, beside the
+// labels composed off screen: still every pixel once.
+void ExpectEveryVisiblePixelPaintedOnce(int dpi) {
+  const int scale = dpi / 96;
   // The watch must begin before the window maps; on a loaded machine the launcher can win
   // that race, and then the run is tried again.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    XSession x;
+    XSession x(1600, 1200);  // room for the whole window at 192 dpi
+    x.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
     PaintCounter counter(x);
     LauncherRun run;
     for (const char* name : {"dubrel.ini", "background.bmp", "icon.ico"}) {
@@ -25,8 +31,8 @@ TEST(FirstPaint, EveryVisiblePixelOfTheExampleMenuIsPaintedExactlyOnce) {
     if (!counter.WatchedFromTheStart(window)) continue;
 
     const Rect geometry = x.Geometry(window);
-    ASSERT_EQ(geometry.width, 620);
-    ASSERT_EQ(geometry.height, 440);
+    ASSERT_EQ(geometry.width, 620 * scale);
+    ASSERT_EQ(geometry.height, 440 * scale);
     const std::vector<std::uint8_t> visible =
         Coverage(x.ShapeRects(window, XSession::kBounding), geometry.width, geometry.height);
     const std::vector<std::uint16_t> painted =
@@ -45,6 +51,14 @@ TEST(FirstPaint, EveryVisiblePixelOfTheExampleMenuIsPaintedExactlyOnce) {
     return;
   }
   GTEST_SKIP() << "the window mapped before the watch on it began, three times";
+}
+
+TEST(FirstPaint, EveryVisiblePixelOfTheExampleMenuIsPaintedExactlyOnce) {
+  ExpectEveryVisiblePixelPaintedOnce(96);
+}
+
+TEST(FirstPaint, At192DpiTooEveryVisiblePixelIsPaintedExactlyOnce) {
+  ExpectEveryVisiblePixelPaintedOnce(192);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "x11/x11_test_support.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "backends/x11/x11_window.h"
@@ -155,6 +156,78 @@ TEST_F(X11PointerTest, APictureOfKnownAlphaShowsAsComposed) {
     EXPECT_EQ(PixelAt(40, 70), clear ? 0xFF0000u : 0x00FF00u) << int(known);
   }
   events.paint_over = nullptr;
+}
+
+// Magnified, the picture's uncovered parts are magnified by the server straight onto the
+// window: its pixels as whole squares, its clear ones as the fill beneath, what is drawn over
+// it on top, and a later paint of part of it in the right place.
+class X11MagnifiedTest : public PrivateServerTest {
+ protected:
+  std::unique_ptr<TX11Backend> OpenAt(int dpi) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(display(), backend->Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    int(resources.size()));
+    XSync(display(), False);
+    return OpenBackend();
+  }
+};
+
+TEST_F(X11MagnifiedTest, APictureShowsAsComposedWhereTheServerMagnifiesIt) {
+  TImageData picture(50, 40);
+  const auto colour = [](int x, int y, bool changed) {
+    return 0xFF000000u | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 6) << 8 |
+           (changed ? 0xFF : 0);
+  };
+  const auto draw = [&](bool changed) {
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 50; ++x)
+        picture.SetPixel(x, y, x >= 30 && x < 34 ? 0 : colour(x, y, changed));
+    }
+    picture.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
+  };
+  for (int factor : {2, 3}) {
+    SCOPED_TRACE(factor);
+    draw(false);
+    const std::unique_ptr<TX11Backend> scaled = OpenAt(96 * factor);
+    ASSERT_EQ(scaled->Scale().Factor(), factor);
+    RecordingEvents events;
+    events.paint_color = RgbToColor(255, 0, 0);
+    events.paint_over = [&](TCanvas& canvas) {
+      canvas.DrawImage(picture, 0, 0);
+      canvas.FillRect({10, 10, 20, 20}, RgbToColor(0, 0, 255));
+    };
+    const std::unique_ptr<IWindow> owned = scaled->CreateWindow(events);
+    auto& window = static_cast<TX11Window&>(*owned);
+    window.SetBounds(Bounds(0, 0, 50, 40));
+    window.Show();
+    ASSERT_TRUE(
+        PumpUntil(*scaled, [&] { return !events.paints.empty() && !scaled->PaintQueued(); }));
+    Settle(*scaled);
+    // Part of it again, after the picture changed: only that part shows the change.
+    draw(true);
+    window.Invalidate({25, 5, 45, 30});
+    ASSERT_TRUE(PumpUntil(*scaled, [&] { return !scaled->PaintQueued(); }));
+    Settle(*scaled);
+    XImage* image = XGetImage(scaled->XDisplay(), window.Handle(), 0, 0, unsigned(50 * factor),
+                              unsigned(40 * factor), AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 40 * factor; ++y) {
+      for (int x = 0; x < 50 * factor; ++x) {
+        const int gx = x / factor, gy = y / factor;
+        const bool repainted = gx >= 25 && gx < 45 && gy >= 5 && gy < 30;
+        std::uint32_t expected = colour(gx, gy, repainted);
+        if (gx >= 30 && gx < 34) expected = 0xFF0000;
+        if (gx >= 10 && gx < 20 && gy >= 10 && gy < 20) expected = 0x0000FF;
+        if ((XGetPixel(image, x, y) & 0xFFFFFF) != (expected & 0xFFFFFF) && ++wrong <= 5) {
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << XGetPixel(image, x, y);
+        }
+      }
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(X11PointerTest, LeavingTheWindowAndItsHoles) {

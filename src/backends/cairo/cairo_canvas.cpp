@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -393,6 +394,83 @@ class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
 std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale,
                                            std::function<void()> between_bands) {
   return std::make_unique<TCairoCanvasOf<TCanvas>>(cr, scale, std::move(between_bands));
+}
+
+bool CanPaintPictureOverFill(const TDeviceScale& scale, const TImageData& picture,
+                             std::uint32_t beneath) {
+  if (!scale.Integral()) return false;
+  switch (picture.KnownAlpha()) {
+    case TKnownAlpha::Opaque: return true;
+    case TKnownAlpha::OpaqueOrClear: return beneath >> 24 == 0xFF;
+    case TKnownAlpha::Unknown: break;
+  }
+  return false;
+}
+
+std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceScale& scale,
+                                        const TImageData& picture, TPoint at, std::uint32_t beneath,
+                                        const std::vector<TRect>& parts,
+                                        const std::function<void()>& between_bands) {
+  const int s = int(scale.Factor());
+  const TRect placed = {at.x * s, at.y * s, (at.x + picture.Width()) * s,
+                        (at.y + picture.Height()) * s};
+  TRect reach;
+  for (const TRect& part : parts) reach = reach.Union(part.Intersection(placed));
+  if (reach.IsEmpty()) return {};
+  // The picture's pixels that the parts show.
+  const int left = (reach.left - placed.left) / s, right = (reach.right - placed.left + s - 1) / s;
+  const int first = (reach.top - placed.top) / s, end = (reach.bottom - placed.top + s - 1) / s;
+  const int width = right - left;
+  const bool clear_shows_beneath = picture.KnownAlpha() != TKnownAlpha::Opaque;
+  const int band_rows = std::max(1, kBandPixels / width);
+  for (int top = first; top < end; top += band_rows) {
+    const int rows = std::min(band_rows, end - top);
+    // Opaque now, so the server takes it as colour alone; in memory it may share with the
+    // server, which then reads it in place.
+    TCairoPtr<cairo_surface_t> band(
+        cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, rows));
+    cairo_surface_flush(band.get());
+    unsigned char* data = cairo_image_surface_get_data(band.get());
+    if (!data) {
+      // Out of memory: the rest is left to be drawn another way.
+      std::vector<TRect> rest;
+      const TRect below = {INT_MIN, placed.top + top * s, INT_MAX, INT_MAX};
+      for (const TRect& part : parts) {
+        if (part.Intersects(below)) rest.push_back(part.Intersection(below));
+      }
+      return rest;
+    }
+    const int stride = cairo_image_surface_get_stride(band.get());
+    for (int y = 0; y < rows; ++y) {
+      auto* out = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+      const std::uint32_t* in = picture.Row(top + y) + left;
+      if (!clear_shows_beneath) {
+        std::copy(in, in + width, out);
+        continue;
+      }
+      for (int x = 0; x < width; ++x) out[x] = in[x] == 0 ? beneath : in[x];
+    }
+    cairo_surface_mark_dirty(band.get());
+    const TRect band_rect = {placed.left + left * s, placed.top + top * s, placed.left + right * s,
+                             placed.top + (top + rows) * s};
+    TCairoPtr<cairo_t> cr(cairo_create(target));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    // Placed and magnified as the canvas does it.
+    cairo_scale(cr.get(), s, s);
+    cairo_set_source_surface(cr.get(), band.get(), at.x + left, at.y + top);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
+    cairo_identity_matrix(cr.get());
+    for (const TRect& part : parts) {
+      const TRect drawn = part.Intersection(band_rect);
+      if (drawn.IsEmpty()) continue;
+      cairo_rectangle(cr.get(), drawn.left, drawn.top, drawn.Width(), drawn.Height());
+      cairo_fill(cr.get());
+    }
+    cr.reset();  // drops the source before the band goes
+    if (between_bands && top + rows < end) between_bands();
+  }
+  cairo_surface_flush(target);
+  return {};
 }
 
 std::unique_ptr<TImageCanvas> CreateImageCanvas(int width, int height) {

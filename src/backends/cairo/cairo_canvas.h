@@ -1,13 +1,16 @@
 // Canvases that draw with cairo: over a window's cairo context or over an image in memory.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "graphics/device_scale.h"
 #include "platform/canvas.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace dubrel {
 
@@ -19,6 +22,21 @@ namespace dubrel {
 // pictures are drawn in bands of rows, between_bands called between one and the next.
 std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale = {},
                                            std::function<void()> between_bands = {});
+
+// Whether PaintPictureOverFill can draw this picture at this scale: a whole factor, and a
+// picture known to be opaque, or opaque or clear with beneath an opaque pixel.
+bool CanPaintPictureOverFill(const TDeviceScale& scale, const TImageData& picture,
+                             std::uint32_t beneath);
+
+// Sets the parts (target pixels) to what a canvas of the scale shows there after a fill of
+// beneath and the picture drawn at the grid point at: the pixels of both in one pass, where
+// the fill and the drawing over it take two. Each part is a drawing of its own, so that the
+// server reports exactly the parts drawn. Large pictures go in bands of rows, between_bands
+// called between one and the next. Returns what it could not draw (out of memory).
+std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceScale& scale,
+                                        const TImageData& picture, TPoint at, std::uint32_t beneath,
+                                        const std::vector<TRect>& parts,
+                                        const std::function<void()>& between_bands = {});
 
 // A canvas over an image it owns, drawn in place (no copy); every pixel starts fully
 // transparent (0).

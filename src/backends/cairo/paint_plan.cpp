@@ -80,7 +80,7 @@ void TPaintTrace::DrawImage(const TImageData& image, int x, int y) {
                         scale_.ToDevice(x) + scale_.ToDevice(image.Width()),
                         scale_.ToDevice(y) + scale_.ToDevice(image.Height())};
   Add(clip_.bounds.Intersection(placed));
-  if (scale_.Identity() && clip_.rectangular) {
+  if (clip_.rectangular) {
     ops_.back().picture = &image;
     ops_.back().origin = {x, y};
   }

@@ -17,11 +17,10 @@ class TPaintTrace : public TCanvas {
  public:
   struct TOp {
     TRect bounds;  // the screen pixels it can reach
-    // A picture drawn pixel for pixel under a rectangular clip: within bounds the screen
-    // shows exactly its pixels, where they are opaque. (Magnified, it is cheaper for the
-    // server to magnify it while it composes.)
+    // A picture drawn under a rectangular clip: within bounds the screen shows the picture
+    // alone where it is opaque, magnified as the scale is.
     const TImageData* picture = nullptr;
-    TPoint origin;
+    TPoint origin;  // on the grid
     // A fill of one colour: its pixel.
     bool fills = false;
     std::uint32_t fill = 0;

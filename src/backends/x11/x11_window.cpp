@@ -247,12 +247,8 @@ void TX11Window::Paint() {
   events_.Paint(trace, scale.ToDesignCovering(area));
   TPaintSplit split = SplitPaint(trace);
   std::vector<TRect> composed = std::move(split.composed);
-  TX11PictureUpload* upload = split.direct.empty() ? nullptr : backend_.PictureUpload();
   for (const TPaintSplit::TDirect& direct : split.direct) {
-    const TPaintTrace::TOp& op = *direct.op;
-    const std::vector<TRect> rest = upload ? upload->Put(window_.Get(), gc_.Get(), *op.picture,
-                                                         op.origin, direct.beneath, direct.parts)
-                                           : direct.parts;
+    const std::vector<TRect> rest = PaintDirect(direct);
     composed.insert(composed.end(), rest.begin(), rest.end());
   }
   const std::vector<TRectGroup> groups = TouchingGroups(composed);
@@ -276,6 +272,26 @@ void TX11Window::Paint() {
     RequestFocus();
     backend_.StartAccessibility();
   }
+}
+
+// At scale 1 the picture's own pixels go to the window. Magnified, it is sent at its own size
+// and the server magnifies it onto the window, where it can replace what is there in one
+// pass; a picture that would need a blend there is composed instead.
+std::vector<TRect> TX11Window::PaintDirect(const TPaintSplit::TDirect& direct) {
+  const TPaintTrace::TOp& op = *direct.op;
+  const TDeviceScale& scale = backend_.Scale();
+  if (scale.Identity()) {
+    TX11PictureUpload* upload = backend_.PictureUpload();
+    if (!upload) return direct.parts;
+    return upload->Put(window_.Get(), gc_.Get(), *op.picture, op.origin, direct.beneath,
+                       direct.parts);
+  }
+  if (!CanPaintPictureOverFill(scale, *op.picture, direct.beneath)) return direct.parts;
+  const TCairoPtr<cairo_surface_t> surface(
+      cairo_xlib_surface_create(display_, window_.Get(), backend_.WindowVisual().XVisual(),
+                                bounds_.Width(), bounds_.Height()));
+  return PaintPictureOverFill(surface.get(), scale, *op.picture, op.origin, direct.beneath,
+                              direct.parts, [this] { XSync(display_, False); });
 }
 
 void TX11Window::Compose(const TRectGroup& group) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/cairo/cairo_handles.h"
+#include "backends/cairo/paint_plan.h"
 #include "backends/x11/x11_display.h"
 #include "backends/x11/x11_double_click.h"
 #include "base/outline.h"
@@ -16,7 +17,6 @@
 
 namespace dubrel {
 
-struct TRectGroup;
 class TX11AccessibleWindow;
 class TX11Backend;
 
@@ -65,6 +65,8 @@ class TX11Window : public IWindow {
   void UpdateMapping();
   void MoveResize(const TRect& bounds);
   void AddDamage(const TRect& area);
+  // Paints a picture's part straight to the window; what it leaves, to be composed.
+  std::vector<TRect> PaintDirect(const TPaintSplit::TDirect& direct);
   // Paints the group in the back buffer, which holds its box, and copies it to the window.
   void Compose(const TRectGroup& group);
   void EnsureBackBuffer(TSize size);

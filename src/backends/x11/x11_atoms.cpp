@@ -1,7 +1,12 @@
-// Interns every atom in one round trip.
+// Interns every atom in one round trip, through XCB, so that the answers can be read later.
 #include "backends/x11/x11_atoms.h"
 
+#include <X11/Xlib-xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 namespace dubrel {
 
@@ -31,15 +36,40 @@ constexpr TAtomName kAtomNames[] = {
     {"_MOTIF_WM_HINTS", &TAtoms::motif_wm_hints},
 };
 
+xcb_intern_atom_cookie_t Intern(xcb_connection_t* connection, const std::string& name) {
+  return xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.c_str());
+}
+
 }  // namespace
 
-TAtoms::TAtoms(Display* display) {
-  constexpr int kCount = int(std::size(kAtomNames));
-  char* names[kCount];
-  for (int i = 0; i < kCount; ++i) names[i] = const_cast<char*>(kAtomNames[i].name);
-  Atom atoms[kCount];
-  XInternAtoms(display, names, kCount, False, atoms);
-  for (int i = 0; i < kCount; ++i) this->*kAtomNames[i].member = atoms[i];
+TAtomsRequest::TAtomsRequest(Display* display) : connection_(XGetXCBConnection(display)) {
+  for (const TAtomName& atom : kAtomNames) cookies_.push_back(Intern(connection_, atom.name));
+  cookies_.push_back(Intern(connection_, "_NET_WM_CM_S" + std::to_string(DefaultScreen(display))));
+  xcb_flush(connection_);
+}
+
+TAtomsRequest::~TAtomsRequest() {
+  for (const xcb_intern_atom_cookie_t& cookie : cookies_) {
+    xcb_discard_reply(connection_, cookie.sequence);
+  }
+}
+
+TAtoms TAtomsRequest::Take() {
+  TAtoms atoms;
+  const auto answer = [&](xcb_intern_atom_cookie_t cookie) -> Atom {
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, &error);
+    std::free(error);
+    const Atom atom = reply ? reply->atom : None;
+    std::free(reply);
+    return atom;
+  };
+  for (std::size_t i = 0; i < std::size(kAtomNames); ++i) {
+    atoms.*kAtomNames[i].member = answer(cookies_[i]);
+  }
+  atoms.net_wm_cm = answer(cookies_.back());
+  cookies_.clear();
+  return atoms;
 }
 
 }  // namespace dubrel

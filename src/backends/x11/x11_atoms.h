@@ -2,28 +2,47 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <vector>
 
 namespace dubrel {
 
 struct TAtoms {
-  explicit TAtoms(Display* display);
+  Atom wm_protocols = None;
+  Atom wm_delete_window = None;
+  Atom utf8_string = None;
+  Atom net_wm_name = None;
+  Atom net_wm_pid = None;
+  Atom net_wm_icon = None;
+  Atom net_wm_window_type = None;
+  Atom net_wm_window_type_normal = None;
+  Atom net_wm_window_type_dialog = None;
+  Atom net_wm_state = None;
+  Atom net_wm_state_modal = None;
+  Atom net_wm_moveresize = None;
+  Atom net_active_window = None;
+  Atom net_supported = None;
+  Atom net_supporting_wm_check = None;
+  Atom motif_wm_hints = None;
+  Atom net_wm_cm = None;  // the default screen's _NET_WM_CM_Sn: its owner composites
+};
 
-  Atom wm_protocols;
-  Atom wm_delete_window;
-  Atom utf8_string;
-  Atom net_wm_name;
-  Atom net_wm_pid;
-  Atom net_wm_icon;
-  Atom net_wm_window_type;
-  Atom net_wm_window_type_normal;
-  Atom net_wm_window_type_dialog;
-  Atom net_wm_state;
-  Atom net_wm_state_modal;
-  Atom net_wm_moveresize;
-  Atom net_active_window;
-  Atom net_supported;
-  Atom net_supporting_wm_check;
-  Atom motif_wm_hints;
+// Every atom asked for at once when it is made; Take() reads the answers, so that the
+// server answers while other work is done.
+class TAtomsRequest {
+ public:
+  explicit TAtomsRequest(Display* display);
+  ~TAtomsRequest();
+  TAtomsRequest(const TAtomsRequest&) = delete;
+  TAtomsRequest& operator=(const TAtomsRequest&) = delete;
+
+  // Waits only for answers not yet come; an atom the server did not give is None.
+  TAtoms Take();
+
+ private:
+  xcb_connection_t* connection_;
+  std::vector<xcb_intern_atom_cookie_t> cookies_;
 };
 
 }  // namespace dubrel

@@ -42,29 +42,32 @@ Display* OpenDisplay() {
 
 }  // namespace
 
+// What must be asked of the server is asked in an order that lets answers not needed at once
+// come while Xlib waits for others.
 TX11Backend::TX11Backend(std::unique_ptr<IShell> shell)
-    : display_(OpenDisplay()),
-      atoms_(display_.get()),
-      visual_(display_.get(), DefaultScreen(display_.get())),
-      monitors_(display_.get()),
-      shell_(std::move(shell)) {
+    : display_(OpenDisplay()), monitors_(display_.get()), shell_(std::move(shell)) {
+  Display* display = display_.get();
+  TAtomsRequest atoms(display);
   int event_base = 0, error_base = 0;
-  has_shape_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
+  has_shape_ = XShapeQueryExtension(display, &event_base, &error_base);
+  atoms_ = atoms.Take();
+  TCompositingQuery compositing(display, atoms_.net_wm_cm);
   // Xft.dpi tells the screen's density; where the compositor enlarges X clients itself, the
   // windows take only what it leaves, never its factor once more.
-  scale_ = TDeviceScale(PixelsPerInchFromResources(XResourceManagerString(display_.get())) / 96.0 /
-                        CompositorUpscale(display_.get(), monitors_.Primary()));
+  scale_ = TDeviceScale(PixelsPerInchFromResources(XResourceManagerString(display)) / 96.0 /
+                        CompositorUpscale(display, monitors_.Primary()));
+  visual_ = TWindowVisual(display, ScreenNumber(), compositing.ManagerRuns());
   // Text is hinted and smoothed as the desktop asks, the way cairo would draw it on this
   // server's surfaces by itself.
-  SetTextRendering(TextRenderingFromResources(XResourceManagerString(display_.get())));
+  SetTextRendering(TextRenderingFromResources(XResourceManagerString(display)));
   // cairo learns what the server offers (its Render formats, whether it shares memory) when
   // it first draws there, in a dozen round trips: asked now, where fontconfig loading on its
   // thread may hide them, not in the first paint, which would wait for them.
-  const TCairoPtr<cairo_surface_t> probe(cairo_xlib_surface_create(
-      display_.get(), Root(), DefaultVisual(display_.get(), ScreenNumber()), 1, 1));
+  const TCairoPtr<cairo_surface_t> probe(
+      cairo_xlib_surface_create(display, Root(), DefaultVisual(display, ScreenNumber()), 1, 1));
   cairo_device_.reset(cairo_device_reference(cairo_surface_get_device(probe.get())));
   // The server's answer comes while the menu is made, and is read before the first paint.
-  upload_ = TX11PictureUpload::Create(display_.get(), visual_);
+  upload_ = TX11PictureUpload::Create(display, visual_);
 }
 
 // The bridge goes first: its frames belong to windows that may outlive it by little.

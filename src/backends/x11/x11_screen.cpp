@@ -84,7 +84,9 @@ TTextRendering TextRenderingFromResources(const char* resources) {
   return rendering;
 }
 
-TX11Monitors::TX11Monitors(Display* display) : display_(display) {
+void TX11Monitors::Start() {
+  started_ = true;
+  Display* display = display_;
   int error_base = 0, major = 0, minor = 0;
   if (!XRRQueryExtension(display, &event_base_, &error_base) ||
       !XRRQueryVersion(display, &major, &minor)) {
@@ -101,6 +103,7 @@ TX11Monitors::TX11Monitors(Display* display) : display_(display) {
 }
 
 const TRect& TX11Monitors::Primary() {
+  if (!started_) Start();
   if (primary_) return *primary_;
   const int screen = DefaultScreen(display_);
   primary_ = TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};

@@ -10,21 +10,24 @@
 
 namespace dubrel {
 
-// The primary monitor from RandR, or the whole screen when RandR gives none. It is read when
-// first asked for, and again once the server has told of a change to the screen's outputs.
-// (Monitors set by hand through RandR 1.5 come with no notice; they are seen at the next
-// change that has one.)
+// The primary monitor from RandR, or the whole screen when RandR gives none. RandR is asked
+// when it is first wanted, and the monitors are read again once the server has told of a
+// change to the screen's outputs. (Monitors set by hand through RandR 1.5 come with no
+// notice; they are seen at the next change that has one.)
 class TX11Monitors {
  public:
-  // Asks the server for notices of changes.
-  explicit TX11Monitors(Display* display);
+  explicit TX11Monitors(Display* display) : display_(display) {}
 
   const TRect& Primary();
   // True for RandR's notices, which are taken here.
   bool HandleEvent(XEvent& event);
 
  private:
+  // Asks RandR for its version and for notices of changes.
+  void Start();
+
   Display* display_;
+  bool started_ = false;
   int event_base_ = -1;        // RandR's first event; -1 without RandR
   bool has_monitors_ = false;  // RandR 1.5
   std::optional<TRect> primary_;

@@ -1,10 +1,11 @@
 // Choosing the windows' visual: alpha only where somebody composites it.
 #include "backends/x11/x11_visual.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
 
-#include <string>
+#include <cstdlib>
 
 namespace dubrel {
 
@@ -29,19 +30,34 @@ bool CanNameWindowPixmaps(Display* display) {
 
 }  // namespace
 
-bool CompositingManagerRuns(Display* display, int screen) {
-  const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-  const Atom selection = XInternAtom(display, name.c_str(), False);
-  return XGetSelectionOwner(display, selection) != None;
+TCompositingQuery::TCompositingQuery(Display* display, Atom selection)
+    : connection_(XGetXCBConnection(display)),
+      cookie_(xcb_get_selection_owner(connection_, xcb_atom_t(selection))) {
+  xcb_flush(connection_);
 }
 
-TWindowVisual::TWindowVisual(Display* display, int screen)
+TCompositingQuery::~TCompositingQuery() {
+  if (!read_) xcb_discard_reply(connection_, cookie_.sequence);
+}
+
+bool TCompositingQuery::ManagerRuns() {
+  read_ = true;
+  xcb_generic_error_t* error = nullptr;
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(connection_, cookie_, &error);
+  std::free(error);
+  const bool owned = reply && reply->owner != XCB_NONE;
+  std::free(reply);
+  return owned;
+}
+
+TWindowVisual::TWindowVisual(Display* display, int screen, bool compositing_manager_runs)
     : visual_(DefaultVisual(display, screen)),
       depth_(DefaultDepth(display, screen)),
       default_colormap_(DefaultColormap(display, screen)) {
   // Without a compositor a 32-bit window shows its colour bytes as they are and the X shape
   // alone cuts it, so the default visual serves and costs less.
-  if (!CompositingManagerRuns(display, screen) || !CanNameWindowPixmaps(display)) return;
+  if (!compositing_manager_runs || !CanNameWindowPixmaps(display)) return;
   Visual* alpha = FindAlphaVisual(display, screen);
   if (!alpha) return;
   visual_ = alpha;

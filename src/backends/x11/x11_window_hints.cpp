@@ -27,8 +27,8 @@ void SetProgramWindowProperties(Display* display, const TAtoms& atoms, Window wi
   wm_hints.initial_state = NormalState;
   XSetWMHints(display, window, &wm_hints);
 
-  Atom protocols[] = {atoms.wm_delete_window};
-  XSetWMProtocols(display, window, protocols, 1);
+  // As XSetWMProtocols sets it, with the atom we have: Xlib would ask the server for its own.
+  SetLongsProperty(display, window, atoms.wm_protocols, XA_ATOM, {long(atoms.wm_delete_window)});
 
   // _NET_WM_PID means something only together with the host it belongs to.
   char host[HOST_NAME_MAX + 1] = {};

@@ -57,6 +57,9 @@ void TCustomForm::DoCreate() {
 
 void TCustomForm::Show() {
   if (visible_) return;
+  // Sizes settle before the handlers run, so that they see them (and a picture can decode
+  // beside the measuring of labels), and again after, for what the handlers changed.
+  UpdateControlBounds();
   try {
     if (OnShow) OnShow(*this);
   } catch (const std::exception& error) {

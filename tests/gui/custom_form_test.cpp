@@ -27,6 +27,15 @@ class Probe : public TControl {
   void MouseLeave() override { log->push_back("leave " + name); }
 };
 
+// Tells when its size settles, as a label sized to its text would.
+class Settling : public TControl {
+ public:
+  using TControl::TControl;
+  bool settled = false;
+  void Paint(TCanvas&) override {}
+  void UpdateBounds() override { settled = true; }
+};
+
 struct FormFixture : ::testing::Test {
   FakeBackend backend;
   TApplication application{backend};
@@ -87,15 +96,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, Centring,
                                            CentreCase{
                                                {1920, 0, 3840, 1080}, 701, 501, {2529, 289}}));
 
-TEST_F(FormFixture, ShowRunsTheShowNotificationBeforeCentringAndMapping) {
+TEST_F(FormFixture, ShowSettlesSizesAndRunsTheShowNotificationBeforeCentringAndMapping) {
   form->SetPosition(TPosition::ScreenCenter);
+  Settling& control = form->CreateControl<Settling>();
+  control.SetParent(form);
   std::vector<std::string> seen;
   form->OnShow = [&](TObject&) {
+    seen.push_back(control.settled ? "settled" : "unsettled");
     seen.push_back(backend.LastWindow().Visible() ? "visible" : "hidden");
     seen.push_back(backend.LastWindow().Bounds().left == 0 ? "not centred" : "centred");
   };
   form->Show();
-  EXPECT_EQ(seen, (std::vector<std::string>{"hidden", "not centred"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"settled", "hidden", "not centred"}));
   EXPECT_TRUE(backend.LastWindow().Visible());
   EXPECT_EQ(backend.LastWindow().Bounds().left, 362);
 }

@@ -21,6 +21,11 @@ class TGraphic {
   // kinds decode their pixels on first drawing, and a decoding error is thrown from here.
   virtual void Draw(TCanvas& canvas, int x, int y) = 0;
 
+  // Says the graphic is to be drawn soon: a kind that decodes on first drawing may start
+  // decoding now, beside the caller's own work. The drawing still throws what the decoding
+  // threw.
+  virtual void DecodeAhead() {}
+
   // Bitmaps and JPEG images take over the holder's transparency; a transparent bitmap
   // leaves its key-colour pixels undrawn. Other kinds ignore it.
   virtual void SetTransparent(bool) {}

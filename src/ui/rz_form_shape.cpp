@@ -23,7 +23,11 @@ void TRzFormShape::SetTransparent(bool transparent) {
 }
 
 void TRzFormShape::PictureChanged() {
-  if (TGraphic* graphic = picture_.Graphic()) graphic->SetTransparent(transparent_);
+  if (TGraphic* graphic = picture_.Graphic()) {
+    graphic->SetTransparent(transparent_);
+    // Showing the form draws it, for the outline if not before.
+    graphic->DecodeAhead();
+  }
   Invalidate();
 }
 

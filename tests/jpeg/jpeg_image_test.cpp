@@ -279,6 +279,46 @@ TEST_F(JpegImage, ErrorBeforeTheFirstRowLeavesAPictureThatDrawsNothing) {
   ExpectUntouched(canvas.Pixels());
 }
 
+// Decoded ahead, a picture draws and fails as one decoded at its first drawing does: the
+// same pixels, the same error, thrown by the first drawing only.
+TEST_F(JpegImage, DecodedAheadItDrawsAndFailsAsAtItsFirstDrawing) {
+  const struct {
+    const char* name;
+    Bytes jpeg;
+  } cases[] = {
+      {"whole", QuadrantsJpeg()},
+      {"whole, progressive", QuadrantsJpeg(true)},
+      {"four inks", CmykBlocks({{255, 0, 255, 255}, {0, 0, 0, 0}}, false, true)},
+      {"error after the rows", WithBadTableAtEnd(QuadrantsJpeg())},
+      {"error before the first row", WithBadTableAtEnd(QuadrantsJpeg(true))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> errors[2];
+    std::vector<std::uint32_t> pixels[2];
+    for (const bool ahead : {false, true}) {
+      TJPEGImage image(c.jpeg);
+      if (ahead) image.DecodeAhead();
+      for (int drawing = 0; drawing < 2; ++drawing) {
+        dubrel::testing::ImageOnlyCanvas canvas(image.Width(), image.Height(), kBackground);
+        try {
+          image.Draw(canvas, 0, 0);
+          errors[ahead].push_back("none");
+        } catch (const Exception& e) {
+          errors[ahead].push_back(e.Message());
+        }
+        const TImageData& drawn = canvas.Pixels();
+        pixels[ahead].insert(pixels[ahead].end(), drawn.Data(),
+                             drawn.Data() + drawn.Width() * drawn.Height());
+      }
+    }
+    EXPECT_EQ(errors[true], errors[false]);
+    EXPECT_EQ(pixels[true], pixels[false]);
+  }
+  TJPEGImage undrawn(QuadrantsJpeg());
+  undrawn.DecodeAhead();  // and gone while it may still decode
+}
+
 int CountScans(const Bytes& jpeg) {
   int scans = 0;
   for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "base/exception.h"
@@ -79,16 +80,29 @@ const TImageData* TJPEGImage::ComposedPixels() {
   return decoded_ ? &pixels_ : nullptr;
 }
 
+void TJPEGImage::DecodeAhead() {
+  if (Empty() || decode_tried_ || decoding_.valid()) return;
+  const bool quantize = ScreenBitsPerPixel() <= 8;
+  try {
+    decoding_ = std::async(std::launch::async, [this, quantize] { Decode(quantize); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first drawing decodes, as without the hint.
+  }
+}
+
 void TJPEGImage::DecodeOnce() {
   if (decode_tried_) return;
   decode_tried_ = true;
-  Decode();
+  if (decoding_.valid()) {
+    decoding_.get();
+  } else {
+    Decode(ScreenBitsPerPixel() <= 8);
+  }
   decoded_ = true;
 }
 
-void TJPEGImage::Decode() {
+void TJPEGImage::Decode(bool quantize) {
   const std::vector<std::uint8_t> bytes = std::exchange(bytes_, {});
-  const bool quantize = ScreenBitsPerPixel() <= 8;
   TJpegDecompressor decompressor(bytes);
   jpeg_decompress_struct& info = decompressor.Info();
   bool cmyk = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <vector>
@@ -28,13 +29,16 @@ class TJPEGImage : public TGraphic {
   // draws nothing; the rows decoded before the error stay, the rest is transparent, and
   // every later drawing shows that without decoding again.
   void Draw(TCanvas& canvas, int x, int y) override;
+  // Decodes on a thread of its own, which the first drawing waits for; the screen depth that
+  // decides on a palette is read now.
+  void DecodeAhead() override;
   // Opaque, so composed it leaves its own pixels: decodes as the first drawing would, and
   // after a failed decoding leaves the partial picture to be composed instead.
   const TImageData* ComposedPixels() override;
 
  private:
   void DecodeOnce();
-  void Decode();
+  void Decode(bool quantize);
 
   std::vector<std::uint8_t> bytes_;  // released once decoded, as they are never read again
   int width_ = 0;
@@ -44,6 +48,9 @@ class TJPEGImage : public TGraphic {
   bool decode_tried_ = false;  // set before decoding starts, so a failed decoding is not retried
   bool decoded_ = false;       // the whole picture came out
   TImageData pixels_;
+  // Last, so that it goes first: its destructor waits for a decoding ahead still writing the
+  // members above.
+  std::future<void> decoding_;
 };
 
 // The largest JPEG file worth reading. The file is held while it decodes, so two bytes a

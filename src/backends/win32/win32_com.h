@@ -1,10 +1,11 @@
 // The thread's single-threaded COM apartment, entered when something first needs it (a shell
-// verb, an accessibility tool) rather than before the first paint.
+// verb, an accessibility tool) rather than before the first paint; ole32.dll loads then too.
 #pragma once
 
 #include <objbase.h>
 
 #include "backends/win32/win32_api.h"
+#include "backends/win32/win32_library.h"
 
 namespace dubrel {
 
@@ -12,7 +13,7 @@ class TComApartment {
  public:
   TComApartment() = default;
   ~TComApartment() {
-    if (entered_) CoUninitialize();
+    if (entered_) Ole32Function<void(WINAPI*)()>("CoUninitialize")();
   }
   TComApartment(const TComApartment&) = delete;
   TComApartment& operator=(const TComApartment&) = delete;
@@ -21,11 +22,17 @@ class TComApartment {
   void Enter() {
     if (tried_) return;
     tried_ = true;
+    const auto enter = Ole32Function<HRESULT(WINAPI*)(void*, DWORD)>("CoInitializeEx");
     entered_ =
-        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        enter && SUCCEEDED(enter(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   }
 
  private:
+  template <typename TFunction>
+  static TFunction Ole32Function(const char* name) {
+    return LibraryFunction<TFunction>(L"ole32.dll", name);
+  }
+
   bool tried_ = false;
   bool entered_ = false;
 };

@@ -1,8 +1,10 @@
-// The window procedure's failures reach the loop instead of vanishing inside the system, and
-// a move to a screen of another dpi redraws the window at that screen's scale.
+// The window procedure's failures reach the loop instead of vanishing inside the system, a
+// move to a screen of another dpi redraws the window at that screen's scale, and what a hidden
+// window is given (its place, its icon) reaches the system once it shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "backends/win32/win32_backend.h"
 #include "backends/win32/win32_gdi.h"
@@ -100,6 +102,72 @@ TEST(Win32Window, AnotherScreensDpiTakesTheSuggestedPlaceAndScalesSizeOutlineAnd
   // Screen pixel 31 belongs to grid pixel 20 (its pixels are 30 and 31), 44 to 29.
   SendMessageW(win32.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(31, 44));
   EXPECT_EQ(events.pressed, (TPoint{20, 29}));
+}
+
+// Handles the messages there are, up to a time, until the condition holds.
+bool PumpUntil(TWin32Backend& backend, const std::function<bool()>& condition) {
+  for (int round = 0; round < 400; ++round) {
+    if (condition()) return true;
+    if (backend.HasPendingMessages()) backend.HandleMessage();
+    else Sleep(5);
+  }
+  return condition();
+}
+
+TEST(Win32Window, AHiddenWindowKeepsItsPlaceUntilItShows) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows only on an X display";
+  TWin32Backend backend;
+  PressRecorder events;
+  std::unique_ptr<IWindow> window = backend.CreateWindow(events);
+  auto& win32 = static_cast<TWin32Window&>(*window);
+  window->SetBounds(Bounds(10, 20, 30, 40));
+  window->SetBounds(Bounds(100, 80, 50, 40));
+  EXPECT_EQ(window->Bounds(), Bounds(100, 80, 50, 40));
+  window->Show();
+  RECT placed{};
+  GetWindowRect(win32.Handle(), &placed);
+  EXPECT_EQ(placed.left, 100);
+  EXPECT_EQ(placed.top, 80);
+  EXPECT_EQ(placed.right, 150);
+  EXPECT_EQ(placed.bottom, 120);
+  // Shown, a move is the system's at once.
+  window->SetBounds(Bounds(120, 90, 50, 40));
+  GetWindowRect(win32.Handle(), &placed);
+  EXPECT_EQ(placed.left, 120);
+  EXPECT_EQ(window->Bounds(), Bounds(120, 90, 50, 40));
+  window->Hide();
+}
+
+TEST(Win32Window, TheIconFollowsTheFirstPaintAndIsRemadeOnlyWhenItsPicturesChange) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows only on an X display";
+  TWin32Backend backend;
+  PressRecorder events;
+  std::unique_ptr<IWindow> window = backend.CreateWindow(events);
+  const HWND hwnd = static_cast<TWin32Window&>(*window).Handle();
+  const auto icon = [&](WPARAM which) { return SendMessageW(hwnd, WM_GETICON, which, 0); };
+  const TImageData small(16, 16, 0xFF0000FFu), big(32, 32, 0xFF00FF00u);
+  window->SetBounds(Bounds(0, 0, 50, 40));
+  window->SetIcon({&small, &big});
+  EXPECT_EQ(icon(ICON_BIG), 0) << "made before the window painted";
+  window->Show();
+  ASSERT_TRUE(PumpUntil(backend, [&] { return icon(ICON_BIG) != 0; }));
+  const LRESULT first_big = icon(ICON_BIG), first_small = icon(ICON_SMALL);
+  EXPECT_NE(first_small, 0);
+  EXPECT_NE(first_small, first_big);
+
+  // The same pictures again (the form and the application both give them): nothing is remade.
+  const TImageData small_again(16, 16, 0xFF0000FFu), big_again(32, 32, 0xFF00FF00u);
+  window->SetIcon({&big_again, &small_again});
+  EXPECT_EQ(icon(ICON_BIG), first_big);
+  EXPECT_EQ(icon(ICON_SMALL), first_small);
+
+  // Shown, other pictures are the window's at once; a single one serves both sizes.
+  window->SetIcon({&big});
+  EXPECT_NE(icon(ICON_BIG), first_big);
+  EXPECT_EQ(icon(ICON_SMALL), icon(ICON_BIG));
+  window->SetIcon({});
+  EXPECT_EQ(icon(ICON_BIG), 0);
+  window->Hide();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The window procedure and the IWindow calls, each the Win32 call that carries it.
 #include "backends/win32/win32_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr DWORD kFramedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr WPARAM kMoveWithPointer = 0xF012;  // SC_MOVE | HTCAPTION
+// Posted by the first paint, so that the icons follow once the picture has gone out.
+constexpr UINT kApplyIcon = WM_APP + 0x42;
 
 TPoint PointOf(LPARAM lparam) {
   // Signed: a captured pointer left or above the window has negative coordinates.
@@ -53,6 +56,12 @@ const TImageData* Nearest(const std::vector<const TImageData*>& images, int size
     }
   }
   return best;
+}
+
+bool SamePixels(const TImageData& a, const TImageData& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::equal(a.Data(), a.Data() + std::size_t(a.Width()) * std::size_t(a.Height()),
+                    b.Data());
 }
 
 // BeginPaint and EndPaint around a paint, also when the core's painting throws.
@@ -107,7 +116,14 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND hwnd, UINT message, WPARAM wparam
 
 LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT: Paint(); return 0;
+    case WM_PAINT:
+      Paint();
+      if (!painted_) {
+        painted_ = true;
+        if (icon_pending_) PostMessageW(hwnd_, kApplyIcon, 0, 0);
+      }
+      return 0;
+    case kApplyIcon: ApplyIcon(); return 0;
     case WM_ERASEBKGND: return 1;  // every paint covers its whole area
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -199,8 +215,7 @@ void TWin32Window::DpiChanged(WPARAM dpi, const RECT& suggested) {
   const TRect placed =
       dubrel::Bounds(int(suggested.left), int(suggested.top), scale_.ToDevice(design_size_.width),
                      scale_.ToDevice(design_size_.height));
-  SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  Place({placed.left, placed.top, placed.right, placed.bottom});
   ApplyShape();
   // Labels measured for the old screen could cut their text on the new one.
   backend_.SetTextScale(scale_);
@@ -258,15 +273,26 @@ void TWin32Window::SetTitle(const std::string& title) {
 // The size is scaled as a whole, so that the window is round(W·s) by round(H·s).
 void TWin32Window::SetBounds(const TRect& bounds) {
   design_size_ = {std::max(0, bounds.Width()), std::max(0, bounds.Height())};
-  SetWindowPos(hwnd_, nullptr, scale_.ToDevice(bounds.left), scale_.ToDevice(bounds.top),
-               scale_.ToDevice(design_size_.width), scale_.ToDevice(design_size_.height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int left = scale_.ToDevice(bounds.left), top = scale_.ToDevice(bounds.top);
+  const RECT place{left, top, left + scale_.ToDevice(design_size_.width),
+                   top + scale_.ToDevice(design_size_.height)};
+  if (!IsWindowVisible(hwnd_)) {
+    pending_place_ = place;
+    return;
+  }
+  Place(place);
   backend_.RethrowKeptException();
 }
 
+void TWin32Window::Place(const RECT& place) {
+  pending_place_.reset();
+  SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TRect TWin32Window::Bounds() const {
-  RECT rect{};
-  GetWindowRect(hwnd_, &rect);
+  RECT rect = pending_place_.value_or(RECT{});
+  if (!pending_place_) GetWindowRect(hwnd_, &rect);
   return dubrel::Bounds(scale_.ToDesign(int(rect.left)), scale_.ToDesign(int(rect.top)),
                         design_size_.width, design_size_.height);
 }
@@ -282,6 +308,7 @@ void TWin32Window::SetBorderless(bool borderless) {
 }
 
 void TWin32Window::Show() {
+  if (pending_place_) Place(*pending_place_);
   ShowWindow(hwnd_, SW_SHOW);
   backend_.RethrowKeptException();
 }
@@ -339,17 +366,35 @@ void TWin32Window::MoveWithPointer(TMouseButton) {
 }
 
 void TWin32Window::SetIcon(const std::vector<const TImageData*>& images) {
+  const TImageData none;
+  const TImageData* big = Nearest(images, GetSystemMetrics(SM_CXICON));
+  const TImageData* small = Nearest(images, GetSystemMetrics(SM_CXSMICON));
+  const TImageData& big_image = big ? *big : none;
+  const TImageData& small_image = small ? *small : none;
+  // The form and the application both hand the window the same icon as it starts.
+  if (SamePixels(big_image, big_icon_image_) && SamePixels(small_image, small_icon_image_)) {
+    return;
+  }
+  big_icon_image_ = big_image;
+  small_icon_image_ = small_image;
+  icon_pending_ = true;
+  if (painted_) ApplyIcon();
+}
+
+void TWin32Window::ApplyIcon() {
+  if (!icon_pending_) return;
+  icon_pending_ = false;
   std::vector<TIconHandle> made;
   HICON big = nullptr, small = nullptr;
-  const TImageData* big_image = Nearest(images, GetSystemMetrics(SM_CXICON));
-  const TImageData* small_image = Nearest(images, GetSystemMetrics(SM_CXSMICON));
-  for (const TImageData* image : images) {
-    if (!image || image->Empty()) continue;
-    TIconHandle icon = IconOfImage(*image);
-    if (!icon.Get()) continue;
-    if (image == big_image) big = icon.Get();
-    if (image == small_image) small = icon.Get();
-    made.push_back(std::move(icon));
+  if (!big_icon_image_.Empty()) {
+    made.push_back(IconOfImage(big_icon_image_));
+    big = made.back().Get();
+  }
+  if (SamePixels(small_icon_image_, big_icon_image_)) {
+    small = big;
+  } else if (!small_icon_image_.Empty()) {
+    made.push_back(IconOfImage(small_icon_image_));
+    small = made.back().Get();
   }
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, LPARAM(big));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(small ? small : big));

@@ -53,16 +53,27 @@ class TWin32Window : public IWindow {
   // Another screen's dpi: the system's rectangle for the window, then everything at the new
   // scale.
   void DpiChanged(WPARAM dpi, const RECT& suggested);
+  void Place(const RECT& place);
   void ApplyShape();
+  void ApplyIcon();
 
   TWin32Backend& backend_;
   IWindowEvents& events_;
   HWND hwnd_ = nullptr;
   TDeviceScale scale_;
-  TSize design_size_;                  // the size last set, which the screen's size only rounds
+  TSize design_size_;  // the size last set, which the screen's size only rounds
+  // A hidden window's place, given to the system as it shows: under Wine every move of a
+  // window, hidden or not, waits for the X server.
+  std::optional<RECT> pending_place_;
   const TOutline* outline_ = nullptr;  // the form's, kept by it until it sets another
   TCursor cursor_ = TCursor::Arrow;
   bool tracking_leave_ = false;
+  // The pictures of the big and small icon as last asked for. They reach the window after
+  // its first paint: under Wine each icon costs the start-up milliseconds of X requests.
+  TImageData big_icon_image_;
+  TImageData small_icon_image_;
+  bool icon_pending_ = false;
+  bool painted_ = false;
   std::vector<TIconHandle> icons_;
   IAccessibleContent* accessible_content_ = nullptr;
   TWin32AccessibleRef accessible_;

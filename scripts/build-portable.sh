@@ -22,8 +22,8 @@ jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
 root=$(scripts/debian-root.sh bullseye-build bullseye \
-  g++ cmake make pkg-config libx11-dev libx11-xcb-dev libxext-dev libxcursor-dev libxrandr-dev \
-  libxcomposite-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev libjpeg62-turbo-dev)
+  g++ cmake make pkg-config libx11-dev libx11-xcb-dev libxcb-randr0-dev libxext-dev libxcursor-dev \
+  libxrandr-dev libxcomposite-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev libjpeg62-turbo-dev)
 
 # The tree read and written at /src inside the root, on mounts that end with the build.
 mkdir -p "$build" "$root/src"

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ clang clang-format make pkg-config python3 debootstrap
-  libx11-dev libx11-xcb-dev libxext-dev libxcursor-dev libxrandr-dev libxcomposite-dev libxtst-dev
+  libx11-dev libx11-xcb-dev libxcb-randr0-dev libxext-dev libxcursor-dev libxrandr-dev
+  libxcomposite-dev libxtst-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev bc libisofs-dev xorriso
   xvfb openbox xdotool x11-utils x11-xserver-utils shared-mime-info libjpeg-turbo-progs

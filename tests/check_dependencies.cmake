@@ -14,12 +14,13 @@ if(NOT entries)
   message(FATAL_ERROR "${EXECUTABLE} names no shared library: not a dynamic executable")
 endif()
 
-# X11 and its Xext, Xcursor, Xrandr and Xcomposite, XCB and X11's bridge to it; cairo; Pango and the HarfBuzz that Pango
+# X11 and its Xext, Xcursor, Xrandr and Xcomposite; XCB, its RandR and X11's bridge to it
+# (Mesa's GLX and EGL need both); cairo; Pango and the HarfBuzz that Pango
 # needs; fontconfig; GLib and GIO; the C library, its maths, thread and dynamic-loading
 # libraries (one with the C library since 2.34, apart before) and loader; zlib.
 set(allowed
   "libX11\\.so\\.6" "libXext\\.so\\.6" "libXcursor\\.so\\.1" "libXrandr\\.so\\.2"
-  "libXcomposite\\.so\\.1" "libxcb\\.so\\.1" "libX11-xcb\\.so\\.1"
+  "libXcomposite\\.so\\.1" "libxcb\\.so\\.1" "libxcb-randr\\.so\\.0" "libX11-xcb\\.so\\.1"
   "libcairo\\.so\\.2" "libpango-1\\.0\\.so\\.0" "libpangocairo-1\\.0\\.so\\.0"
   "libpangoft2-1\\.0\\.so\\.0" "libharfbuzz\\.so\\.0" "libfontconfig\\.so\\.1"
   "libglib-2\\.0\\.so\\.0" "libgobject-2\\.0\\.so\\.0" "libgio-2\\.0\\.so\\.0"

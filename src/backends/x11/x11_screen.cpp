@@ -1,6 +1,7 @@
 // RandR monitors and the Xft resources: density and text rendering.
 #include "backends/x11/x11_screen.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -17,10 +18,6 @@ namespace dubrel {
 namespace {
 
 constexpr int kDefaultPixelsPerInch = 96;
-
-struct TMonitorsDeleter {
-  void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
-};
 
 struct TResourceDatabaseDeleter {
   void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
@@ -84,42 +81,71 @@ TTextRendering TextRenderingFromResources(const char* resources) {
   return rendering;
 }
 
+TX11Monitors::TX11Monitors(Display* display)
+    : display_(display), connection_(XGetXCBConnection(display)) {
+  xcb_prefetch_extension_data(connection_, &xcb_randr_id);
+}
+
+// The version and the monitors are asked for together, and answered while Xlib looks the
+// extension up for itself, which it must for RandR's notices to reach us: one round trip.
 void TX11Monitors::Start() {
   started_ = true;
-  Display* display = display_;
-  int error_base = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(display, &event_base_, &error_base) ||
-      !XRRQueryVersion(display, &major, &minor)) {
-    event_base_ = -1;
-    return;
-  }
-  const int version = major * 100 + minor;
-  has_monitors_ = version >= 105;  // monitors came with RandR 1.5
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+  if (!randr || !randr->present) return;
+  const xcb_randr_query_version_cookie_t asked_version = xcb_randr_query_version(connection_, 1, 5);
+  const xcb_randr_get_monitors_cookie_t asked_monitors =
+      xcb_randr_get_monitors(connection_, xcb_window_t(DefaultRootWindow(display_)), 1);
+  int error_base = 0;
+  if (!XRRQueryExtension(display_, &event_base_, &error_base)) event_base_ = -1;
+  xcb_generic_error_t* error = nullptr;
+  xcb_randr_query_version_reply_t* version =
+      xcb_randr_query_version_reply(connection_, asked_version, &error);
+  std::free(error);
+  const int number = version ? int(version->major_version * 100 + version->minor_version) : 0;
+  std::free(version);
+  // Monitors came with RandR 1.5; before, the request fails, and its answer is the error.
+  has_monitors_ = number >= 105;
+  const TRect monitor = Read(asked_monitors);
+  if (has_monitors_) primary_ = monitor;
+  if (event_base_ < 0 || number == 0) return;
   // Changes of outputs and their modes are told through these since RandR 1.2; the screen's
   // size through the first alone before.
   int mask = RRScreenChangeNotifyMask;
-  if (version >= 102) mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
-  XRRSelectInput(display, DefaultRootWindow(display), mask);
+  if (number >= 102) mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
+  XRRSelectInput(display_, DefaultRootWindow(display_), mask);
+}
+
+// The primary one, else the first; the whole screen when there is none.
+TRect TX11Monitors::Read(xcb_randr_get_monitors_cookie_t request) const {
+  xcb_generic_error_t* error = nullptr;
+  xcb_randr_get_monitors_reply_t* reply =
+      xcb_randr_get_monitors_reply(connection_, request, &error);
+  std::free(error);
+  const int screen = DefaultScreen(display_);
+  TRect chosen = {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+  bool found = false;
+  for (auto it = reply ? xcb_randr_get_monitors_monitors_iterator(reply)
+                       : xcb_randr_monitor_info_iterator_t{};
+       it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+    const xcb_randr_monitor_info_t& monitor = *it.data;
+    if (monitor.primary || !found)
+      chosen = Bounds(monitor.x, monitor.y, monitor.width, monitor.height);
+    found = true;
+    if (monitor.primary) break;
+  }
+  std::free(reply);
+  return chosen;
 }
 
 const TRect& TX11Monitors::Primary() {
   if (!started_) Start();
-  if (primary_) return *primary_;
-  const int screen = DefaultScreen(display_);
-  primary_ = TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
-  if (!has_monitors_) return *primary_;
-  int count = 0;
-  std::unique_ptr<XRRMonitorInfo, TMonitorsDeleter> monitors(
-      XRRGetMonitors(display_, RootWindow(display_, screen), True, &count));
-  if (!monitors || count <= 0) return *primary_;
-  const XRRMonitorInfo* chosen = &monitors.get()[0];
-  for (int i = 0; i < count; ++i) {
-    if (monitors.get()[i].primary) {
-      chosen = &monitors.get()[i];
-      break;
-    }
+  if (!primary_) {
+    const int screen = DefaultScreen(display_);
+    primary_ = has_monitors_
+                   ? Read(xcb_randr_get_monitors(connection_,
+                                                 xcb_window_t(RootWindow(display_, screen)), 1))
+                   : TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
   }
-  primary_ = Bounds(chosen->x, chosen->y, chosen->width, chosen->height);
   return *primary_;
 }
 

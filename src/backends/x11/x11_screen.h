@@ -2,6 +2,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/randr.h>
 
 #include <optional>
 
@@ -16,17 +17,19 @@ namespace dubrel {
 // notice; they are seen at the next change that has one.)
 class TX11Monitors {
  public:
-  explicit TX11Monitors(Display* display) : display_(display) {}
+  // Asks whether the server has RandR, without waiting for the answer.
+  explicit TX11Monitors(Display* display);
 
   const TRect& Primary();
   // True for RandR's notices, which are taken here.
   bool HandleEvent(XEvent& event);
 
  private:
-  // Asks RandR for its version and for notices of changes.
   void Start();
+  TRect Read(xcb_randr_get_monitors_cookie_t request) const;
 
   Display* display_;
+  xcb_connection_t* connection_;
   bool started_ = false;
   int event_base_ = -1;        // RandR's first event; -1 without RandR
   bool has_monitors_ = false;  // RandR 1.5

@@ -3,7 +3,7 @@
 # BUILD_DIR (default build-win), installing the tools and making the static libraries first
 # when needed.
 # usage: build-windows.sh [BUILD_DIR]    leaves BUILD_DIR/dubrel.exe and BUILD_DIR/dubrel-check.exe
-#   DUBREL_BENCH=ON also builds the benchmarks' Windows floor (BUILD_DIR/bench/).
+#   DUBREL_BENCH=ON also builds the programs bench/wine-startup.sh needs (BUILD_DIR/bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}

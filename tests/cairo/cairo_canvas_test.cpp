@@ -362,14 +362,14 @@ TEST(PictureOverFill, SetsThePartsAsTheCanvasComposesThem) {
 }
 
 TEST(PictureOverFill, LargePicturesGoInBandsOfTheRowsThePartsReach) {
-  TImageData picture = TImageData::Undefined(1024, 1100);  // 1024 rows a band
+  TImageData picture = TImageData::Undefined(1024, 2100);  // 1024 rows a band
   for (int y = 0; y < picture.Height(); ++y) {
     for (int x = 0; x < picture.Width(); ++x)
       picture.SetPixel(x, y, 0xFF000000u | std::uint32_t(y) << 8 | (x & 0xFF));
   }
   picture.SetKnownAlpha(TKnownAlpha::Opaque);
-  const int w = 2048, h = 2200;
-  const std::vector<TRect> parts = {{0, 10, w, 2140}};  // picture rows 5 to 1069
+  const int w = 2048, h = 4200;
+  const std::vector<TRect> parts = {{0, 10, w, 4140}};  // picture rows 5 to 2069
   TImageData target(w, h, 0);
   int waits = 0;
   {
@@ -380,10 +380,10 @@ TEST(PictureOverFill, LargePicturesGoInBandsOfTheRowsThePartsReach) {
           ++waits;
         }).empty());
   }
-  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(waits, 2);  // three bands
   for (int y = 0; y < h; ++y) {
     for (int x : {0, 1, 511, 2047}) {
-      const std::uint32_t expected = y >= 10 && y < 2140 ? picture.Pixel(x / 2, y / 2) : 0;
+      const std::uint32_t expected = y >= 10 && y < 4140 ? picture.Pixel(x / 2, y / 2) : 0;
       ASSERT_EQ(target.Pixel(x, y), expected) << x << "," << y;
     }
   }

@@ -422,13 +422,16 @@ std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceSc
   const int first = (reach.top - placed.top) / s, end = (reach.bottom - placed.top + s - 1) / s;
   const int width = right - left;
   const bool clear_shows_beneath = picture.KnownAlpha() != TKnownAlpha::Opaque;
-  const int band_rows = std::max(1, kBandPixels / width);
+  const int band_rows = std::min(end - first, std::max(1, kBandPixels / width));
+  // Opaque once copied, so the server takes it as colour alone. It may be memory the server
+  // shares and reads in place. One band's memory serves them all: fresh shared memory is
+  // slower to touch than the server is to read a band.
+  const TCairoPtr<cairo_surface_t> band(
+      cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, band_rows));
   for (int top = first; top < end; top += band_rows) {
     const int rows = std::min(band_rows, end - top);
-    // Opaque now, so the server takes it as colour alone; in memory it may share with the
-    // server, which then reads it in place.
-    TCairoPtr<cairo_surface_t> band(
-        cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, rows));
+    // The server must be done with it before it is filled again.
+    if (top > first && between_bands) between_bands();
     cairo_surface_flush(band.get());
     unsigned char* data = cairo_image_surface_get_data(band.get());
     if (!data) {
@@ -453,7 +456,7 @@ std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceSc
     cairo_surface_mark_dirty(band.get());
     const TRect band_rect = {placed.left + left * s, placed.top + top * s, placed.left + right * s,
                              placed.top + (top + rows) * s};
-    TCairoPtr<cairo_t> cr(cairo_create(target));
+    const TCairoPtr<cairo_t> cr(cairo_create(target));
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
     // Placed and magnified as the canvas does it.
     cairo_scale(cr.get(), s, s);
@@ -466,8 +469,6 @@ std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceSc
       cairo_rectangle(cr.get(), drawn.left, drawn.top, drawn.Width(), drawn.Height());
       cairo_fill(cr.get());
     }
-    cr.reset();  // drops the source before the band goes
-    if (between_bands && top + rows < end) between_bands();
   }
   cairo_surface_flush(target);
   return {};

@@ -164,6 +164,8 @@ TImageData ScaledImagePart(const TImageData& image, const TDeviceScale& scale, c
                            Channel(sum.blue * to_alpha);
     }
   }
+  // Each pixel has its grid pixel's alpha, or is 0 where that is 0.
+  scaled.SetKnownAlpha(image.KnownAlpha());
   return scaled;
 }
 

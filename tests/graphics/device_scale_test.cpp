@@ -108,12 +108,14 @@ TEST(DeviceScale, ScaledPictureKeepsEdgesCrispAndNeverBlendsInClearedPixels) {
     image.SetPixel(2, y, kCleared);
     image.SetPixel(3, y, kCleared);
   }
+  image.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
   for (double factor : {1.25, 1.5, 2.5}) {
     SCOPED_TRACE(factor);
     const TDeviceScale scale(factor);
     const TRect whole = {0, 0, scale.ToDevice(4), scale.ToDevice(3)};
     const TImageData scaled = ScaledImagePart(image, scale, whole);
     ASSERT_EQ(scaled.Width(), whole.Width());
+    EXPECT_EQ(scaled.KnownAlpha(), TKnownAlpha::OpaqueOrClear);  // checked pixel by pixel below
     bool blended = false;
     for (int y = 0; y < scaled.Height(); ++y) {
       for (int x = 0; x < scaled.Width(); ++x) {

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "backends/cairo/cairo_canvas.h"
 #include "backends/x11/x11_window.h"
 
 namespace dubrel::x11test {
@@ -158,9 +159,10 @@ TEST_F(X11PointerTest, APictureOfKnownAlphaShowsAsComposed) {
   events.paint_over = nullptr;
 }
 
-// Magnified, the picture's uncovered parts are magnified by the server straight onto the
-// window: its pixels as whole squares, its clear ones as the fill beneath, what is drawn over
-// it on top, and a later paint of part of it in the right place.
+// Magnified, the picture's uncovered parts go straight to the window: at a whole factor the
+// server magnifies them, at others they are scaled here. Either way the window shows what an
+// image canvas of that scale composes: the picture's pixels, its clear ones as the fill
+// beneath, what is drawn over it on top, and a later paint of part of it in the right place.
 class X11MagnifiedTest : public PrivateServerTest {
  protected:
   std::unique_ptr<TX11Backend> OpenAt(int dpi) {
@@ -173,30 +175,39 @@ class X11MagnifiedTest : public PrivateServerTest {
   }
 };
 
-TEST_F(X11MagnifiedTest, APictureShowsAsComposedWhereTheServerMagnifiesIt) {
+TEST_F(X11MagnifiedTest, APictureShowsAsComposedWhereItGoesStraightToTheWindow) {
   TImageData picture(50, 40);
-  const auto colour = [](int x, int y, bool changed) {
-    return 0xFF000000u | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 6) << 8 |
-           (changed ? 0xFF : 0);
-  };
   const auto draw = [&](bool changed) {
     for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 50; ++x)
-        picture.SetPixel(x, y, x >= 30 && x < 34 ? 0 : colour(x, y, changed));
+      for (int x = 0; x < 50; ++x) {
+        const std::uint32_t colour = 0xFF000000u | std::uint32_t(x * 5) << 16 |
+                                     std::uint32_t(y * 6) << 8 | (changed ? 0xFF : 0);
+        picture.SetPixel(x, y, x >= 30 && x < 34 ? 0 : colour);
+      }
     }
     picture.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
   };
-  for (int factor : {2, 3}) {
-    SCOPED_TRACE(factor);
+  const auto paint = [&](TCanvas& canvas) {
+    canvas.DrawImage(picture, 0, 0);
+    canvas.FillRect({10, 10, 20, 20}, RgbToColor(0, 0, 255));
+  };
+  const auto composed = [&](double factor) {
+    const std::unique_ptr<TImageCanvas> canvas = CreateScaledImageCanvas(50, 40, factor);
+    canvas->FillRect({0, 0, 50, 40}, RgbToColor(255, 0, 0));
+    paint(*canvas);
+    return canvas->Pixels();
+  };
+  const TRect repainted = {25, 5, 45, 30};
+  for (int dpi : {192, 288, 144}) {
+    SCOPED_TRACE(dpi);
+    const std::unique_ptr<TX11Backend> scaled = OpenAt(dpi);
+    const TDeviceScale& scale = scaled->Scale();
+    ASSERT_EQ(scale.Factor(), dpi / 96.0);
     draw(false);
-    const std::unique_ptr<TX11Backend> scaled = OpenAt(96 * factor);
-    ASSERT_EQ(scaled->Scale().Factor(), factor);
+    const TImageData before = composed(scale.Factor());
     RecordingEvents events;
     events.paint_color = RgbToColor(255, 0, 0);
-    events.paint_over = [&](TCanvas& canvas) {
-      canvas.DrawImage(picture, 0, 0);
-      canvas.FillRect({10, 10, 20, 20}, RgbToColor(0, 0, 255));
-    };
+    events.paint_over = paint;
     const std::unique_ptr<IWindow> owned = scaled->CreateWindow(events);
     auto& window = static_cast<TX11Window&>(*owned);
     window.SetBounds(Bounds(0, 0, 50, 40));
@@ -206,22 +217,22 @@ TEST_F(X11MagnifiedTest, APictureShowsAsComposedWhereTheServerMagnifiesIt) {
     Settle(*scaled);
     // Part of it again, after the picture changed: only that part shows the change.
     draw(true);
-    window.Invalidate({25, 5, 45, 30});
+    const TImageData after = composed(scale.Factor());
+    window.Invalidate(repainted);
     ASSERT_TRUE(PumpUntil(*scaled, [&] { return !scaled->PaintQueued(); }));
     Settle(*scaled);
-    XImage* image = XGetImage(scaled->XDisplay(), window.Handle(), 0, 0, unsigned(50 * factor),
-                              unsigned(40 * factor), AllPlanes, ZPixmap);
+    const TRect device = scale.ToDevice(repainted);
+    XImage* image = XGetImage(scaled->XDisplay(), window.Handle(), 0, 0, unsigned(before.Width()),
+                              unsigned(before.Height()), AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     int wrong = 0;
-    for (int y = 0; y < 40 * factor; ++y) {
-      for (int x = 0; x < 50 * factor; ++x) {
-        const int gx = x / factor, gy = y / factor;
-        const bool repainted = gx >= 25 && gx < 45 && gy >= 5 && gy < 30;
-        std::uint32_t expected = colour(gx, gy, repainted);
-        if (gx >= 30 && gx < 34) expected = 0xFF0000;
-        if (gx >= 10 && gx < 20 && gy >= 10 && gy < 20) expected = 0x0000FF;
-        if ((XGetPixel(image, x, y) & 0xFFFFFF) != (expected & 0xFFFFFF) && ++wrong <= 5) {
-          ADD_FAILURE() << x << "," << y << ": " << std::hex << XGetPixel(image, x, y);
+    for (int y = 0; y < before.Height(); ++y) {
+      for (int x = 0; x < before.Width(); ++x) {
+        const std::uint32_t expected =
+            (device.Contains({x, y}) ? after : before).Pixel(x, y) & 0xFFFFFF;
+        if ((XGetPixel(image, x, y) & 0xFFFFFF) != expected && ++wrong <= 5) {
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << XGetPixel(image, x, y) << " where "
+                        << expected;
         }
       }
     }

@@ -21,6 +21,7 @@
 #include "backends/x11/x11_shape.h"
 #include "backends/x11/x11_window_hints.h"
 #include "base/text_encoding.h"
+#include "graphics/device_scale.h"
 
 namespace dubrel {
 
@@ -274,9 +275,10 @@ void TX11Window::Paint() {
   }
 }
 
-// At scale 1 the picture's own pixels go to the window. Magnified, it is sent at its own size
-// and the server magnifies it onto the window, where it can replace what is there in one
-// pass; a picture that would need a blend there is composed instead.
+// At scale 1 the picture's own pixels go to the window. At a whole factor it is sent at its
+// own size and the server magnifies it onto the window, where it can replace what is there in
+// one pass; a picture that would need a blend there is composed instead. At other factors it
+// is scaled here, as composing it would be, and put as at scale 1.
 std::vector<TRect> TX11Window::PaintDirect(const TPaintSplit::TDirect& direct) {
   const TPaintTrace::TOp& op = *direct.op;
   const TDeviceScale& scale = backend_.Scale();
@@ -284,6 +286,18 @@ std::vector<TRect> TX11Window::PaintDirect(const TPaintSplit::TDirect& direct) {
     TX11PictureUpload* upload = backend_.PictureUpload();
     if (!upload) return direct.parts;
     return upload->Put(window_.Get(), gc_.Get(), *op.picture, op.origin, direct.beneath,
+                       direct.parts);
+  }
+  if (!scale.Integral()) {
+    TX11PictureUpload* upload = backend_.PictureUpload();
+    if (!upload) return direct.parts;
+    const TPoint placed = {scale.ToDevice(op.origin.x), scale.ToDevice(op.origin.y)};
+    TRect box;
+    for (const TRect& part : direct.parts) box = box.Union(part);
+    const TImageData scaled = ScaledImagePart(
+        *op.picture, scale,
+        {box.left - placed.x, box.top - placed.y, box.right - placed.x, box.bottom - placed.y});
+    return upload->Put(window_.Get(), gc_.Get(), scaled, {box.left, box.top}, direct.beneath,
                        direct.parts);
   }
   if (!CanPaintPictureOverFill(scale, *op.picture, direct.beneath)) return direct.parts;

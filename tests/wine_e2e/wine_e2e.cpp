@@ -362,18 +362,25 @@ TEST(WineWindow, TheUsersLanguagePicksTheMenusVariant) {
 
 // Wine hands the icons of WM_SETICON to the window manager as _NET_WM_ICON: width, height,
 // pixels, for each icon. The example's file holds 16, 32 and 48 pixels; the big and the
-// small icon are its 32 and 16.
+// small icon are its 32 and 16. They follow the first paint, one message each.
 TEST(WineWindow, TheMenusIconReachesTheTaskBar) {
   WineLauncher run;
   const Window window = StartOnBody(run, "Icon");
   ASSERT_NE(window, 0u);
-  std::vector<unsigned long> icon;
-  PollUntil([&] { return !(icon = X().Cardinals(window, "_NET_WM_ICON")).empty(); }, 5000);
   std::vector<unsigned long> sizes;
-  for (std::size_t at = 0; at + 1 < icon.size(); at += 2 + icon[at] * icon[at + 1]) {
-    sizes.push_back(icon[at]);
-    EXPECT_EQ(icon[at], icon[at + 1]);
-  }
+  bool square = true;
+  PollUntil(
+      [&] {
+        const std::vector<unsigned long> icon = X().Cardinals(window, "_NET_WM_ICON");
+        sizes.clear();
+        for (std::size_t at = 0; at + 1 < icon.size(); at += 2 + icon[at] * icon[at + 1]) {
+          sizes.push_back(icon[at]);
+          square = square && icon[at] == icon[at + 1];
+        }
+        return sizes.size() >= 2;
+      },
+      5000);
+  EXPECT_TRUE(square);
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32}));
 }

@@ -389,6 +389,71 @@ TEST(PictureOverFill, LargePicturesGoInBandsOfTheRowsThePartsReach) {
   }
 }
 
+// The pixels made for the parts that go straight to the screen serve the parts composed
+// after, where they hold all the drawing reaches; elsewhere the picture is drawn as ever.
+TEST(PictureOverFill, KeptPixelsStandInForThePictureWhereTheyHoldAllItReaches) {
+  constexpr std::uint32_t kBeneath = 0xFF336699;
+  TImageData picture = TImageData::Undefined(20, 10);
+  const auto paint = [&](std::uint32_t tint) {
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 20; ++x)
+        picture.SetPixel(x, y, x == y ? 0 : 0xFF000000u | tint | std::uint32_t(x * 12) << 8);
+    }
+    picture.SetKnownAlpha(TKnownAlpha::OpaqueOrClear);
+  };
+  paint(0x100000);
+  const TPoint at = {2, 1};
+  const TDeviceScale scale(2);
+  TFilledPicture kept;
+  {
+    TImageData screen(48, 24, 0);
+    TCairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(screen.Data()), CAIRO_FORMAT_ARGB32, 48, 24, 48 * 4));
+    // The parts reach picture columns 1 to 14 and rows 0 to 7.
+    ASSERT_TRUE(PaintPictureOverFill(surface.get(), scale, picture, at, kBeneath,
+                                     {{6, 2, 34, 10}, {10, 10, 20, 18}}, {}, &kept)
+                    .empty());
+  }
+  ASSERT_EQ(kept.picture, &picture);
+  EXPECT_EQ(kept.source, (TRect{1, 0, 15, 8}));
+  const TImageData before = picture;
+  paint(0xE00000);  // so that what is drawn tells whether the kept pixels were used
+  const struct {
+    TRect clip;  // on the grid
+    bool kept;
+  } cases[] = {
+      {{4, 2, 12, 6}, true},
+      {{3, 1, 17, 9}, true},    // exactly what is kept
+      {{3, 1, 18, 9}, false},   // a column more
+      {{0, 0, 24, 12}, false},  // the whole picture
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.left * 100 + c.clip.right);
+    TImageData composed(48, 24, 0);
+    {
+      TCairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(composed.Data()), CAIRO_FORMAT_ARGB32, 48, 24, 48 * 4));
+      TCairoPtr<cairo_t> cr(cairo_create(surface.get()));
+      auto canvas = CreateCairoCanvas(cr.get(), scale, {}, &kept);
+      canvas->FillRect({0, 0, 24, 12}, RgbToColor(0x33, 0x66, 0x99));
+      canvas->Save();
+      canvas->ClipRect(c.clip);
+      canvas->DrawImage(picture, at.x, at.y);
+      canvas->Restore();
+    }
+    const TImageData& shown = c.kept ? before : picture;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        const TPoint grid = {x / 2 - at.x, y / 2 - at.y};
+        const bool drawn = c.clip.Contains({x / 2, y / 2}) && grid.x >= 0 && grid.x < 20 &&
+                           grid.y >= 0 && grid.y < 10;
+        const std::uint32_t pixel = drawn ? shown.Pixel(grid.x, grid.y) : 0;
+        ASSERT_EQ(composed.Pixel(x, y), pixel == 0 ? kBeneath : pixel) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(PictureOverFill, OnlyWholeFactorsAndPicturesOfKnownAlpha) {
   TImageData opaque(4, 4, 0xFF000000), keyed(4, 4, 0xFF000000), unknown(4, 4, 0xFF000000);
   opaque.SetKnownAlpha(TKnownAlpha::Opaque);

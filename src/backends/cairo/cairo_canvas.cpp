@@ -138,8 +138,9 @@ template <class Base>
 class TCairoCanvasOf : public Base {
  public:
   explicit TCairoCanvasOf(cairo_t* cr, const TDeviceScale& scale = {},
-                          std::function<void()> between_bands = {})
-      : cr_(nullptr), scale_(scale), between_bands_(std::move(between_bands)) {
+                          std::function<void()> between_bands = {},
+                          const TFilledPicture* filled = nullptr)
+      : cr_(nullptr), scale_(scale), between_bands_(std::move(between_bands)), filled_(filled) {
     Attach(cr);
   }
   ~TCairoCanvasOf() override { Detach(); }
@@ -194,6 +195,13 @@ class TCairoCanvasOf : public Base {
     cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
     const int first = std::max(0, int(std::floor(y1)) - y);
     const int end = std::min(image.Height(), int(std::ceil(y2)) - y);
+    const TRect reached = {std::max(0, int(std::floor(x1)) - x), first,
+                           std::min(image.Width(), int(std::ceil(x2)) - x), end};
+    if (reached.IsEmpty()) return;
+    if (filled_ && &image == filled_->picture && TPoint{x, y} == filled_->at &&
+        filled_->source.Intersection(reached) == reached) {
+      return DrawFilled(reached);
+    }
     const int band_rows = std::max(1, kBandPixels / image.Width());
     for (int top = first; top < end; top += band_rows) {
       const int rows = std::min(band_rows, end - top);
@@ -327,6 +335,21 @@ class TCairoCanvasOf : public Base {
     cairo_restore(cr_);  // the path stays, in device space
   }
 
+  // The filled picture's pixels are opaque, so drawn over the fill they replace it as the
+  // picture's own would have shown over it.
+  void DrawFilled(const TRect& reached) {
+    const TFilledPicture& filled = *filled_;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_set_source_surface(cr_, filled.surface.get(), filled.at.x + filled.source.left,
+                             filled.at.y + filled.source.top);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr_, filled.at.x + reached.left, filled.at.y + reached.top, reached.Width(),
+                    reached.Height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+
   // Only the part inside the clip is scaled: a repaint of one label must not scale the
   // whole picture.
   void DrawImageSmoothly(const TImageData& image, int x, int y) {
@@ -357,6 +380,7 @@ class TCairoCanvasOf : public Base {
 
   TDeviceScale scale_;
   std::function<void()> between_bands_;
+  const TFilledPicture* filled_;
   cairo_matrix_t device_{};  // the context's own matrix, before the scaling
   int saves_ = 0;
 };
@@ -392,8 +416,9 @@ class TCairoImageCanvas : public TCairoCanvasOf<TImageCanvas> {
 }  // namespace
 
 std::unique_ptr<TCanvas> CreateCairoCanvas(cairo_t* cr, const TDeviceScale& scale,
-                                           std::function<void()> between_bands) {
-  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr, scale, std::move(between_bands));
+                                           std::function<void()> between_bands,
+                                           const TFilledPicture* filled) {
+  return std::make_unique<TCairoCanvasOf<TCanvas>>(cr, scale, std::move(between_bands), filled);
 }
 
 bool CanPaintPictureOverFill(const TDeviceScale& scale, const TImageData& picture,
@@ -410,7 +435,8 @@ bool CanPaintPictureOverFill(const TDeviceScale& scale, const TImageData& pictur
 std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceScale& scale,
                                         const TImageData& picture, TPoint at, std::uint32_t beneath,
                                         const std::vector<TRect>& parts,
-                                        const std::function<void()>& between_bands) {
+                                        const std::function<void()>& between_bands,
+                                        TFilledPicture* kept) {
   const int s = int(scale.Factor());
   const TRect placed = {at.x * s, at.y * s, (at.x + picture.Width()) * s,
                         (at.y + picture.Height()) * s};
@@ -426,7 +452,7 @@ std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceSc
   // Opaque once copied, so the server takes it as colour alone. It may be memory the server
   // shares and reads in place. One band's memory serves them all: fresh shared memory is
   // slower to touch than the server is to read a band.
-  const TCairoPtr<cairo_surface_t> band(
+  TCairoPtr<cairo_surface_t> band(
       cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, band_rows));
   for (int top = first; top < end; top += band_rows) {
     const int rows = std::min(band_rows, end - top);
@@ -471,6 +497,9 @@ std::vector<TRect> PaintPictureOverFill(cairo_surface_t* target, const TDeviceSc
     }
   }
   cairo_surface_flush(target);
+  if (kept && band_rows == end - first) {
+    *kept = {&picture, at, {left, first, right, end}, std::move(band)};
+  }
   return {};
 }
 

@@ -260,6 +260,7 @@ void TX11Window::Paint() {
   }
   if (!groups.empty()) EnsureBackBuffer(largest);
   for (const TRectGroup& group : groups) Compose(group);
+  filled_ = {};
   // The server shows the paint now, not after the work below.
   XFlush(display_);
   painted_ = true;
@@ -304,8 +305,10 @@ std::vector<TRect> TX11Window::PaintDirect(const TPaintSplit::TDirect& direct) {
   const TCairoPtr<cairo_surface_t> surface(
       cairo_xlib_surface_create(display_, window_.Get(), backend_.WindowVisual().XVisual(),
                                 bounds_.Width(), bounds_.Height()));
-  return PaintPictureOverFill(surface.get(), scale, *op.picture, op.origin, direct.beneath,
-                              direct.parts, [this] { XSync(display_, False); });
+  // The first picture's pixels are kept for the parts composed after.
+  return PaintPictureOverFill(
+      surface.get(), scale, *op.picture, op.origin, direct.beneath, direct.parts,
+      [this] { XSync(display_, False); }, filled_.surface ? nullptr : &filled_);
 }
 
 void TX11Window::Compose(const TRectGroup& group) {
@@ -321,8 +324,8 @@ void TX11Window::Compose(const TRectGroup& group) {
     cairo_clip(cr.get());
     // A band's shared memory is free for the next once the server has read it.
     const TDeviceScale& scale = backend_.Scale();
-    const std::unique_ptr<TCanvas> canvas =
-        CreateCairoCanvas(cr.get(), scale, [this] { XSync(display_, False); });
+    const std::unique_ptr<TCanvas> canvas = CreateCairoCanvas(
+        cr.get(), scale, [this] { XSync(display_, False); }, &filled_);
     events_.Paint(*canvas, scale.ToDesignCovering(box));
   }
   cairo_surface_flush(back_surface_.get());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/cairo/cairo_canvas.h"
 #include "backends/cairo/cairo_handles.h"
 #include "backends/cairo/paint_plan.h"
 #include "backends/x11/x11_display.h"
@@ -110,6 +111,7 @@ class TX11Window : public IWindow {
   TXPixmap back_pixmap_;
   TCairoPtr<cairo_surface_t> back_surface_;
   TSize back_size_;
+  TFilledPicture filled_;  // during a paint
   // ConfigureNotify events older than our last move or resize are stale.
   unsigned long configure_serial_ = 0;
   TDoubleClickRule double_click_;

@@ -78,8 +78,13 @@ TX11PictureUpload* TX11Backend::PictureUpload() {
   return upload_.get();
 }
 
+// Sent at once: the server makes the window while the menu is set up, and others see it
+// before it maps (a tool that watches windows' drawing from their creation, as the start-up
+// timer does, would otherwise take the whole window as drawn when it maps).
 std::unique_ptr<IWindow> TX11Backend::CreateWindow(IWindowEvents& events) {
-  return std::make_unique<TX11Window>(*this, events);
+  auto window = std::make_unique<TX11Window>(*this, events);
+  XFlush(display_.get());
+  return window;
 }
 
 bool TX11Backend::HasPendingMessages() { return XPending(display_.get()) > 0 || PaintQueued(); }

@@ -98,13 +98,23 @@ TEST_F(XErrorTrapTest, WaitsOnlyForAnAnswerNotYetRead) {
     EXPECT_TRUE(sends_nothing([&] { EXPECT_FALSE(trap->Failed()); }));
     EXPECT_TRUE(sends_nothing([&] { trap.reset(); }));
   }
-  TXErrorTrap trap(display());
-  Fail();
-  trap.Close();
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display(), &focus, &revert);  // answered after the failed request
-  EXPECT_TRUE(sends_nothing([&] { EXPECT_TRUE(trap.Failed()); }));
+  {
+    TXErrorTrap trap(display());
+    Fail();
+    trap.Close();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display(), &focus, &revert);  // answered after the failed request
+    EXPECT_TRUE(sends_nothing([&] { EXPECT_TRUE(trap.Failed()); }));
+  }
+  // Ended before its error came: the error is still the trap's when it comes.
+  CaptureStderr();
+  {
+    std::unique_ptr<TXErrorTrap> trap = std::make_unique<TXErrorTrap>(display());
+    Fail();
+    EXPECT_TRUE(sends_nothing([&] { trap.reset(); }));
+  }
+  EXPECT_FALSE(Reported());
 }
 
 }  // namespace

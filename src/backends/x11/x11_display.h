@@ -6,10 +6,15 @@
 #include <memory>
 #include <utility>
 
+#include "backends/x11/x11_errors.h"
+
 namespace dubrel {
 
 struct TDisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
+  void operator()(Display* display) const {
+    EndXErrorTraps(display);
+    XCloseDisplay(display);
+  }
 };
 using TDisplayPtr = std::unique_ptr<Display, TDisplayCloser>;
 

@@ -8,7 +8,22 @@
 namespace dubrel {
 
 namespace {
+
 std::vector<TXErrorTrap*> g_traps;  // oldest first
+
+// The requests of traps that ended before the server had answered them all.
+struct TEndedTrap {
+  Display* display;
+  unsigned long first, last;
+};
+std::vector<TEndedTrap> g_ended;
+
+void ForgetAnswered(Display* display) {
+  std::erase_if(g_ended, [&](const TEndedTrap& ended) {
+    return ended.display == display && LastKnownRequestProcessed(display) >= ended.last;
+  });
+}
+
 }  // namespace
 
 int HandleXError(Display* display, XErrorEvent* error) {
@@ -19,6 +34,11 @@ int HandleXError(Display* display, XErrorEvent* error) {
       return 0;
     }
   }
+  const bool expected = std::any_of(g_ended.begin(), g_ended.end(), [&](const TEndedTrap& ended) {
+    return ended.display == display && error->serial >= ended.first && error->serial <= ended.last;
+  });
+  ForgetAnswered(display);
+  if (expected) return 0;
   // A window that went away under us (the server or the window manager destroyed it
   // first, typically at teardown) is no news; anything else is a bug worth a line.
   if (error->error_code == BadWindow) return 0;
@@ -31,16 +51,27 @@ int HandleXError(Display* display, XErrorEvent* error) {
 
 void InstallXErrorHandler() { XSetErrorHandler(HandleXError); }
 
+void EndXErrorTraps(Display* display) {
+  if (std::none_of(g_ended.begin(), g_ended.end(),
+                   [&](const TEndedTrap& ended) { return ended.display == display; })) {
+    return;
+  }
+  XSync(display, False);
+  std::erase_if(g_ended, [&](const TEndedTrap& ended) { return ended.display == display; });
+}
+
 // Errors of requests sent before belong to whoever sent them; the serial numbers tell
 // them apart without waiting for the server.
 TXErrorTrap::TXErrorTrap(Display* display) : display_(display), first_(NextRequest(display)) {
   g_traps.push_back(this);
 }
 
-// Errors still to come must not outlive the trap and be reported.
+// Errors still to come are known by their serials after the trap has gone, so that its end
+// need not wait for them.
 TXErrorTrap::~TXErrorTrap() {
-  if (!Answered()) XSync(display_, False);
+  if (!Answered()) g_ended.push_back({display_, first_, LastRequest()});
   std::erase(g_traps, this);
+  ForgetAnswered(display_);
 }
 
 void TXErrorTrap::Close() {

@@ -9,10 +9,15 @@ namespace dubrel {
 // Installs the process-wide handler; the backend does it when it opens its display.
 void InstallXErrorHandler();
 
+// Before its display closes: waits for the errors still to come from ended traps' requests,
+// and forgets them.
+void EndXErrorTraps(Display* display);
+
 // Records silently the errors of its display's requests sent from its making until Close()
 // (or its end), which it knows by their serial numbers. It waits for the server only when
-// the answer is wanted and has not come yet. Traps may overlap; the newest that sent a
-// request takes its error.
+// the answer is wanted and has not come yet; errors of its requests that come after its end
+// are silenced all the same. Traps may overlap; the newest that sent a request takes its
+// error.
 class TXErrorTrap {
  public:
   explicit TXErrorTrap(Display* display);

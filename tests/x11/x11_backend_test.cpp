@@ -89,6 +89,15 @@ TEST_F(X11ScreenTest, PrimaryMonitorDepthAndResolution) {
   }
 }
 
+// The bands are offered to the server when the display opens; by the first paint the window's
+// mapping has been read, so the server's answer is in and reading it sends nothing.
+TEST_F(X11ScreenTest, SharedMemoryAnsweredBeforeItIsWanted) {
+  XSync(display(), False);
+  const unsigned long next = NextRequest(display());
+  EXPECT_NE(backend->PictureUpload(), nullptr);
+  EXPECT_EQ(NextRequest(display()), next);
+}
+
 TEST_F(X11ScreenTest, ExecutablePathIsThisProgram) {
   const std::string path = backend->ExecutablePath();
   EXPECT_EQ(path.front(), '/');

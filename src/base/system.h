@@ -154,9 +154,10 @@ class TTextConverter {
   std::unique_ptr<TState> state_;
 };
 
-// Memory for a large picture's pixels, in pages the system puts in place all at once (huge
-// ones where it has them): taken a fault at a time, fresh memory costs about as much as
-// decoding into it. Null when there is none; given back with the same size.
+// Memory for a large picture's pixels, in pages the system puts in place ahead of the
+// caller where it can (huge ones where it has them, brought in from the end while the
+// caller writes from the start): taken a fault at a time, fresh memory costs about as much
+// as decoding into it. Null when there is none; given back with the same size.
 void* AllocatePictureMemory(std::size_t bytes);
 void FreePictureMemory(void* memory, std::size_t bytes);
 

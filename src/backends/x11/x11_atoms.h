@@ -37,7 +37,7 @@ class TAtomsRequest {
   TAtomsRequest(const TAtomsRequest&) = delete;
   TAtomsRequest& operator=(const TAtomsRequest&) = delete;
 
-  // Waits only for answers not yet come; an atom the server did not give is None.
+  // Once: waits only for answers not yet come; an atom the server did not give is None.
   TAtoms Take();
 
  private:

@@ -101,17 +101,18 @@ void TX11Monitors::Start() {
   xcb_randr_query_version_reply_t* version =
       xcb_randr_query_version_reply(connection_, asked_version, &error);
   std::free(error);
-  const int number = version ? int(version->major_version * 100 + version->minor_version) : 0;
+  const int version_number =
+      version ? int(version->major_version * 100 + version->minor_version) : 0;
   std::free(version);
   // Monitors came with RandR 1.5; before, the request fails, and its answer is the error.
-  has_monitors_ = number >= 105;
+  has_monitors_ = version_number >= 105;
   const TRect monitor = Read(asked_monitors);
   if (has_monitors_) primary_ = monitor;
-  if (event_base_ < 0 || number == 0) return;
+  if (event_base_ < 0 || version_number == 0) return;
   // Changes of outputs and their modes are told through these since RandR 1.2; the screen's
   // size through the first alone before.
   int mask = RRScreenChangeNotifyMask;
-  if (number >= 102) mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
+  if (version_number >= 102) mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
   XRRSelectInput(display_, DefaultRootWindow(display_), mask);
 }
 
@@ -128,8 +129,8 @@ TRect TX11Monitors::Read(xcb_randr_get_monitors_cookie_t request) const {
                        : xcb_randr_monitor_info_iterator_t{};
        it.rem > 0; xcb_randr_monitor_info_next(&it)) {
     const xcb_randr_monitor_info_t& monitor = *it.data;
-    if (monitor.primary || !found)
-      chosen = Bounds(monitor.x, monitor.y, monitor.width, monitor.height);
+    if (found && !monitor.primary) continue;
+    chosen = Bounds(monitor.x, monitor.y, monitor.width, monitor.height);
     found = true;
     if (monitor.primary) break;
   }

@@ -41,14 +41,15 @@ TCompositingQuery::~TCompositingQuery() {
 }
 
 bool TCompositingQuery::ManagerRuns() {
+  if (read_) return owned_;
   read_ = true;
   xcb_generic_error_t* error = nullptr;
   xcb_get_selection_owner_reply_t* reply =
       xcb_get_selection_owner_reply(connection_, cookie_, &error);
   std::free(error);
-  const bool owned = reply && reply->owner != XCB_NONE;
+  owned_ = reply && reply->owner != XCB_NONE;
   std::free(reply);
-  return owned;
+  return owned_;
 }
 
 TWindowVisual::TWindowVisual(Display* display, int screen, bool compositing_manager_runs)

@@ -46,6 +46,7 @@ class TCompositingQuery {
   xcb_connection_t* connection_;
   xcb_get_selection_owner_cookie_t cookie_;
   bool read_ = false;
+  bool owned_ = false;
 };
 
 }  // namespace dubrel

@@ -5,7 +5,7 @@
 # they cannot be made here (scripts/debian-root.sh says why).
 set -euo pipefail
 cd "$(dirname "$0")"
-desktop=(libx11-6 libx11-xcb1 libxext6 libxcursor1 libxrandr2 libxcomposite1 libcairo2 libpango-1.0-0
+desktop=(libx11-6 libx11-xcb1 libxcb-randr0 libxext6 libxcursor1 libxrandr2 libxcomposite1 libcairo2 libpango-1.0-0
   libpangocairo-1.0-0 libpangoft2-1.0-0 libharfbuzz0b libfontconfig1 zlib1g
   fonts-dejavu-core fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei)
 debian11=$(./debian-root.sh bullseye-run bullseye "${desktop[@]}" libglib2.0-0)

@@ -144,5 +144,130 @@ TEST(DeviceScale, ScaledPictureKeepsEdgesCrispAndNeverBlendsInClearedPixels) {
   }
 }
 
+// Pictures of every kind the scaler meets, from a fixed seed: noise (every four pixels
+// differ), flat blocks (where they agree), cleared key pixels, partial alpha, and bytes that
+// are no valid premultiplied pixel at all.
+enum class TPictureKind { Noise, Blocks, Keyed, Translucent, AnyBytes };
+
+TImageData TestPicture(TPictureKind kind, int width, int height) {
+  std::uint32_t state = 12345u + std::uint32_t(kind) * 977u + std::uint32_t(width * 31 + height);
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  TImageData image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel = next() | 0xFF000000u;
+      switch (kind) {
+        case TPictureKind::Noise: break;
+        case TPictureKind::Blocks:
+          pixel = OpaquePixel(std::uint8_t(x / 5 * 40), std::uint8_t(y / 4 * 60), 0x80);
+          if ((x / 5 + y / 4) % 3 == 0) pixel = kCleared;
+          break;
+        case TPictureKind::Keyed:
+          if (next() % 4 == 0) pixel = kCleared;
+          break;
+        case TPictureKind::Translucent: {
+          const std::uint8_t alpha = std::uint8_t(next());
+          pixel = PremultipliedPixel(std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8),
+                                     std::uint8_t(pixel), alpha);
+          break;
+        }
+        case TPictureKind::AnyBytes: pixel = next() << 8 | (next() & 0xFF); break;
+      }
+      image.SetPixel(x, y, pixel);
+    }
+  }
+  return image;
+}
+
+std::uint64_t PixelHash(const TImageData& image) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      hash = (hash ^ image.Pixel(x, y)) * 1099511628211u;
+    }
+  }
+  return hash;
+}
+
+// The scaled pixels are pinned: any change in rounding or blending order shows as a
+// different picture. The parts begin off the origin and end before the edge, so that column
+// and row sampling are checked away from the clamped borders too.
+TEST(DeviceScale, ScaledPicturesKeepTheirExactPixels) {
+  const struct {
+    TPictureKind kind;
+    int width, height;
+    double factor;
+    std::uint64_t whole, part;
+  } cases[] = {
+      {TPictureKind::Noise, 37, 23, 1.25, 5773349107138069560u, 8938386928601411561u},
+      {TPictureKind::Noise, 37, 23, 1.5, 761696034807012051u, 7270205549683467715u},
+      {TPictureKind::Noise, 37, 23, 1.75, 14295278967502559457u, 849693159005647858u},
+      {TPictureKind::Noise, 37, 23, 2, 11343138359313663330u, 14059336052061464816u},
+      {TPictureKind::Noise, 37, 23, 2.5, 18052769284324251754u, 2971198649839961271u},
+      {TPictureKind::Noise, 37, 23, 3.3, 5599670727979543765u, 7208516509036125608u},
+      {TPictureKind::Noise, 1, 1, 1.25, 13224697423686178664u, 14695981039346656037u},
+      {TPictureKind::Noise, 1, 1, 1.5, 2455370152869194289u, 14695981039346656037u},
+      {TPictureKind::Noise, 1, 1, 1.75, 2455370152869194289u, 14695981039346656037u},
+      {TPictureKind::Noise, 1, 1, 2, 2455370152869194289u, 14695981039346656037u},
+      {TPictureKind::Noise, 1, 1, 2.5, 17484555401225654112u, 13224697423686178664u},
+      {TPictureKind::Noise, 1, 1, 3.3, 17484555401225654112u, 13224697423686178664u},
+      {TPictureKind::Noise, 1, 9, 1.25, 1362197441506006842u, 14695981039346656037u},
+      {TPictureKind::Noise, 1, 9, 1.5, 1486216281470681533u, 49352868053141988u},
+      {TPictureKind::Noise, 1, 9, 1.75, 9882308851479167083u, 2343660467121998483u},
+      {TPictureKind::Noise, 1, 9, 2, 15692170302036502075u, 18105480159103696209u},
+      {TPictureKind::Noise, 1, 9, 2.5, 2328801901135365739u, 14576223244077134868u},
+      {TPictureKind::Noise, 1, 9, 3.3, 4005542924723784685u, 16508836060378160355u},
+      {TPictureKind::Noise, 8, 2, 1.25, 13504078710990263310u, 11454463113759278472u},
+      {TPictureKind::Noise, 8, 2, 1.5, 204685241194108450u, 12574385923689659081u},
+      {TPictureKind::Noise, 8, 2, 1.75, 10621913586145036695u, 4098987617495097147u},
+      {TPictureKind::Noise, 8, 2, 2, 3485926740608532176u, 12558005158048236122u},
+      {TPictureKind::Noise, 8, 2, 2.5, 14111853158388444326u, 12867748646476537400u},
+      {TPictureKind::Noise, 8, 2, 3.3, 3445090552972798046u, 8397123347426775981u},
+      {TPictureKind::Blocks, 37, 23, 1.25, 4434210539636359037u, 3018811893140813301u},
+      {TPictureKind::Blocks, 37, 23, 1.5, 7781354956763374149u, 11507550715907029775u},
+      {TPictureKind::Blocks, 37, 23, 1.75, 802909681537994309u, 14654084787060952607u},
+      {TPictureKind::Blocks, 37, 23, 2, 16969908681991411093u, 12782594184475280637u},
+      {TPictureKind::Blocks, 37, 23, 2.5, 11138221474018669613u, 12679937899968574229u},
+      {TPictureKind::Blocks, 37, 23, 3.3, 13846195517059074181u, 16274476865929566351u},
+      {TPictureKind::Keyed, 37, 23, 1.25, 1237291870588044324u, 7642842558601536797u},
+      {TPictureKind::Keyed, 37, 23, 1.5, 6881522173799117377u, 1261625694472873034u},
+      {TPictureKind::Keyed, 37, 23, 1.75, 206314277383054964u, 13844967712846138039u},
+      {TPictureKind::Keyed, 37, 23, 2, 8607243895406346036u, 12735055918625918003u},
+      {TPictureKind::Keyed, 37, 23, 2.5, 1067625056444443715u, 12324854400316677253u},
+      {TPictureKind::Keyed, 37, 23, 3.3, 5516796840997041995u, 3154946046990181689u},
+      {TPictureKind::Keyed, 8, 2, 1.25, 17554927075667233030u, 4104546672163168790u},
+      {TPictureKind::Keyed, 8, 2, 1.5, 3685024601315498857u, 5955570707810032675u},
+      {TPictureKind::Keyed, 8, 2, 1.75, 2929610037861106223u, 13722742477977901524u},
+      {TPictureKind::Keyed, 8, 2, 2, 1235544063821520698u, 3770375453065399206u},
+      {TPictureKind::Keyed, 8, 2, 2.5, 5633705389128863410u, 13317695339518151567u},
+      {TPictureKind::Keyed, 8, 2, 3.3, 3742072822645372109u, 2111977146897434315u},
+      {TPictureKind::Translucent, 37, 23, 1.25, 17566678666529176748u, 2581057234274436051u},
+      {TPictureKind::Translucent, 37, 23, 1.5, 11861263562583698997u, 3207271177903092984u},
+      {TPictureKind::Translucent, 37, 23, 1.75, 14189007703213117048u, 7748759871342847183u},
+      {TPictureKind::Translucent, 37, 23, 2, 4596991292104151723u, 8839639549046474381u},
+      {TPictureKind::Translucent, 37, 23, 2.5, 11031536868242992552u, 1887283351613468717u},
+      {TPictureKind::Translucent, 37, 23, 3.3, 971146220888923848u, 2203231996539620266u},
+      {TPictureKind::AnyBytes, 37, 23, 1.25, 17348634558913606558u, 4962700990118966376u},
+      {TPictureKind::AnyBytes, 37, 23, 1.5, 5858983735864910471u, 1569376665791026533u},
+      {TPictureKind::AnyBytes, 37, 23, 1.75, 13739835561202093843u, 16471859045350181466u},
+      {TPictureKind::AnyBytes, 37, 23, 2, 12006775780034305802u, 2401416739157837032u},
+      {TPictureKind::AnyBytes, 37, 23, 2.5, 16147628483749608344u, 9227484090173002269u},
+      {TPictureKind::AnyBytes, 37, 23, 3.3, 4776061757384117933u, 17213516293904856928u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << int(c.kind) << " " << c.width << "x" << c.height << " at " << c.factor);
+    const TImageData image = TestPicture(c.kind, c.width, c.height);
+    const TDeviceScale scale(c.factor);
+    const TRect whole = {0, 0, scale.ToDevice(c.width), scale.ToDevice(c.height)};
+    const TRect part = {whole.right / 3, whole.bottom / 2, whole.right - 1, whole.bottom - 1};
+    EXPECT_EQ(PixelHash(ScaledImagePart(image, scale, whole)), c.whole);
+    EXPECT_EQ(PixelHash(ScaledImagePart(image, scale, part)), c.part);
+  }
+}
+
 }  // namespace
 }  // namespace dubrel

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace dubrel {
 
@@ -109,6 +110,27 @@ std::unique_ptr<TOutline> ScaledOutline(const TOutline& outline, const TDeviceSc
 
 namespace {
 
+// Where a screen column (or row) samples the picture: its grid pixel, which gives the
+// opacity, and the two grid pixels it blends, the second weighing `weight`.
+struct TSample {
+  int nearest, first, second;
+  double weight, rest;  // rest is 1 - weight
+};
+
+std::vector<TSample> Samples(const TDeviceScale& scale, int begin, int end, int last) {
+  const double s = scale.Factor();
+  std::vector<TSample> samples;
+  samples.reserve(std::size_t(std::max(0, end - begin)));
+  for (int device = begin; device < end; ++device) {
+    const double u = (device + 0.5) / s - 0.5;
+    const int before = int(std::floor(u));
+    const double weight = u - before;
+    samples.push_back({std::clamp(scale.ToDesign(device), 0, last), std::clamp(before, 0, last),
+                       std::clamp(before + 1, 0, last), weight, 1 - weight});
+  }
+  return samples;
+}
+
 // Straight (unpremultiplied) colour channels of a pixel, weighted.
 struct TWeightedColour {
   double red = 0, green = 0, blue = 0, alpha = 0;
@@ -121,8 +143,13 @@ struct TWeightedColour {
   }
 };
 
-std::uint8_t Channel(double value) {
-  return std::uint8_t(std::clamp(std::lround(value), 0L, 255L));
+// The value rounded half away from zero into 0..255, as lround and a clamp would give, but
+// without a library call per channel. Values here are never negative nor near 2^31.
+std::uint32_t Channel(double value) {
+  if (!(value > 0)) return 0;
+  if (value >= 255) return 255;
+  const int whole = int(value);
+  return std::uint32_t(whole + (value - whole >= 0.5));
 }
 
 }  // namespace
@@ -130,38 +157,38 @@ std::uint8_t Channel(double value) {
 TImageData ScaledImagePart(const TImageData& image, const TDeviceScale& scale, const TRect& part) {
   TImageData scaled(std::max(0, part.Width()), std::max(0, part.Height()), 0);
   if (image.Empty() || scaled.Empty()) return scaled;
-  const double s = scale.Factor();
-  const int last_x = image.Width() - 1, last_y = image.Height() - 1;
-  for (int Y = part.top; Y < part.bottom; ++Y) {
-    std::uint32_t* out = scaled.Row(Y - part.top);
-    const int nearest_y = std::clamp(scale.ToDesign(Y), 0, last_y);
-    const double v = (Y + 0.5) / s - 0.5;
-    const int below = int(std::floor(v));
-    const int y0 = std::clamp(below, 0, last_y), y1 = std::clamp(below + 1, 0, last_y);
-    const double fy = v - below;
-    for (int X = part.left; X < part.right; ++X) {
-      const int nearest_x = std::clamp(scale.ToDesign(X), 0, last_x);
-      const std::uint32_t nearest = image.Pixel(nearest_x, nearest_y);
-      const std::uint32_t alpha = nearest >> 24;
+  const std::vector<TSample> columns = Samples(scale, part.left, part.right, image.Width() - 1);
+  const std::vector<TSample> rows = Samples(scale, part.top, part.bottom, image.Height() - 1);
+  for (int Y = 0; Y < scaled.Height(); ++Y) {
+    std::uint32_t* out = scaled.Row(Y);
+    const TSample& row = rows[std::size_t(Y)];
+    const std::uint32_t* nearest_row = image.Row(row.nearest);
+    const std::uint32_t* above = image.Row(row.first);
+    const std::uint32_t* below = image.Row(row.second);
+    for (int X = 0; X < scaled.Width(); ++X) {
+      const TSample& column = columns[std::size_t(X)];
+      const std::uint32_t alpha = nearest_row[column.nearest] >> 24;
       if (alpha == 0) {
-        out[X - part.left] = 0;
+        out[X] = 0;
         continue;
       }
-      const double u = (X + 0.5) / s - 0.5;
-      const int before = int(std::floor(u));
-      const int x0 = std::clamp(before, 0, last_x), x1 = std::clamp(before + 1, 0, last_x);
-      const double fx = u - before;
+      const std::uint32_t p00 = above[column.first], p10 = above[column.second];
+      const std::uint32_t p01 = below[column.first], p11 = below[column.second];
+      // The nearest pixel is one of the four, so four alike blend to exactly that pixel.
+      if (p00 == p10 && p00 == p01 && p00 == p11) {
+        out[X] = p00;
+        continue;
+      }
       TWeightedColour sum;
-      sum.Add(image.Pixel(x0, y0), (1 - fx) * (1 - fy));
-      sum.Add(image.Pixel(x1, y0), fx * (1 - fy));
-      sum.Add(image.Pixel(x0, y1), (1 - fx) * fy);
-      sum.Add(image.Pixel(x1, y1), fx * fy);
+      sum.Add(p00, column.rest * row.rest);
+      sum.Add(p10, column.weight * row.rest);
+      sum.Add(p01, column.rest * row.weight);
+      sum.Add(p11, column.weight * row.weight);
       // The blend's colour at the nearest pixel's opacity. The nearest pixel is one of the
       // four and weighs something, so the sum has some opacity.
       const double to_alpha = sum.alpha > 0 ? alpha / sum.alpha : 0;
-      out[X - part.left] = alpha << 24 | std::uint32_t(Channel(sum.red * to_alpha)) << 16 |
-                           std::uint32_t(Channel(sum.green * to_alpha)) << 8 |
-                           Channel(sum.blue * to_alpha);
+      out[X] = alpha << 24 | Channel(sum.red * to_alpha) << 16 |
+               Channel(sum.green * to_alpha) << 8 | Channel(sum.blue * to_alpha);
     }
   }
   // Each pixel has its grid pixel's alpha, or is 0 where that is 0.

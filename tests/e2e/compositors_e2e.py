@@ -23,6 +23,8 @@ SKIP = 77
 # Where to save each compositor's screenshot, for looking at.
 SHOTS = os.environ.get("DUBREL_COMPOSITOR_SHOTS")
 USER = 65534  # nobody
+# The script, the launcher and the example menu, as read_files gives them.
+STAGED = {}
 WIDTH, HEIGHT = 1024, 768
 BACKGROUND = (0x30, 0x60, 0xC0)
 # The example menu's window and a point on its bare picture, clear of every label.
@@ -215,7 +217,7 @@ class Desktop:
         self.log = open(os.path.join(self.runtime, "compositor.log"), "w")
         # The D-Bus clients run as the compositor's user, who may not read the source tree.
         self.script = os.path.join(self.runtime, os.path.basename(__file__))
-        shutil.copy(__file__, self.script)
+        write_files(STAGED["script"], self.script)
         getattr(self, "start_" + name)()
 
     def spawn(self, argv, **kwargs):
@@ -456,8 +458,8 @@ class LauncherCase(unittest.TestCase):
     @classmethod
     def prepare_menu(cls):
         cls.menu = os.path.join(cls.desktop.runtime, "menu")
-        shutil.copytree(EXAMPLES, cls.menu)
-        shutil.copy(DUBREL, os.path.join(cls.menu, "dubrel"))
+        write_files(STAGED["examples"], cls.menu)
+        write_files(STAGED["dubrel"], os.path.join(cls.menu, "dubrel"))
         for folder, _, files in os.walk(cls.menu):
             os.chown(folder, USER, USER)
             for name in files:
@@ -586,6 +588,29 @@ class LauncherAtOutputScale2(LauncherCase):
         self.assertLessEqual(abs(picture[-1] + 1 - 2 * (x + width)), 20)
 
 
+def read_files(path):
+    """A file, or a folder's files by their paths in it, with modes and contents: read before
+    the private /tmp hides the host's, where the source tree may lie."""
+    if not os.path.isdir(path):
+        with open(path, "rb") as file:
+            return {"": (os.stat(path).st_mode & 0o777, file.read())}
+    files = {}
+    for folder, _, names in os.walk(path):
+        for name in names:
+            full = os.path.join(folder, name)
+            files[os.path.relpath(full, path)] = read_files(full)[""]
+    return files
+
+
+def write_files(files, to):
+    for relative, (mode, contents) in files.items():
+        target = os.path.join(to, relative) if relative else to
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as file:
+            file.write(contents)
+        os.chmod(target, mode)
+
+
 def inside(argument):
     name, _, scale = argument.partition("@")
     desktop = Desktop(name, int(scale or 1))
@@ -604,8 +629,10 @@ def main():
     if len(sys.argv) > 1 and sys.argv[1] in ("--mutter-frame", "--mutter-drag"):
         return mutter_client(sys.argv[1], sys.argv[2:])
     if len(sys.argv) > 1 and sys.argv[1] == "--inside":
-        global DUBREL, EXAMPLES
-        name, DUBREL, EXAMPLES = sys.argv[2:5]
+        global STAGED
+        name, dubrel, examples = sys.argv[2:5]
+        STAGED = {"script": read_files(__file__), "dubrel": read_files(dubrel),
+                  "examples": read_files(examples)}
         try:
             return inside(name)
         except RuntimeError as error:  # the compositor would not start here

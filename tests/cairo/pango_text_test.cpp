@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -184,6 +185,36 @@ TEST(LabelDrawing, DrawsWithTheFontItWasMeasuredWith) {
   TCairoPtr<cairo_t> cr(cairo_create(surface.get()));
   cairo_set_scaled_font(cr.get(), scaled);
   EXPECT_EQ(cairo_get_scaled_font(cr.get()), scaled);
+}
+
+cairo_hint_style_t FirstRunHinting(const TPangoLabelLine& line) {
+  PangoLayoutLine* layout_line = pango_layout_get_line_readonly(line.Layout(), 0);
+  if (!layout_line->runs) return CAIRO_HINT_STYLE_DEFAULT;
+  PangoFont* font = static_cast<PangoGlyphItem*>(layout_line->runs->data)->item->analysis.font;
+  std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(
+      cairo_font_options_create(), cairo_font_options_destroy);
+  cairo_scaled_font_get_font_options(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)),
+                                     options.get());
+  return cairo_font_options_get_hint_style(options.get());
+}
+
+// A line is laid out once and drawn from that layout, at each scale its own, and again
+// once the text rendering changes.
+TEST(LabelDrawing, KeptLinesFollowTheScaleAndTheRendering) {
+  TFont font;
+  SetFont(font, "DejaVu Sans", -16);
+  const TLabelText text{"Hg", -1};
+  const int grid_width = KeptLabelLine(text, font).Size().width;
+  PangoLayout* doubled = KeptLabelLine(text, font, 2).Layout();
+  EXPECT_EQ(KeptLabelLine(text, font, 2).Layout(), doubled);
+  EXPECT_GE(KeptLabelLine(text, font, 2).Size().width, 2 * grid_width - 2);
+
+  TTextRendering unhinted;
+  unhinted.hinting = TTextRendering::Hinting::Off;
+  SetTextRendering(unhinted);
+  EXPECT_EQ(FirstRunHinting(KeptLabelLine(text, font, 2)), CAIRO_HINT_STYLE_NONE);
+  SetTextRendering({});
+  EXPECT_EQ(FirstRunHinting(KeptLabelLine(text, font, 2)), CAIRO_HINT_STYLE_FULL);
 }
 
 TEST(LabelDrawing, MnemonicUnderlinesOnlyItsCharacter) {

@@ -286,11 +286,11 @@ class TCairoCanvasOf : public Base {
 
   void DrawLabelText(int x, int y, const TLabelText& text, const TFont& font,
                      TColor color) override {
-    if (scale_.Identity()) return TPangoLabelLine(text, font).Draw(cr_, x, y, color);
+    if (scale_.Identity()) return KeptLabelLine(text, font).Draw(cr_, x, y, color);
     // Laid out at the screen's size rather than magnified, so it stays crisp.
     cairo_save(cr_);
     cairo_set_matrix(cr_, &device_);
-    TPangoLabelLine(text, font, scale_.Factor())
+    KeptLabelLine(text, font, scale_.Factor())
         .Draw(cr_, scale_.ToDevice(x), scale_.ToDevice(y), color);
     cairo_restore(cr_);
   }

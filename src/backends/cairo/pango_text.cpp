@@ -197,6 +197,15 @@ TPangoPtr<PangoAttrList> LineAttributes(bool underline, bool strike_out) {
   return list;
 }
 
+// Everything a label line's layout follows. The screen's resolution is in it because the
+// shared context takes it from the screen; a change of text rendering empties the store.
+using TLabelLineKey = std::tuple<std::string, int, std::string, int, TFontStyles, int, double>;
+
+std::map<TLabelLineKey, TPangoLabelLine>& KeptLabelLines() {
+  static std::map<TLabelLineKey, TPangoLabelLine> lines;
+  return lines;
+}
+
 class TPangoTextMeasurer : public ITextMeasurer {
  public:
   explicit TPangoTextMeasurer(double scale) : scale_(scale) {}
@@ -205,7 +214,7 @@ class TPangoTextMeasurer : public ITextMeasurer {
   // label then holds all of its text, and no font is looked up at a size never drawn.
   // On the grid, each box covering the pixels its character was laid out in.
   std::vector<TRect> CharacterBoxes(const TLabelText& text, const TFont& font) override {
-    std::vector<TRect> boxes = TPangoLabelLine(text, font, scale_).CharacterBoxes();
+    std::vector<TRect> boxes = KeptLabelLine(text, font, scale_).CharacterBoxes();
     if (scale_ == 1) return boxes;
     for (TRect& box : boxes) {
       box = {int(std::floor(box.left / scale_ + 1e-9)), int(std::floor(box.top / scale_ + 1e-9)),
@@ -215,7 +224,7 @@ class TPangoTextMeasurer : public ITextMeasurer {
   }
 
   TSize MeasureLabelText(const TLabelText& text, const TFont& font) override {
-    const TSize size = TPangoLabelLine(text, font, scale_).Size();
+    const TSize size = KeptLabelLine(text, font, scale_).Size();
     if (scale_ == 1) return size;
     return {int(std::ceil(size.width / scale_ - 1e-9)),
             int(std::ceil(size.height / scale_ - 1e-9))};
@@ -284,6 +293,7 @@ TPangoPtr<PangoContext>& SharedContextHolder() {
 void SetTextRendering(const TTextRendering& rendering) {
   if (rendering == g_text_rendering) return;
   g_text_rendering = rendering;
+  KeptLabelLines().clear();
   if (PangoContext* context = SharedContextHolder().get()) ApplyTextRendering(context);
 }
 
@@ -338,6 +348,18 @@ TPangoLabelLine::TPangoLabelLine(const TLabelText& text, const TFont& font, doub
     underline_.left = std::min(from, to);
     underline_.right = std::max(from, to);
   }
+}
+
+const TPangoLabelLine& KeptLabelLine(const TLabelText& text, const TFont& font, double scale) {
+  std::map<TLabelLineKey, TPangoLabelLine>& lines = KeptLabelLines();
+  TLabelLineKey key{text.text,    text.underline_at,     font.Name(), font.Height(),
+                    font.Style(), ScreenPixelsPerInch(), scale};
+  auto found = lines.find(key);
+  if (found != lines.end()) return found->second;
+  // A menu shows a few dozen lines; captions that keep changing must not pile up.
+  constexpr std::size_t kMostKept = 512;
+  if (lines.size() >= kMostKept) lines.clear();
+  return lines.try_emplace(std::move(key), text, font, scale).first->second;
 }
 
 std::vector<TRect> TPangoLabelLine::CharacterBoxes() const {

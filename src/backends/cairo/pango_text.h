@@ -59,6 +59,11 @@ class TPangoLabelLine {
   TRect underline_;  // relative to the top-left of the cell; empty for none
 };
 
+// The line for this text and font at this scale, laid out the first time it is asked for
+// and kept: a label measured before its window is shown is then drawn from that layout.
+// Valid until the next call.
+const TPangoLabelLine& KeptLabelLine(const TLabelText& text, const TFont& font, double scale = 1);
+
 // One line of a drawing record's text, placed by the start of its baseline.
 class TPangoTextRun {
  public:

@@ -2,6 +2,7 @@
 #include "graphics/device_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -131,15 +132,22 @@ std::vector<TSample> Samples(const TDeviceScale& scale, int begin, int end, int 
   return samples;
 }
 
+// Each byte value as a double: loading it is cheaper than converting it in the blend.
+constexpr auto kByteValue = [] {
+  std::array<double, 256> values{};
+  for (int i = 0; i < 256; ++i) values[std::size_t(i)] = i;
+  return values;
+}();
+
 // Straight (unpremultiplied) colour channels of a pixel, weighted.
 struct TWeightedColour {
   double red = 0, green = 0, blue = 0, alpha = 0;
   // Premultiplied channels add as they are: a transparent pixel adds nothing.
   void Add(std::uint32_t pixel, double weight) {
-    red += weight * (pixel >> 16 & 0xFF);
-    green += weight * (pixel >> 8 & 0xFF);
-    blue += weight * (pixel & 0xFF);
-    alpha += weight * (pixel >> 24);
+    red += weight * kByteValue[pixel >> 16 & 0xFF];
+    green += weight * kByteValue[pixel >> 8 & 0xFF];
+    blue += weight * kByteValue[pixel & 0xFF];
+    alpha += weight * kByteValue[pixel >> 24];
   }
 };
 

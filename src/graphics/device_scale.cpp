@@ -151,13 +151,13 @@ struct TWeightedColour {
   }
 };
 
-// The value rounded half away from zero into 0..255, as lround and a clamp would give, but
-// without a library call per channel. Values here are never negative nor near 2^31.
+// The value rounded half away from zero into 0..255, as lround and a clamp give, without a
+// library call. From 0.5 up, adding 0.5 never rounds across an integer, so truncating it is
+// exact; only below 0.5 can it (0.49999999999999994 + 0.5 is 1).
 std::uint32_t Channel(double value) {
-  if (!(value > 0)) return 0;
-  if (value >= 255) return 255;
-  const int whole = int(value);
-  return std::uint32_t(whole + (value - whole >= 0.5));
+  if (!(value >= 0.5)) return 0;
+  if (value >= 254.5) return 255;
+  return std::uint32_t(value + 0.5);
 }
 
 }  // namespace

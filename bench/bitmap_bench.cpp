@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "floor_ratio_reporter.h"
 #include "graphics/bitmap/bitmap_reader.h"
 #include "graphics/pictures/picture_file.h"
 #include "image_sink.h"
@@ -139,33 +138,6 @@ void LoadAndDraw(benchmark::State& state, const std::string& path) {
   }
 }
 
-// Prints, after the usual table, each picture's loading time over its fair floor.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, time] : times_) {
-      if (name.rfind("LoadAndDraw/", 0) != 0) continue;
-      const std::string picture = name.substr(name.find('/') + 1);
-      const auto floor = times_.find("FairFloor/" + picture);
-      if (floor != times_.end())
-        std::printf("%s: load and draw / fair floor = %.3f\n", picture.c_str(),
-                    time / floor->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 void Register() {
   struct Picture {
     const char* name;
@@ -198,7 +170,7 @@ void Register() {
 int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
+  FloorRatioReporter reporter("LoadAndDraw", "FairFloor");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

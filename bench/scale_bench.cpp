@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "floor_ratio_reporter.h"
 #include "graphics/bitmap/bitmap_reader.h"
 #include "graphics/device_scale.h"
 #include "graphics/pictures/picture_file.h"
@@ -79,32 +78,6 @@ void Nearest(benchmark::State& state, const TImageData& image) {
   }
 }
 
-// Prints, after the usual table, each picture's scaling time over its floor.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, time] : times_) {
-      if (name.rfind("Scaled/", 0) != 0) continue;
-      const std::string picture = name.substr(name.find('/') + 1);
-      const auto floor = times_.find("Nearest/" + picture);
-      if (floor != times_.end())
-        std::printf("%s: scaled / nearest = %.2f\n", picture.c_str(), time / floor->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 void Register() {
   static const std::pair<const char*, TImageData> pictures[] = {
       {"example_x1.5", ExamplePicture()}, {"photo1920x1080_x1.5", Photograph(1920, 1080)}};
@@ -123,7 +96,7 @@ void Register() {
 int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
+  FloorRatioReporter reporter("Scaled", "Nearest");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

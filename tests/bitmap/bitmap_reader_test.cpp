@@ -167,6 +167,26 @@ TDibLayout KeyedPicture() {
   return layout;
 }
 
+// 8 bits a pixel with two table entries of the key colour.
+TDibLayout KeyedIndexedPicture() {
+  TDibLayout layout;
+  layout.bits_per_pixel = 8;
+  layout.width = 3;
+  layout.palette = {kBlue, kRed, kRed};
+  layout.bits = {1, 2, 0, 0};
+  return layout;
+}
+
+// The same colours run-length coded: two red, then a green row begun at x 2, its start
+// skipped.
+TDibLayout KeyedRunLengthPicture() {
+  TDibLayout layout = KeyedIndexedPicture();
+  layout.compression = 1;
+  layout.height = 2;
+  layout.bits = {2, 1, 0, 0, 0, 2, 2, 0, 0, 1};
+  return layout;
+}
+
 TEST(BitmapDrawTest, TransparentDrawingLeavesKeyPixelsUntouched) {
   std::unique_ptr<TGraphic> bitmap = ReadBitmap(testing::BmpFile(KeyedPicture()));
   bitmap->SetTransparent(true);
@@ -205,15 +225,8 @@ TEST(BitmapDrawTest, OpaqueDrawingAndThePixelsKeepTheKeyColour) {
 // The key is cleared as the file decodes: what the outline and transparent drawing read
 // is the plain picture with exactly its key-coloured pixels at 0, in every stored form.
 TEST(BitmapDrawTest, KeyPixelsAreClearedAsTheFileDecodes) {
-  TDibLayout indexed;  // two entries of the key colour, both cleared
-  indexed.bits_per_pixel = 8;
-  indexed.width = 3;
-  indexed.palette = {kBlue, kRed, kRed};
-  indexed.bits = {1, 2, 0, 0};
-  TDibLayout rle = indexed;
-  rle.compression = 1;
-  rle.height = 2;
-  rle.bits = {2, 1, 0, 0, 0, 2, 2, 0, 0, 1};  // two red, then a green row begun at x 2
+  const TDibLayout indexed = KeyedIndexedPicture();  // both key entries cleared
+  const TDibLayout rle = KeyedRunLengthPicture();
   TDibLayout rle_skipping = rle;  // ends the first row at once: the key is the table's first
   rle_skipping.bits = {0, 0, 1, 0, 2, 1, 0, 1};
   TDibLayout rle_null_delta = rle;  // a delta that goes nowhere leaves the first pixel to come
@@ -284,15 +297,6 @@ bool Holds(TKnownAlpha known, std::uint32_t pixel) {
 }
 
 TEST(BitmapAlphaTest, DecodedPicturesKnowTheirAlphaAndKeyClearingFollows) {
-  TDibLayout indexed;
-  indexed.bits_per_pixel = 8;
-  indexed.width = 3;
-  indexed.palette = {kBlue, kRed, kRed};
-  indexed.bits = {1, 2, 0, 0};
-  TDibLayout rle = indexed;
-  rle.compression = 1;
-  rle.height = 2;
-  rle.bits = {2, 1, 0, 0, 0, 2, 2, 0, 0, 1};  // skips the second row's start
   TDibLayout cut_short = KeyedPicture();
   cut_short.bits.resize(4);
   TDibLayout mono;
@@ -305,8 +309,12 @@ TEST(BitmapAlphaTest, DecodedPicturesKnowTheirAlphaAndKeyClearingFollows) {
   alpha_bits.width = 2;
   alpha_bits.bits = {0, 0, 0xFF, 0x00, 0, 0xFF, 0, 0x80};
   const std::pair<const char*, TDibLayout> cases[] = {
-      {"24 bits", KeyedPicture()}, {"8 bits", indexed},  {"run-length", rle},
-      {"cut short", cut_short},    {"monochrome", mono}, {"32 bits", alpha_bits},
+      {"24 bits", KeyedPicture()},
+      {"8 bits", KeyedIndexedPicture()},
+      {"run-length", KeyedRunLengthPicture()},
+      {"cut short", cut_short},
+      {"monochrome", mono},
+      {"32 bits", alpha_bits},
   };
   for (const auto& [name, layout] : cases) {
     SCOPED_TRACE(name);

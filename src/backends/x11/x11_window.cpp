@@ -283,32 +283,30 @@ void TX11Window::Paint() {
 std::vector<TRect> TX11Window::PaintDirect(const TPaintSplit::TDirect& direct) {
   const TPaintTrace::TOp& op = *direct.op;
   const TDeviceScale& scale = backend_.Scale();
+  if (scale.Integral() && !scale.Identity()) {
+    if (!CanPaintPictureOverFill(scale, *op.picture, direct.beneath)) return direct.parts;
+    const TCairoPtr<cairo_surface_t> surface(
+        cairo_xlib_surface_create(display_, window_.Get(), backend_.WindowVisual().XVisual(),
+                                  bounds_.Width(), bounds_.Height()));
+    // The first picture's pixels are kept for the parts composed after.
+    return PaintPictureOverFill(
+        surface.get(), scale, *op.picture, op.origin, direct.beneath, direct.parts,
+        [this] { XSync(display_, False); }, filled_.surface ? nullptr : &filled_);
+  }
+  TX11PictureUpload* upload = backend_.PictureUpload();
+  if (!upload) return direct.parts;
   if (scale.Identity()) {
-    TX11PictureUpload* upload = backend_.PictureUpload();
-    if (!upload) return direct.parts;
     return upload->Put(window_.Get(), gc_.Get(), *op.picture, op.origin, direct.beneath,
                        direct.parts);
   }
-  if (!scale.Integral()) {
-    TX11PictureUpload* upload = backend_.PictureUpload();
-    if (!upload) return direct.parts;
-    const TPoint placed = {scale.ToDevice(op.origin.x), scale.ToDevice(op.origin.y)};
-    TRect box;
-    for (const TRect& part : direct.parts) box = box.Union(part);
-    const TImageData scaled = ScaledImagePart(
-        *op.picture, scale,
-        {box.left - placed.x, box.top - placed.y, box.right - placed.x, box.bottom - placed.y});
-    return upload->Put(window_.Get(), gc_.Get(), scaled, {box.left, box.top}, direct.beneath,
-                       direct.parts);
-  }
-  if (!CanPaintPictureOverFill(scale, *op.picture, direct.beneath)) return direct.parts;
-  const TCairoPtr<cairo_surface_t> surface(
-      cairo_xlib_surface_create(display_, window_.Get(), backend_.WindowVisual().XVisual(),
-                                bounds_.Width(), bounds_.Height()));
-  // The first picture's pixels are kept for the parts composed after.
-  return PaintPictureOverFill(
-      surface.get(), scale, *op.picture, op.origin, direct.beneath, direct.parts,
-      [this] { XSync(display_, False); }, filled_.surface ? nullptr : &filled_);
+  const TPoint placed = {scale.ToDevice(op.origin.x), scale.ToDevice(op.origin.y)};
+  TRect box;
+  for (const TRect& part : direct.parts) box = box.Union(part);
+  const TImageData scaled = ScaledImagePart(
+      *op.picture, scale,
+      {box.left - placed.x, box.top - placed.y, box.right - placed.x, box.bottom - placed.y});
+  return upload->Put(window_.Get(), gc_.Get(), scaled, {box.left, box.top}, direct.beneath,
+                     direct.parts);
 }
 
 void TX11Window::Compose(const TRectGroup& group) {

@@ -116,14 +116,18 @@ void TX11Monitors::Start() {
   XRRSelectInput(display_, DefaultRootWindow(display_), mask);
 }
 
+TRect TX11Monitors::WholeScreen() const {
+  const int screen = DefaultScreen(display_);
+  return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
 // The primary one, else the first; the whole screen when there is none.
 TRect TX11Monitors::Read(xcb_randr_get_monitors_cookie_t request) const {
   xcb_generic_error_t* error = nullptr;
   xcb_randr_get_monitors_reply_t* reply =
       xcb_randr_get_monitors_reply(connection_, request, &error);
   std::free(error);
-  const int screen = DefaultScreen(display_);
-  TRect chosen = {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+  TRect chosen = WholeScreen();
   bool found = false;
   for (auto it = reply ? xcb_randr_get_monitors_monitors_iterator(reply)
                        : xcb_randr_monitor_info_iterator_t{};
@@ -141,11 +145,9 @@ TRect TX11Monitors::Read(xcb_randr_get_monitors_cookie_t request) const {
 const TRect& TX11Monitors::Primary() {
   if (!started_) Start();
   if (!primary_) {
-    const int screen = DefaultScreen(display_);
-    primary_ = has_monitors_
-                   ? Read(xcb_randr_get_monitors(connection_,
-                                                 xcb_window_t(RootWindow(display_, screen)), 1))
-                   : TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    primary_ = has_monitors_ ? Read(xcb_randr_get_monitors(
+                                   connection_, xcb_window_t(DefaultRootWindow(display_)), 1))
+                             : WholeScreen();
   }
   return *primary_;
 }

@@ -27,6 +27,7 @@ class TX11Monitors {
  private:
   void Start();
   TRect Read(xcb_randr_get_monitors_cookie_t request) const;
+  TRect WholeScreen() const;
 
   Display* display_;
   xcb_connection_t* connection_;

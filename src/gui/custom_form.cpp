@@ -73,7 +73,7 @@ void TCustomForm::Show() {
   // last one the showing needs.
   UpdateControlBounds();
   visible_ = true;
-  application_.FormWindowChanged();  // the icon is on the window before it maps
+  application_.FormWindowChanged();  // the window has the icon before it shows
   window_->Show();
 }
 
